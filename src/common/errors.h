@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace velmora {
+
+// Base of every error the program raises on purpose. The message is what the user sees in the
+// error box; an error may wrap a cause, and the box then shows the innermost message that is not empty.
+class Error : public std::exception {
+public:
+    explicit Error(QString message, std::shared_ptr<const Error> inner = {})
+        : message_(std::move(message)), inner_(std::move(inner)), utf8_(message_.toUtf8()) {}
+
+    const QString& message() const noexcept { return message_; }
+    const Error* inner() const noexcept { return inner_.get(); }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+    QString innermostMessage() const {
+        const Error* deepest = this;
+        for (const Error* e = inner(); e != nullptr; e = e->inner()) {
+            if (!e->message().isEmpty()) {
+                deepest = e;
+            }
+        }
+        return deepest->message();
+    }
+
+private:
+    QString message_;
+    std::shared_ptr<const Error> inner_;
+    QByteArray utf8_;
+};
+
+// A data component or the journal refused an operation.
+class EDatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// The journal's database engine reported a failure (open, read, schema).
+class EEngineError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// A value could not be converted, such as a date that does not exist.
+class EConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace velmora

@@ -1,0 +1,89 @@
+#include "store/journalfile.h"
+
+#include "common/errors.h"
+#include "store/schema_sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::store {
+
+namespace {
+
+bool meansReadOnly(int extendedCode) {
+    const int primary = extendedCode & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_IOERR || primary == SQLITE_AUTH;
+}
+
+} // namespace
+
+QString journalSchema() {
+    return QString::fromUtf8(kSchemaSql);
+}
+
+void createJournal(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        throw EDatabaseError(u"'%1' already exists; it was left unchanged"_s.arg(path));
+    }
+    if (!info.absoluteDir().exists()) {
+        throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(info.absolutePath()));
+    }
+    try {
+        auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db.exec(journalSchema());
+    } catch (const Error& e) {
+        QFile::remove(path);
+        throw EDatabaseError(u"Cannot create the journal '%1': %2"_s.arg(path, e.message()));
+    }
+}
+
+sqlite::Database openJournal(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw EEngineError(u"Could not find the journal file '%1'"_s.arg(path));
+    }
+    if (info.isDir()) {
+        throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));
+    }
+    try {
+        auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE);
+        sqlite3* h = db.handle();
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        sqlite3_busy_timeout(h, 5000);
+        db.exec(u"PRAGMA synchronous = FULL"_s);
+        return db;
+    } catch (const Error& e) {
+        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+    }
+}
+
+bool journalIsReadOnly(sqlite::Database& db) {
+    sqlite3* h = db.handle();
+    if (sqlite3_db_readonly(h, "main") == 1) {
+        return true;
+    }
+    // Rewriting user_version with its own value makes SQLite open its rollback journal beside
+    // the file, which fails in a folder that cannot be written; the rollback leaves the file as it was.
+    bool readOnly = false;
+    try {
+        db.exec(u"BEGIN IMMEDIATE"_s);
+        sqlite::Statement read(db, u"PRAGMA user_version"_s);
+        const qint64 version = read.step() ? read.int64(0) : 0;
+        db.exec(u"PRAGMA user_version = %1"_s.arg(version));
+    } catch (const Error&) {
+        readOnly = meansReadOnly(db.extendedErrorCode());
+    }
+    if (sqlite3_get_autocommit(h) == 0) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return readOnly;
+}
+
+} // namespace velmora::store

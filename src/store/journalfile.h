@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/sqlite.h"
+
+#include <QString>
+
+namespace velmora::store {
+
+// The schema of a new journal.
+QString journalSchema();
+
+// Creates a new, empty journal at `path` with the schema. Refuses an existing path.
+// Throws EDatabaseError with a message fit for the user.
+void createJournal(const QString& path);
+
+// Opens an existing journal for reading and writing, never creating it, and sets the
+// connection up for a file that someone else may have made: defensive mode, untrusted schema,
+// no extensions, rollback journal, full sync, and a busy timeout for a second program on the file.
+sqlite::Database openJournal(const QString& path);
+
+// True when the journal can take no writes: a read-only file, or a folder where SQLite cannot
+// create its rollback journal. Found by a write probe that changes nothing.
+bool journalIsReadOnly(sqlite::Database& db);
+
+} // namespace velmora::store

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace velmora::store {
+
+class TADOConnection;
+class TField;
+
+// One table of the journal as a row set: the rows read at open (when it reads rows) followed by
+// the rows posted through it. Closed, browsing, or inserting one pending row.
+class TADOTable {
+public:
+    enum class State { Closed, Browsing, Inserting };
+
+    TADOTable(TADOConnection& connection, QString name, QString tableName);
+    ~TADOTable();
+    TADOTable(const TADOTable&) = delete;
+    TADOTable& operator=(const TADOTable&) = delete;
+
+    const QString& name() const noexcept { return name_; }
+    const QString& tableName() const noexcept { return tableName_; }
+
+    // Whether opening reads the stored rows. A table the program only appends to is opened
+    // without them, so opening it costs the same for ten rows or a million.
+    void setReadsRows(bool reads) { readsRows_ = reads; }
+
+    void setActive(bool active);
+    bool active() const noexcept { return state_ != State::Closed; }
+    State state() const noexcept { return state_; }
+
+    // Starts a pending row with every field empty; nothing reaches the journal yet.
+    void insert();
+    // Writes the pending row with the fields that were set. On failure nothing is written, the
+    // pending row is withdrawn (the table browses again) and the journal's error is raised.
+    void post();
+    void first();
+    void next();
+    bool eof() const noexcept { return eof_; }
+    qsizetype rowCount() const noexcept { return static_cast<qsizetype>(rows_.size()); }
+
+private:
+    friend class TADOConnection;
+    friend class TField;
+
+    void close();
+    void requireOpen() const;
+    void settlePending();
+    void openFields();
+    void readRows();
+    qsizetype indexOf(const TField* field) const;
+    QVariant value(const TField* field) const;
+    void setValue(const TField* field, QVariant value);
+    [[noreturn]] void fail(const QString& text) const;
+
+    TADOConnection* connection_;
+    QString name_;
+    QString tableName_;
+    bool readsRows_ = true;
+    State state_ = State::Closed;
+    std::vector<TField*> fields_;
+    std::vector<std::vector<QVariant>> rows_;
+    qsizetype current_ = 0;
+    bool eof_ = true;
+    std::vector<QVariant> pending_;
+    std::vector<bool> pendingSet_;
+};
+
+} // namespace velmora::store

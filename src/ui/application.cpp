@@ -1,0 +1,60 @@
+#include "ui/application.h"
+
+#include "ui/dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::ui {
+
+QString titleFromProgramPath(const QString& programPath) {
+    QString name = programPath.mid(programPath.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString programFilePath() {
+    const QString target = QFile::symLinkTarget(u"/proc/self/exe"_s);
+    return target.isEmpty() ? QFileInfo(u"/proc/self/exe"_s).canonicalFilePath() : target;
+}
+
+QString applicationTitle() {
+    return titleFromProgramPath(programFilePath());
+}
+
+QString errorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+void showError(const Error& error) {
+    const auto& box = dialogs().errorBox;
+    box(applicationTitle(), errorBoxText(error.innermostMessage()));
+}
+
+bool runHandler(const std::function<void()>& handler) noexcept {
+    try {
+        if (handler) {
+            handler();
+        }
+        return true;
+    } catch (const Error& e) {
+        showError(e);
+    } catch (const std::exception& e) {
+        showError(Error(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        showError(Error(u"Unknown error"_s));
+    }
+    return false;
+}
+
+} // namespace velmora::ui

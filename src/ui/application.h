@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/errors.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velmora::ui {
+
+// The application's title from a program file's path: the name without its folder and without
+// everything from its first ".", the first character in upper case and every other in lower case
+// ("velmora" gives "Velmora").
+QString titleFromProgramPath(const QString& programPath);
+// The title of this program, from the path of its running program file.
+QString applicationTitle();
+// The full path of the running program file, independent of the current folder and the command line.
+QString programFilePath();
+
+// The error box's text for a message: "." appended when the message is not empty and its last
+// character's code is above that of ".".
+QString errorBoxText(const QString& message);
+
+// Shows an error in the application's error box: its innermost message, the title as caption.
+void showError(const Error& error);
+
+// Runs an event handler. An error leaving it is shown in the error box and the program goes
+// on; nothing unwinds through Qt's event loop. Returns false when the handler failed.
+bool runHandler(const std::function<void()>& handler) noexcept;
+
+} // namespace velmora::ui

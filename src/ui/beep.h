@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace velmora::ui {
+
+// The sound of a refused key. Replaceable so tests can count beeps.
+void beep();
+// Sets the hook; an empty function restores the system bell.
+void setBeepHook(std::function<void()> hook);
+
+} // namespace velmora::ui
