@@ -74,8 +74,13 @@ bool journalIsReadOnly(sqlite::Database& db) {
     bool readOnly = false;
     try {
         db.exec(u"BEGIN IMMEDIATE"_s);
-        sqlite::Statement read(db, u"PRAGMA user_version"_s);
-        const qint64 version = read.step() ? read.int64(0) : 0;
+        qint64 version = 0;
+        {
+            // Finalized before the write: finalizing a statement that ran resets the connection's
+            // error code, and the write's code is what tells a read-only folder.
+            sqlite::Statement read(db, u"PRAGMA user_version"_s);
+            version = read.step() ? read.int64(0) : 0;
+        }
         db.exec(u"PRAGMA user_version = %1"_s.arg(version));
     } catch (const Error&) {
         readOnly = meansReadOnly(db.extendedErrorCode());

@@ -80,7 +80,13 @@ void Statement::bind(int position, const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt_, position);
     } else if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
+        QString text = value.toString();
+        // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte-order mark: it drops the
+        // first and byte-swaps the whole text behind the second. A mark of our own in front is the
+        // one it takes, and the text's own first character is kept.
+        if (!text.isEmpty() && (text.front() == QChar(0xFEFF) || text.front() == QChar(0xFFFE))) {
+            text.prepend(QChar(0xFEFF));
+        }
         rc = sqlite3_bind_text16(stmt_, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
     } else {
         rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
@@ -118,7 +124,8 @@ qint64 Statement::int64(int column) const {
 QString Statement::text(int column) const {
     const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
     const int bytes = sqlite3_column_bytes16(stmt_, column);
-    return data == nullptr ? QString() : QString::fromUtf16(data, bytes / 2);
+    // Not QString::fromUtf16: that drops a leading U+FEFF and byte-swaps a text that starts with U+FFFE.
+    return data == nullptr ? QString() : QString(reinterpret_cast<const QChar*>(data), bytes / 2);
 }
 
 QVariant Statement::value(int column) const {

@@ -193,6 +193,14 @@ void TADOTable::post() {
     eof_ = false;
 }
 
+void TADOTable::cancel() {
+    if (state_ == State::Inserting) {
+        pending_.clear();
+        pendingSet_.clear();
+        state_ = State::Browsing;
+    }
+}
+
 void TADOTable::first() {
     requireOpen();
     settlePending();

@@ -37,6 +37,8 @@ public:
     // Writes the pending row with the fields that were set. On failure nothing is written, the
     // pending row is withdrawn (the table browses again) and the journal's error is raised.
     void post();
+    // Drops the pending row unwritten; nothing happens while browsing.
+    void cancel();
     void first();
     void next();
     bool eof() const noexcept { return eof_; }

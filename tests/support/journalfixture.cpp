@@ -1,17 +1,26 @@
 #include "support/journalfixture.h"
 
+#include "store/connectionstring.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::test {
 
-JournalFixture::JournalFixture(bool withJournal) {
+JournalFixture::JournalFixture(bool withJournal, const QString& subfolder) {
     if (!dir_.isValid()) {
         qFatal("cannot make a temporary folder");
+    }
+    folder_ = dir_.path() + u'/';
+    if (!subfolder.isEmpty()) {
+        if (!QDir(dir_.path()).mkpath(subfolder)) {
+            qFatal("cannot make the folder %s", qUtf8Printable(subfolder));
+        }
+        folder_ += subfolder + u'/';
     }
     if (withJournal) {
         store::createJournal(path());
@@ -19,16 +28,28 @@ JournalFixture::JournalFixture(bool withJournal) {
 }
 
 QString JournalFixture::folder() const {
-    return dir_.path() + u'/';
+    return folder_;
 }
 
 QString JournalFixture::path() const {
     return folder() + u"db.mdb"_s;
 }
 
+QString JournalFixture::root() const {
+    return dir_.path() + u'/';
+}
+
 void JournalFixture::exec(const QString& sql) const {
     auto db = sqlite::Database::open(path(), SQLITE_OPEN_READWRITE);
     db.exec(sql);
+}
+
+qint64 JournalFixture::addTheme(const QString& name) const {
+    auto db = sqlite::Database::open(path(), SQLITE_OPEN_READWRITE);
+    sqlite::Statement stmt(db, u"INSERT INTO Themes (Name) VALUES (?)"_s);
+    stmt.bind(1, name);
+    stmt.step();
+    return sqlite3_last_insert_rowid(db.handle());
 }
 
 std::vector<std::vector<QVariant>> JournalFixture::rows(const QString& sql) const {
@@ -48,6 +69,35 @@ std::vector<std::vector<QVariant>> JournalFixture::rows(const QString& sql) cons
 QVariant JournalFixture::scalar(const QString& sql) const {
     const auto all = rows(sql);
     return all.empty() || all.front().empty() ? QVariant() : all.front().front();
+}
+
+qint64 JournalFixture::count(const QString& table) const {
+    return scalar(u"SELECT count(*) FROM \"%1\""_s.arg(table)).toLongLong();
+}
+
+JournalComponents::JournalComponents(const QString& folder)
+    : connect(u"Connect"_s), tTbl(connect, u"TTbl"_s, u"Themes"_s), tTblid(tTbl, u"id"_s), tTblName(tTbl, u"Name"_s),
+      eTbl(connect, u"ETbl"_s, u"Events"_s), eTblid(eTbl, u"id"_s), eTblTheme(eTbl, u"Theme"_s),
+      eTblDate(eTbl, u"Date"_s), eTblNote(eTbl, u"Note"_s) {
+    // The program only appends to Events, so its rows are never read.
+    eTbl.setReadsRows(false);
+    connect.setConnectionString(store::buildConnectionString(folder));
+    connect.afterConnect = [this] {
+        tTbl.setActive(true);
+        eTbl.setActive(true);
+    };
+}
+
+void JournalComponents::open() {
+    connect.setConnected(true);
+}
+
+QStringList JournalComponents::themeNames() {
+    QStringList names;
+    for (tTbl.first(); !tTbl.eof(); tTbl.next()) {
+        names << tTblName.asWideString();
+    }
+    return names;
 }
 
 } // namespace velmora::test

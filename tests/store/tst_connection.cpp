@@ -1,0 +1,393 @@
+#include "common/errors.h"
+#include "store/connection.h"
+#include "store/journalfile.h"
+#include "support/journalfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::EDatabaseError;
+using velmora::EEngineError;
+using velmora::store::TADOTable;
+using velmora::test::JournalComponents;
+using velmora::test::JournalFixture;
+namespace store = velmora::store;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qUtf8Printable(path));
+    }
+}
+
+// Makes a file or a folder unwritable while it lives. Permission bits do not stop root, so the
+// immutable attribute is tried first; effective() tells whether writes are really refused, so a
+// test can skip instead of passing on a journal that was writable all along.
+class Unwritable {
+public:
+    explicit Unwritable(QString path) : path_(std::move(path)) {
+        QProcess chattr;
+        chattr.start(u"chattr"_s, {u"+i"_s, path_});
+        immutable_ = chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+        if (!immutable_) {
+            permissions_ = QFile::permissions(path_);
+            QFile::setPermissions(
+                path_, permissions_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
+        }
+    }
+    ~Unwritable() {
+        if (immutable_) {
+            QProcess::execute(u"chattr"_s, {u"-i"_s, path_});
+        } else {
+            QFile::setPermissions(path_, permissions_);
+        }
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    bool effective() const {
+        if (QFileInfo(path_).isDir()) {
+            QFile probe(path_ + u"/probe"_s);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                probe.remove();
+                return false;
+            }
+            return true;
+        }
+        QFile file(path_);
+        return !file.open(QIODevice::ReadWrite);
+    }
+
+private:
+    QString path_;
+    bool immutable_ = false;
+    QFile::Permissions permissions_;
+};
+
+// Counts the runs of the after-connect handler of `c` in `runs`.
+void countAfterConnect(JournalComponents& c, int& runs) {
+    auto open = c.connect.afterConnect;
+    c.connect.afterConnect = [&runs, open] {
+        ++runs;
+        open();
+    };
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    // An unusable file fails the open itself: nothing is left open, the handler does not run,
+    // and the file and its folder are exactly as they were.
+    void unusableFileFailsAtConnect_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // %1 is the journal's path
+        QTest::newRow("missing") << u"missing"_s << u"Could not find the journal file '%1'"_s;
+        QTest::newRow("dangling link") << u"link"_s << u"Could not find the journal file '%1'"_s;
+        QTest::newRow("folder named db.mdb") << u"folder"_s << u"'%1' is a folder, not a journal file"_s;
+        QTest::newRow("text file") << u"text"_s << u"Cannot open the journal '%1': file is not a database"_s;
+        QTest::newRow("tiny text file") << u"tiny"_s << u"Cannot open the journal '%1': file is not a database"_s;
+    }
+    void unusableFileFailsAtConnect() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        JournalFixture journal(false);
+        if (kind == u"link"_s) {
+            QVERIFY(QFile::link(journal.folder() + u"gone.mdb"_s, journal.path()));
+        } else if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkdir(journal.path()));
+        } else if (kind == u"text"_s) {
+            QByteArray text;
+            for (int i = 0; i < 200; ++i) {
+                text += "Журнал работ, строка " + QByteArray::number(i) + "\r\n";
+            }
+            writeFile(journal.path(), text);
+        } else if (kind == u"tiny"_s) {
+            writeFile(journal.path(), "hi");
+        }
+        const QByteArray before = contents(journal.path());
+        const QStringList entriesBefore = QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        JournalComponents c(journal.folder());
+        int runs = 0;
+        countAfterConnect(c, runs);
+        try {
+            c.open();
+            QFAIL("an unusable journal opened");
+        } catch (const EEngineError& e) {
+            QCOMPARE(e.message(), message.arg(journal.path()));
+        }
+        QVERIFY(!c.connect.connected());
+        QCOMPARE(runs, 0);
+        QVERIFY(!c.tTbl.active());
+        QVERIFY(!c.eTbl.active());
+        QCOMPARE(contents(journal.path()), before);
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+    }
+
+    // A 0-byte file is an empty database to the engine: the open succeeds, the table does not,
+    // and the file is not turned into a journal behind the user's back.
+    void emptyFileOpensWithoutTables() {
+        JournalFixture journal(false);
+        writeFile(journal.path(), QByteArray());
+        JournalComponents c(journal.folder());
+        try {
+            c.open();
+            QFAIL("Themes opened in an empty file");
+        } catch (const EEngineError& e) {
+            QCOMPARE(e.message(), u"The journal has no table 'Themes'"_s);
+        }
+        QVERIFY(c.connect.connected());
+        QVERIFY(!c.tTbl.active());
+        QVERIFY(!c.eTbl.active());
+        QCOMPARE(QFileInfo(journal.path()).size(), 0);
+    }
+
+    // A damaged journal must never read as a smaller one: it fails at the open or, at the latest,
+    // when Themes is read (Events is not read at open), and the file is left as it was.
+    void damagedJournalFails_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("first page only") << u"first page"_s;
+        QTest::newRow("first two pages") << u"two pages"_s;
+        QTest::newRow("cut in half") << u"half"_s;
+        QTest::newRow("Themes root page zeroed") << u"zeroed"_s;
+    }
+    void damagedJournalFails() {
+        QFETCH(QString, damage);
+        JournalFixture journal;
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     u"INSERT INTO Themes (Name) SELECT 'Theme ' || i FROM n"_s);
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                     u"INSERT INTO Events (Theme, Date, Note) SELECT i, '2024-01-01', printf('%.3000c', 'x') FROM n"_s);
+        QByteArray bytes = contents(journal.path());
+        const int pageSize = journal.scalar(u"PRAGMA page_size"_s).toInt();
+        QVERIFY(bytes.size() > 8 * pageSize);
+        if (damage == u"zeroed"_s) {
+            const int root = journal.scalar(u"SELECT rootpage FROM sqlite_schema WHERE name = 'Themes'"_s).toInt();
+            QVERIFY(root > 1);
+            bytes.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        } else {
+            bytes.truncate(damage == u"half"_s ? bytes.size() / 2 : (damage == u"first page"_s ? 1 : 2) * pageSize);
+        }
+        writeFile(journal.path(), bytes);
+
+        JournalComponents c(journal.folder());
+        c.connect.afterConnect = nullptr; // one step at a time
+        QString failure;
+        try {
+            c.connect.setConnected(true);
+        } catch (const EEngineError& e) {
+            failure = e.message();
+            QVERIFY(!c.connect.connected());
+        }
+        if (failure.isEmpty()) {
+            try {
+                c.tTbl.setActive(true);
+            } catch (const EDatabaseError& e) {
+                failure = e.message();
+                QVERIFY(!c.tTbl.active());
+            }
+        }
+        QVERIFY2(failure.contains(u"database disk image is malformed"_s) ||
+                     failure.contains(u"file is not a database"_s),
+                 qPrintable(failure.isEmpty() ? u"a damaged journal opened"_s : failure));
+        QCOMPARE(contents(journal.path()), bytes);
+    }
+
+    void providerMustBeJet_data() {
+        QTest::addColumn<QString>("text"); // %1 is the journal's path
+        QTest::addColumn<QString>("message");
+        QTest::newRow("other provider") << u"Provider=SQLOLEDB;Data Source=%1"_s
+                                        << u"Provider 'SQLOLEDB' cannot be found; the journal is reached through "
+                                           u"Microsoft.Jet.OLEDB.4.0"_s;
+        QTest::newRow("newer engine") << u"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1"_s
+                                      << u"Provider 'Microsoft.ACE.OLEDB.12.0' cannot be found; the journal is "
+                                         u"reached through Microsoft.Jet.OLEDB.4.0"_s;
+        QTest::newRow("no provider") << u"Data Source=%1"_s << u"The connection string names no provider"_s;
+        QTest::newRow("empty provider") << u"Provider=;Data Source=%1"_s
+                                        << u"The connection string names no provider"_s;
+        QTest::newRow("no data source") << u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\""_s
+                                        << u"The connection string names no journal file"_s;
+    }
+    void providerMustBeJet() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        int runs = 0;
+        countAfterConnect(c, runs);
+        c.connect.setConnectionString(text.contains(u"%1"_s) ? text.arg(journal.path()) : text);
+        try {
+            c.open();
+            QFAIL("connected without the Jet provider");
+        } catch (const EEngineError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QVERIFY(!c.connect.connected());
+        QCOMPARE(runs, 0);
+    }
+
+    void connectionStringIsFixedWhileOpen() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        const QString before = c.connect.connectionString();
+        try {
+            c.connect.setConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/elsewhere/db.mdb"_s);
+            QFAIL("the string of an open connection changed");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.message(), u"Connect: Cannot change the connection string of an open connection"_s);
+        }
+        QCOMPARE(c.connect.connectionString(), before);
+        QVERIFY(c.connect.connected());
+    }
+
+    // An error in the handler leaves the call, with the connection open and the tables opened
+    // before the failing step still open.
+    void afterConnectErrorLeavesConnectionOpen() {
+        JournalFixture journal;
+        journal.addTheme(u"one"_s);
+        JournalComponents c(journal.folder());
+        c.connect.afterConnect = [&c] {
+            c.tTbl.setActive(true);
+            throw EDatabaseError(u"handler failed"_s);
+        };
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, c.open());
+        QVERIFY(c.connect.connected());
+        QVERIFY(c.tTbl.active());
+        QCOMPARE(c.themeNames(), QStringList{u"one"_s});
+    }
+
+    // The folder name is quoted in the string, so the journal inside the folder opens and no
+    // other file does: a decoy "a" stands where a name cut at its first ";" would lead.
+    void programFolderWithAwkwardName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks") << u"My Work Log"_s;
+        QTest::newRow("cyrillic") << u"Рабочий журнал"_s;
+        QTest::newRow("semicolon") << u"a;b"_s;
+        QTest::newRow("injected provider") << u"a;Provider=x;b"_s;
+        QTest::newRow("injected data source") << u"a;Data Source=a;b"_s;
+        QTest::newRow("quotes") << u"it's \"q\""_s;
+        QTest::newRow("lone double quote") << u"a\"b"_s;
+        QTest::newRow("doubled quotes") << u"\"\""_s;
+        QTest::newRow("equals") << u"a=b"_s;
+        QTest::newRow("trailing blanks") << u"trail  "_s;
+        QTest::newRow("leading blank") << u" lead"_s;
+        QTest::newRow("emoji") << u"\U0001F4D3 log"_s;
+    }
+    void programFolderWithAwkwardName() {
+        QFETCH(QString, name);
+        JournalFixture journal(true, name);
+        journal.addTheme(name);
+        store::createJournal(journal.root() + u"a"_s);
+        {
+            auto decoy = velmora::sqlite::Database::open(journal.root() + u"a"_s, SQLITE_OPEN_READWRITE);
+            decoy.exec(u"INSERT INTO Themes (Name) VALUES ('decoy')"_s);
+        }
+
+        JournalComponents c(journal.folder());
+        c.open();
+        QCOMPARE(c.connect.journalPath(), journal.path());
+        QCOMPARE(c.themeNames(), QStringList{name});
+        c.eTbl.insert();
+        c.eTblNote.setAsWideString(u"written"_s);
+        c.eTbl.post();
+        QCOMPARE(journal.count(u"Events"_s), 1);
+    }
+
+    // A read-only file, and a writable file in a folder where the engine cannot make its
+    // rollback journal, both open and read; adding a row is refused at Insert with nothing pending.
+    void readOnlyJournal_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void readOnlyJournal() {
+        QFETCH(bool, folder);
+        JournalFixture journal(true, u"journal"_s);
+        journal.addTheme(u"first"_s);
+        journal.addTheme(u"second"_s);
+        const QByteArray before = contents(journal.path());
+        const QString target = folder ? journal.folder().chopped(1) : journal.path();
+        Unwritable lock(target);
+        if (!lock.effective()) {
+            QSKIP("this user can write to the journal whatever its attributes and permissions say");
+        }
+
+        JournalComponents c(journal.folder());
+        c.open();
+        QVERIFY(c.connect.connected());
+        QCOMPARE(c.themeNames(), QStringList({u"first"_s, u"second"_s}));
+        for (TADOTable* table : {&c.tTbl, &c.eTbl}) {
+            QString message;
+            try {
+                table->insert();
+            } catch (const EDatabaseError& e) {
+                message = e.message();
+            }
+            QCOMPARE(message, table->name() + u": Cannot modify a read-only dataset"_s);
+            QCOMPARE(table->state(), TADOTable::State::Browsing);
+        }
+        // Nothing is pending, so walking settles nothing and fails nothing.
+        QCOMPARE(c.themeNames(), QStringList({u"first"_s, u"second"_s}));
+        QCOMPARE(contents(journal.path()), before);
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
+    }
+
+    void writableJournalTakesRows() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        QVERIFY(!c.connect.readOnly());
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(u"x"_s);
+        c.tTbl.post();
+        QCOMPARE(journal.count(u"Themes"_s), 1);
+        // The read-only probe leaves the file's header as it found it.
+        QCOMPARE(journal.scalar(u"PRAGMA user_version"_s), QVariant::fromValue<qint64>(0));
+    }
+
+    // Two programs on one journal: each lists the themes of its start plus its own.
+    void twoConnectionsOnOneFile() {
+        JournalFixture journal;
+        journal.addTheme(u"a"_s);
+        journal.addTheme(u"b"_s);
+        JournalComponents one(journal.folder());
+        JournalComponents two(journal.folder());
+        one.open();
+        two.open();
+        for (auto [c, name] : {std::pair{&one, u"x"_s}, std::pair{&two, u"y"_s}}) {
+            c->tTbl.insert();
+            c->tTblName.setAsWideString(name);
+            c->tTbl.post();
+            c->eTbl.insert();
+            c->eTblNote.setAsWideString(name);
+            c->eTbl.post();
+        }
+        QCOMPARE(one.themeNames(), QStringList({u"a"_s, u"b"_s, u"x"_s}));
+        QCOMPARE(two.themeNames(), QStringList({u"a"_s, u"b"_s, u"y"_s}));
+        QCOMPARE(journal.count(u"Themes"_s), 4);
+        QCOMPARE(journal.count(u"Events"_s), 2);
+        QCOMPARE(journal.scalar(u"SELECT count(DISTINCT id) FROM Themes"_s), QVariant::fromValue<qint64>(4));
+
+        JournalComponents later(journal.folder());
+        later.open();
+        QCOMPARE(later.themeNames(), QStringList({u"a"_s, u"b"_s, u"x"_s, u"y"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,503 @@
+#include "common/errors.h"
+#include "store/sqlite.h"
+#include "support/journalfixture.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::EConvertError;
+using velmora::EDatabaseError;
+using velmora::Error;
+using velmora::store::TADOTable;
+using velmora::test::JournalComponents;
+using velmora::test::JournalFixture;
+
+namespace {
+
+// The message of the error `E` that `action` raises; empty when it raises none. Any other
+// exception leaves the test function and fails it.
+template <typename E, typename F> QString failure(F&& action) {
+    try {
+        action();
+    } catch (const E& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A journal made from `ddl` instead of the shipped schema, as another program could have made it.
+void makeJournal(const JournalFixture& journal, const QString& ddl) {
+    auto db = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.exec(u"PRAGMA encoding = 'UTF-16le';"_s + ddl);
+}
+
+const QString kThemes = u"CREATE TABLE Themes (id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"_s;
+const QString kEvents =
+    u"CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER, Date TEXT, Note TEXT);"_s;
+
+QString repeated(const QString& unit, int times, const QString& tail = QString()) {
+    return unit.repeated(times) + tail;
+}
+
+QString longNote() {
+    QString text;
+    for (int i = 0; text.size() < 100'000; ++i) {
+        text += u"Запись %1: работа \U0001F4DD\r\n"_s.arg(i);
+    }
+    text.truncate(100'000);
+    return text;
+}
+
+QVariant qint(qint64 value) {
+    return QVariant::fromValue(value);
+}
+
+} // namespace
+
+class TestTable : public QObject {
+    Q_OBJECT
+private slots:
+    // Opening a table binds each field by name and kind. A missing table is the store's own text;
+    // the field faults carry the component's name. Later tables stay closed, the connection open.
+    void schema_data() {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QString>("failing"); // the table component that fails to open, or none
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Events missing") << kThemes << u"ETbl"_s << u"The journal has no table 'Events'"_s;
+        QTest::newRow("Themes missing") << kEvents << u"TTbl"_s << u"The journal has no table 'Themes'"_s;
+        QTest::newRow("Name missing") << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Title TEXT);"_s + kEvents
+                                      << u"TTbl"_s << u"TTbl: Field 'Name' not found"_s;
+        QTest::newRow("Note missing")
+            << kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY, Theme INTEGER, Date TEXT);"_s << u"ETbl"_s
+            << u"ETbl: Field 'Note' not found"_s;
+        QTest::newRow("rowid is no id column")
+            << u"CREATE TABLE Themes (Name TEXT);"_s + kEvents << u"TTbl"_s << u"TTbl: Field 'id' not found"_s;
+        QTest::newRow("Name an integer") << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name INTEGER);"_s + kEvents
+                                         << u"TTbl"_s
+                                         << u"TTbl: Type mismatch for field 'Name', expecting: WideString actual: "
+                                            u"Integer"_s;
+        QTest::newRow("Theme a text")
+            << kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY, Theme TEXT, Date TEXT, Note TEXT);"_s
+            << u"ETbl"_s << u"ETbl: Type mismatch for field 'Theme', expecting: Integer actual: WideString"_s;
+        QTest::newRow("Date a number")
+            << kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY, Theme INTEGER, Date REAL, Note TEXT);"_s
+            << u"ETbl"_s << u"ETbl: Type mismatch for field 'Date', expecting: DateTime actual: Float"_s;
+        QTest::newRow("Note a blob")
+            << kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY, Theme INTEGER, Date TEXT, Note BLOB);"_s
+            << u"ETbl"_s << u"ETbl: Type mismatch for field 'Note', expecting: WideMemo actual: Blob"_s;
+        QTest::newRow("id a text") << u"CREATE TABLE Themes (id TEXT PRIMARY KEY, Name TEXT);"_s + kEvents << u"TTbl"_s
+                                   << u"TTbl: Type mismatch for field 'id', expecting: AutoInc actual: WideString"_s;
+        QTest::newRow("other spellings fit")
+            << u"CREATE TABLE THEMES (ID INTEGER PRIMARY KEY, NAME NVARCHAR(50));"
+               u"CREATE TABLE events (Id BIGINT PRIMARY KEY, theme SMALLINT, date DATETIME, note CLOB);"_s
+            << QString() << QString();
+        QTest::newRow("untyped columns fit")
+            << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name); CREATE TABLE Events (id, Theme, Date, Note);"_s
+            << QString() << QString();
+    }
+    void schema() {
+        QFETCH(QString, ddl);
+        QFETCH(QString, failing);
+        QFETCH(QString, message);
+        JournalFixture journal(false);
+        makeJournal(journal, ddl);
+        JournalComponents c(journal.folder());
+
+        QCOMPARE(failure<Error>([&] { c.open(); }), message);
+        QVERIFY(c.connect.connected());
+        QCOMPARE(c.tTbl.active(), failing.isEmpty() || failing == u"ETbl"_s);
+        QCOMPARE(c.eTbl.active(), failing.isEmpty());
+        if (!failing.isEmpty()) {
+            TADOTable& closed = failing == u"TTbl"_s ? c.tTbl : c.eTbl;
+            QCOMPARE(failure<EDatabaseError>([&] { closed.insert(); }),
+                     failing + u": Cannot perform this operation on a closed dataset"_s);
+        }
+    }
+
+    // Only the bound columns are written; the others keep their defaults, Theme included when
+    // the entry has none.
+    void extraColumnsKeepTheirDefaults() {
+        JournalFixture journal(false);
+        makeJournal(journal, u"CREATE TABLE Themes (id INTEGER PRIMARY KEY AUTOINCREMENT, Color TEXT DEFAULT 'blue', "
+                             u"Name TEXT, Created TEXT);"
+                             u"CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER DEFAULT 0, "
+                             u"Mood INTEGER DEFAULT 7, Date TEXT, Place TEXT, Note TEXT);"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(u"t"_s);
+        c.tTbl.post();
+        c.eTbl.insert();
+        c.eTblNote.setAsWideString(u"n"_s);
+        c.eTbl.post();
+
+        const auto theme = journal.rows(u"SELECT Color, Name, Created FROM Themes"_s);
+        QCOMPARE(theme, (std::vector<std::vector<QVariant>>{{u"blue"_s, u"t"_s, QVariant()}}));
+        const auto event = journal.rows(u"SELECT Theme, Mood, Date, Place, Note FROM Events"_s);
+        QCOMPARE(event, (std::vector<std::vector<QVariant>>{{qint(0), qint(7), QVariant(), QVariant(), u"n"_s}}));
+    }
+
+    void closedTable_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("operation");
+        for (const auto& table : {u"TTbl"_s, u"ETbl"_s}) {
+            for (const auto& operation : {u"Insert"_s, u"First"_s, u"Next"_s, u"Post"_s}) {
+                QTest::addRow("%s %s", qPrintable(table), qPrintable(operation)) << table << operation;
+            }
+        }
+    }
+    void closedTable() {
+        QFETCH(QString, table);
+        QFETCH(QString, operation);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.connect.afterConnect = nullptr;
+        c.connect.setConnected(true); // open connection, tables never opened
+        TADOTable& t = table == u"TTbl"_s ? c.tTbl : c.eTbl;
+        const auto run = [&] {
+            if (operation == u"Insert"_s) {
+                t.insert();
+            } else if (operation == u"First"_s) {
+                t.first();
+            } else if (operation == u"Next"_s) {
+                t.next();
+            } else {
+                t.post();
+            }
+        };
+        QCOMPARE(failure<EDatabaseError>(run), table + u": Cannot perform this operation on a closed dataset"_s);
+        QVERIFY(!t.active());
+        QCOMPARE(journal.count(table == u"TTbl"_s ? u"Themes"_s : u"Events"_s), 0);
+    }
+
+    void emptyThemesAreAtTheEndAtOnce() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.first();
+        QVERIFY(c.tTbl.eof());
+        c.tTbl.next();
+        QVERIFY(c.tTbl.eof());
+        QCOMPARE(c.tTblName.asWideString(), QString());
+        QCOMPARE(c.tTblid.asInteger(), 0);
+    }
+
+    // Posted themes follow the ones read at open, in the order posted; each new id reads back
+    // at once and is the one the file holds.
+    void postedThemesFollowTheOldOnes() {
+        JournalFixture journal;
+        journal.addTheme(u"b"_s);
+        journal.addTheme(u"a"_s);
+        journal.exec(u"DELETE FROM Themes WHERE Name = 'a'; INSERT INTO Themes (Name) VALUES ('a')"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        QCOMPARE(c.themeNames(), QStringList({u"b"_s, u"a"_s}));
+
+        for (const auto& name : {u"Работа"_s, u"c"_s}) {
+            c.tTbl.insert();
+            c.tTblName.setAsWideString(name);
+            c.tTbl.post();
+            QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+            QCOMPARE(c.tTblName.asWideString(), name);
+            const QVariant stored = journal.scalar(u"SELECT id FROM Themes WHERE Name = '%1'"_s.arg(name));
+            QVERIFY(stored.isValid());
+            QCOMPARE(qint(c.tTblid.asInteger()), stored);
+        }
+        QCOMPARE(c.themeNames(), QStringList({u"b"_s, u"a"_s, u"Работа"_s, u"c"_s}));
+        QCOMPARE(journal.scalar(u"SELECT count(DISTINCT id) FROM Themes"_s), qint(4));
+    }
+
+    // No theme set: nothing is written to Theme, so the file holds NULL there.
+    void entryWithoutThemeWritesNoTheme() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        c.eTblDate.setAsDateTime(QDate(2024, 3, 5));
+        c.eTblNote.setAsWideString(u"note"_s);
+        c.eTbl.post();
+        QCOMPARE(journal.rows(u"SELECT typeof(Theme), Date, Note FROM Events"_s),
+                 (std::vector<std::vector<QVariant>>{{u"null"_s, u"2024-03-05"_s, u"note"_s}}));
+    }
+
+    void themeValues_data() {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("one") << 1;
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("smallest") << std::numeric_limits<qint32>::min();
+        QTest::newRow("largest") << std::numeric_limits<qint32>::max();
+    }
+    void themeValues() {
+        QFETCH(int, theme);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        c.eTblTheme.setAsInteger(theme);
+        c.eTbl.post();
+        QCOMPARE(journal.scalar(u"SELECT Theme FROM Events"_s), qint(theme));
+    }
+
+    void dates_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("first year") << QDate(1, 1, 1) << u"0001-01-01"_s;
+        QTest::newRow("last year") << QDate(9999, 12, 31) << u"9999-12-31"_s;
+        QTest::newRow("leap day") << QDate(2024, 2, 29) << u"2024-02-29"_s;
+        QTest::newRow("two digits") << QDate(1999, 9, 9) << u"1999-09-09"_s;
+    }
+    void dates() {
+        QFETCH(QDate, day);
+        QFETCH(QString, stored);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        c.eTblDate.setAsDateTime(day);
+        QCOMPARE(c.eTblDate.asDateTime(), day);
+        c.eTbl.post();
+        QCOMPARE(journal.scalar(u"SELECT Date FROM Events"_s), QVariant(stored));
+    }
+
+    // A day the journal cannot hold is refused when it is set; the pending row keeps no date.
+    void datesOutOfRange_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("year 10000") << QDate(10000, 1, 1);
+        QTest::newRow("before year 1") << QDate(-1, 12, 31);
+        QTest::newRow("invalid") << QDate();
+    }
+    void datesOutOfRange() {
+        QFETCH(QDate, day);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        QCOMPARE(failure<EConvertError>([&] { c.eTblDate.setAsDateTime(day); }), u"Invalid argument to date encode"_s);
+        QCOMPARE(c.eTbl.state(), TADOTable::State::Inserting);
+        QVERIFY(c.eTblDate.isNull());
+    }
+
+    // Names are measured in UTF-16 code units: 50 fit, 51 are refused with the rule's own text.
+    void nameLength_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString(u""_s) << true;
+        QTest::newRow("50 latin") << repeated(u"a"_s, 50) << true;
+        QTest::newRow("51 latin") << repeated(u"a"_s, 51) << false;
+        QTest::newRow("50 cyrillic") << repeated(u"ж"_s, 50) << true;
+        QTest::newRow("51 cyrillic") << repeated(u"ж"_s, 51) << false;
+        QTest::newRow("25 emoji") << repeated(u"\U0001F600"_s, 25) << true;
+        QTest::newRow("25 emoji and a letter") << repeated(u"\U0001F600"_s, 25, u"a"_s) << false;
+        QTest::newRow("49 and a split pair") << repeated(u"a"_s, 49, u"\U0001F600"_s) << false;
+        QTest::newRow("1000 blanks") << repeated(u" "_s, 1000) << false;
+    }
+    void nameLength() {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(name);
+        const QString message = failure<EDatabaseError>([&] { c.tTbl.post(); });
+        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+        if (accepted) {
+            QCOMPARE(message, QString());
+            QCOMPARE(journal.rows(u"SELECT typeof(Name), Name FROM Themes"_s),
+                     (std::vector<std::vector<QVariant>>{{u"text"_s, name}}));
+        } else {
+            QCOMPARE(message, u"Name is longer than 50 characters"_s);
+            QCOMPARE(journal.count(u"Themes"_s), 0);
+            QCOMPARE(c.themeNames(), QStringList());
+        }
+    }
+
+    // Texts go in and come out code unit for code unit, whatever they hold.
+    void textRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cyrillic") << u"Сделал отчёт, ёж и Ё"_s;
+        QTest::newRow("CR LF") << u"line 1\r\nline 2\r\n\r\n"_s;
+        QTest::newRow("embedded NUL") << QString(u"before\0after"_s);
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800));
+        QTest::newRow("lone low surrogate in text") << (u"a"_s + QChar(0xDC00) + u"b"_s);
+        QTest::newRow("reversed pair") << (QString(QChar(0xDE00)) + QChar(0xD83D));
+        QTest::newRow("emoji") << u"\U0001F600\U0001F4DD"_s;
+        QTest::newRow("byte order mark first") << (QString(QChar(0xFEFF)) + u"x"_s);
+        QTest::newRow("swapped byte order mark first") << (QString(QChar(0xFFFE)) + u"ab"_s);
+        QTest::newRow("noncharacter") << QString(QChar(0xFFFF));
+        QTest::newRow("blanks only") << u"  \t "_s;
+        QTest::newRow("100000 characters") << longNote();
+    }
+    void textRoundTrip() {
+        QFETCH(QString, text);
+        JournalFixture journal;
+        {
+            JournalComponents c(journal.folder());
+            c.open();
+            c.eTbl.insert();
+            c.eTblNote.setAsWideString(text);
+            c.eTbl.post();
+            if (text.size() <= 50) {
+                c.tTbl.insert();
+                c.tTblName.setAsWideString(text);
+                c.tTbl.post();
+            }
+        }
+        const QString note = journal.scalar(u"SELECT Note FROM Events"_s).toString();
+        QCOMPARE(note.size(), text.size());
+        QVERIFY(note == text);
+        if (text.size() <= 50) {
+            QCOMPARE(journal.scalar(u"SELECT Name FROM Themes"_s).toString(), text);
+            JournalComponents again(journal.folder());
+            again.open();
+            QCOMPARE(again.themeNames(), QStringList{text});
+        }
+    }
+
+    // A refused row is withdrawn at once: the table browses, the following operations go on
+    // without raising it again, and a retry with a fitting name stores exactly one row.
+    void refusedRowIsWithdrawn_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("First") << u"First"_s;
+        QTest::newRow("Next") << u"Next"_s;
+        QTest::newRow("Insert") << u"Insert"_s;
+    }
+    void refusedRowIsWithdrawn() {
+        QFETCH(QString, then);
+        JournalFixture journal;
+        journal.addTheme(u"old"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(repeated(u"я"_s, 51));
+        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.post(); }), u"Name is longer than 50 characters"_s);
+        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+        QCOMPARE(c.tTbl.rowCount(), 1);
+
+        if (then == u"First"_s) {
+            c.tTbl.first();
+        } else if (then == u"Next"_s) {
+            c.tTbl.next();
+        } else {
+            c.tTbl.insert();
+        }
+        QCOMPARE(journal.count(u"Themes"_s), 1);
+        QCOMPARE(c.themeNames(), QStringList{u"old"_s});
+
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(repeated(u"я"_s, 50));
+        c.tTbl.post();
+        QCOMPARE(journal.count(u"Themes"_s), 2);
+        QCOMPARE(c.themeNames(), QStringList({u"old"_s, repeated(u"я"_s, 50)}));
+    }
+
+    // A refusal by a rule of the file other than a named check reads as the store's text, unprefixed.
+    void otherRefusalIsTheStoresText() {
+        JournalFixture journal(false);
+        makeJournal(journal, kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER, "
+                                       u"Date TEXT, Note TEXT, Extra TEXT NOT NULL);"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        c.eTblNote.setAsWideString(u"n"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.eTbl.post(); }),
+                 u"Cannot write to the journal: NOT NULL constraint failed: Events.Extra"_s);
+        QCOMPARE(c.eTbl.state(), TADOTable::State::Browsing);
+        QCOMPARE(journal.count(u"Events"_s), 0);
+        c.eTbl.insert(); // nothing is left to settle
+        QCOMPARE(c.eTbl.state(), TADOTable::State::Inserting);
+    }
+
+    // A pending row with no field set is dropped by the next operation; one with a value is
+    // written by it.
+    void pendingRowIsSettled_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("withValue");
+        for (const auto& then : {u"Insert"_s, u"First"_s, u"Next"_s}) {
+            QTest::addRow("empty, %s", qPrintable(then)) << then << false;
+            QTest::addRow("with a name, %s", qPrintable(then)) << then << true;
+        }
+    }
+    void pendingRowIsSettled() {
+        QFETCH(QString, then);
+        QFETCH(bool, withValue);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.insert();
+        if (withValue) {
+            c.tTblName.setAsWideString(u"pending"_s);
+        }
+        if (then == u"Insert"_s) {
+            c.tTbl.insert();
+            QCOMPARE(c.tTbl.state(), TADOTable::State::Inserting);
+            QVERIFY(c.tTblName.isNull()); // the new row starts empty
+        } else {
+            then == u"First"_s ? c.tTbl.first() : c.tTbl.next();
+            QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+        }
+        QCOMPARE(journal.count(u"Themes"_s), withValue ? 1 : 0);
+        QCOMPARE(c.tTbl.rowCount(), withValue ? 1 : 0);
+    }
+
+    // Settling a pending row that the journal refuses ends the Insert with the refusal and
+    // withdraws that row; the next Insert starts cleanly.
+    void refusedSettleEndsInsert() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(repeated(u"x"_s, 51));
+        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.insert(); }), u"Name is longer than 50 characters"_s);
+        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+        c.tTbl.insert();
+        c.tTblName.setAsWideString(u"ok"_s);
+        c.tTbl.post();
+        QCOMPARE(journal.rows(u"SELECT Name FROM Themes"_s), (std::vector<std::vector<QVariant>>{{u"ok"_s}}));
+    }
+
+    void writesNeedAPendingRow() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.post(); }), u"TTbl: Dataset not in edit or insert mode"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.eTblNote.setAsWideString(u"x"_s); }),
+                 u"ETbl: Dataset not in edit or insert mode"_s);
+        QCOMPARE(journal.count(u"Themes"_s) + journal.count(u"Events"_s), 0);
+    }
+
+    void cancelDropsThePendingRow() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        c.eTbl.insert();
+        c.eTblNote.setAsWideString(u"half-built"_s);
+        c.eTbl.cancel();
+        QCOMPARE(c.eTbl.state(), TADOTable::State::Browsing);
+        c.eTbl.insert();
+        c.eTblNote.setAsWideString(u"whole"_s);
+        c.eTbl.post();
+        QCOMPARE(journal.rows(u"SELECT Note FROM Events"_s), (std::vector<std::vector<QVariant>>{{u"whole"_s}}));
+    }
+
+    // At the end the tables close before the connection and a pending row is dropped unwritten.
+    void pendingRowIsDroppedAtTheEnd() {
+        JournalFixture journal;
+        {
+            JournalComponents c(journal.folder());
+            c.open();
+            c.tTbl.insert();
+            c.tTblName.setAsWideString(u"never"_s);
+            c.eTbl.insert();
+            c.eTblNote.setAsWideString(u"never"_s);
+        }
+        QCOMPARE(journal.count(u"Themes"_s), 0);
+        QCOMPARE(journal.count(u"Events"_s), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTable)
+#include "tst_table.moc"
