@@ -1,0 +1,323 @@
+// velmora-bench-store: what the journal's size costs at start-up, and what a Post costs over
+// the bare SQLite insert it comes down to. Each figure is the median of many interleaved runs,
+// with the page cache warm for both sides of a ratio.
+#include "common/errors.h"
+#include "store/connection.h"
+#include "store/connectionstring.h"
+#include "store/fields.h"
+#include "store/journalfile.h"
+#include "store/sqlite.h"
+#include "store/table.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora::store;
+namespace sqlite = velmora::sqlite;
+
+namespace {
+
+constexpr int kOpenWarmUp = 20;
+constexpr int kOpenRuns = 200;
+constexpr int kWriteWarmUp = 10;
+constexpr int kWriteRuns = 200;
+
+constexpr double kOpenGoal = 1.05;
+constexpr double kWriteGoal = 1.2;
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+class Samples {
+public:
+    void add(double value) { values_.push_back(value); }
+    double median() const {
+        std::vector<double> sorted = values_;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n == 0 ? 0.0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+    double min() const { return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end()); }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::vector<double> values_;
+};
+
+// The program's data components, declared and wired as the main window has them.
+struct ProgramStore {
+    TADOConnection Connect{u"Connect"_s};
+    TADOTable ETbl{Connect, u"ETbl"_s, u"Events"_s};
+    TADOTable TTbl{Connect, u"TTbl"_s, u"Themes"_s};
+    TAutoIncField ETblid{ETbl, u"id"_s};
+    TIntegerField ETblTheme{ETbl, u"Theme"_s};
+    TDateTimeField ETblDate{ETbl, u"Date"_s};
+    TWideMemoField ETblNote{ETbl, u"Note"_s};
+    TAutoIncField TTblid{TTbl, u"id"_s};
+    TWideStringField TTblName{TTbl, u"Name"_s};
+
+    enum class Open { BothTables, TablesWithoutThemeRows, NoTables };
+
+    ProgramStore(const QString& folder, Open open) {
+        ETbl.setReadsRows(false);
+        TTbl.setReadsRows(open != Open::TablesWithoutThemeRows);
+        Connect.setConnectionString(buildConnectionString(folder));
+        if (open != Open::NoTables) {
+            Connect.afterConnect = [this] {
+                TTbl.setActive(true);
+                ETbl.setActive(true);
+            };
+        }
+    }
+};
+
+// The time of Connected := true, which opens the tables in afterConnect. Building and tearing
+// down the components stays outside: neither touches the journal.
+double timeConnect(const QString& folder, ProgramStore::Open open) {
+    ProgramStore store(folder, open);
+    const auto start = Clock::now();
+    store.Connect.setConnected(true);
+    return microseconds(Clock::now() - start);
+}
+
+double timeWriteProbe(const QString& path) {
+    sqlite::Database db = openJournal(path);
+    const auto start = Clock::now();
+    const bool readOnly = journalIsReadOnly(db);
+    const double elapsed = microseconds(Clock::now() - start);
+    if (readOnly) {
+        throw velmora::EDatabaseError(u"the journal '%1' cannot be written"_s.arg(path));
+    }
+    return elapsed;
+}
+
+// Runs each measurement `runs` times, rotating which goes first so that no kind always
+// follows the same one.
+void interleave(int runs, std::vector<std::pair<Samples*, std::function<double()>>> kinds) {
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            auto& [samples, measure] = kinds[(k + static_cast<std::size_t>(run)) % kinds.size()];
+            const double value = measure();
+            if (samples != nullptr) {
+                samples->add(value);
+            }
+        }
+    }
+}
+
+QString ms(double us) {
+    return QString::number(us / 1000.0, 'f', 3) + u" ms"_s;
+}
+
+QString line(const QString& label, const Samples& s) {
+    return u"%1: median %2, min %3 (%4 runs)"_s.arg(label, ms(s.median()), ms(s.min())).arg(s.size());
+}
+
+QString ratioLine(const QString& label, double ratio, double goal) {
+    return u"%1: %2 (goal <= %3) %4"_s.arg(label, QString::number(ratio, 'f', 2), QString::number(goal, 'f', 2),
+                                           ratio <= goal ? u"met"_s : u"MISSED"_s);
+}
+
+qint64 scalar(const QString& path, const QString& sql) {
+    auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
+    sqlite::Statement stmt(db, sql);
+    return stmt.step() ? stmt.int64(0) : 0;
+}
+
+// Notes as people write them, Cyrillic included, short and long.
+const std::array<QString, 6>& sampleNotes() {
+    static const std::array<QString, 6> notes = {
+        u"Созвон с клиентом по договору, сроки сдвинулись на неделю."_s,
+        u"Fixed the report export; tests pass again after the database update."_s,
+        u"Совещание по проекту. Обсудили бюджет на квартал, план выполнен частично, ждём ответа от "
+        u"поставщика. Завтра продолжить работу над документацией и написать письмо в бухгалтерию."_s,
+        u"Сборка прошла."_s,
+        u"Deployed to staging; backup checked. Написал письмо отделу кадров про командировку, "
+        u"invoice sent to the supplier, waiting for their answer on the next quarter."_s,
+        QString(300, u'ж'),
+    };
+    return notes;
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+
+int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out) {
+    const QString largePath = largeFolder + u"db.mdb"_s;
+    for (const QString& path : {emptyFolder + u"db.mdb"_s, largePath}) {
+        if (!QFileInfo(path).isFile()) {
+            throw velmora::Error(u"there is no journal '%1'"_s.arg(path));
+        }
+    }
+    const qint64 largeEntries = scalar(largePath, u"SELECT count(*) FROM Events"_s);
+    const qint64 largeThemes = scalar(largePath, u"SELECT count(*) FROM Themes"_s);
+    out << u"journals: empty %1 (%2 KiB), large %3 (%4 entries, %5 themes, %6 MiB)\n"_s.arg(emptyFolder)
+               .arg(QFileInfo(emptyFolder + u"db.mdb"_s).size() / 1024)
+               .arg(largeFolder)
+               .arg(largeEntries)
+               .arg(largeThemes)
+               .arg(QFileInfo(largePath).size() / (1024 * 1024));
+
+    // (a) Connect and open both tables, as the program starts.
+    {
+        ProgramStore check(largeFolder, ProgramStore::Open::BothTables);
+        check.Connect.setConnected(true);
+        if (check.TTbl.rowCount() != largeThemes || check.ETbl.rowCount() != 0) {
+            throw velmora::Error(u"the tables did not open as the program opens them"_s);
+        }
+    }
+    using Open = ProgramStore::Open;
+    Samples empty, large, emptyNoThemeRows, largeNoThemeRows, connectEmpty, connectLarge, probe;
+    std::vector<std::pair<Samples*, std::function<double()>>> opens = {
+        {&empty, [&] { return timeConnect(emptyFolder, Open::BothTables); }},
+        {&large, [&] { return timeConnect(largeFolder, Open::BothTables); }},
+        {&emptyNoThemeRows, [&] { return timeConnect(emptyFolder, Open::TablesWithoutThemeRows); }},
+        {&largeNoThemeRows, [&] { return timeConnect(largeFolder, Open::TablesWithoutThemeRows); }},
+        {&connectEmpty, [&] { return timeConnect(emptyFolder, Open::NoTables); }},
+        {&connectLarge, [&] { return timeConnect(largeFolder, Open::NoTables); }},
+        {&probe, [&] { return timeWriteProbe(largePath); }},
+    };
+    std::vector<std::pair<Samples*, std::function<double()>>> warmUp;
+    for (const auto& kind : opens) {
+        warmUp.emplace_back(nullptr, kind.second);
+    }
+    interleave(kOpenWarmUp, warmUp);
+    interleave(kOpenRuns, opens);
+
+    out << line(u"open empty"_s, empty) << u'\n';
+    out << line(u"open large"_s, large) << u'\n';
+    out << ratioLine(u"open large/empty"_s, large.median() / empty.median(), kOpenGoal) << u'\n';
+    out << u"  detail: ratio of the minimums: %1\n"_s.arg(QString::number(large.min() / empty.min(), 'f', 2));
+    out << u"  detail: without reading Themes' rows, open large/empty: %1 (medians %2 and %3)\n"_s.arg(
+        QString::number(largeNoThemeRows.median() / emptyNoThemeRows.median(), 'f', 2), ms(largeNoThemeRows.median()),
+        ms(emptyNoThemeRows.median()));
+    out << u"  detail: reading the %1 themes at open: %2 (open large - open large without Themes' rows)\n"_s
+               .arg(largeThemes)
+               .arg(ms(large.median() - largeNoThemeRows.median()));
+    out << u"  detail: connect alone (no table opened): empty %1, large %2; of which the write probe %3\n"_s.arg(
+        ms(connectEmpty.median()), ms(connectLarge.median()), ms(probe.median()));
+
+    // (b) One Post against one bare autocommit INSERT on the same file with the same settings.
+    ProgramStore program(largeFolder, Open::BothTables);
+    program.Connect.setConnected(true);
+
+    auto raw = sqlite::Database::open(largePath, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(raw.handle(), 5000);
+    raw.exec(u"PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE"_s);
+    sqlite3_stmt* rawInsertPtr = nullptr;
+    if (sqlite3_prepare_v2(raw.handle(), "INSERT INTO Events (Theme, Date, Note) VALUES (?, ?, ?)", -1, &rawInsertPtr,
+                           nullptr) != SQLITE_OK) {
+        throw velmora::EEngineError(raw.errorMessage());
+    }
+    const std::unique_ptr<sqlite3_stmt, StatementDeleter> rawInsert(rawInsertPtr);
+
+    const qint64 lastIdBefore = scalar(largePath, u"SELECT ifnull(max(id), 0) FROM Events"_s);
+    const QDate firstDay(2024, 5, 17);
+    int written = 0;
+    auto postOne = [&] {
+        const int n = written++;
+        const QDate day = firstDay.addDays(n % 60);
+        const QString& note = sampleNotes()[static_cast<std::size_t>(n) % sampleNotes().size()];
+        const auto start = Clock::now();
+        program.ETbl.insert();
+        program.ETblDate.setAsDateTime(day);
+        program.ETblNote.setAsWideString(note);
+        program.ETblTheme.setAsInteger(1 + n % 1000);
+        program.ETbl.post();
+        return microseconds(Clock::now() - start);
+    };
+    auto insertOne = [&] {
+        const int n = written++;
+        const QString day = firstDay.addDays(n % 60).toString(u"yyyy-MM-dd"_s);
+        const QString& note = sampleNotes()[static_cast<std::size_t>(n) % sampleNotes().size()];
+        sqlite3_stmt* s = rawInsert.get();
+        const auto start = Clock::now();
+        sqlite3_bind_int64(s, 1, 1 + n % 1000);
+        sqlite3_bind_text16(s, 2, day.utf16(), static_cast<int>(day.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text16(s, 3, note.utf16(), static_cast<int>(note.size() * 2), SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        const double elapsed = microseconds(Clock::now() - start);
+        if (rc != SQLITE_DONE) {
+            throw velmora::EEngineError(raw.errorMessage());
+        }
+        return elapsed;
+    };
+    // The bare insert once more, but prepared and finalized around each write as Post does:
+    // what preparing costs between two synced writes, when little of SQLite is in the caches.
+    const QString postSql = u"INSERT INTO \"Events\" (\"Theme\", \"Date\", \"Note\") VALUES (?, ?, ?)"_s;
+    auto preparedInsertOne = [&] {
+        const int n = written++;
+        const QString day = firstDay.addDays(n % 60).toString(u"yyyy-MM-dd"_s);
+        const QString& note = sampleNotes()[static_cast<std::size_t>(n) % sampleNotes().size()];
+        const auto start = Clock::now();
+        sqlite::Statement stmt(raw, postSql);
+        stmt.bind(1, QVariant::fromValue<qint64>(1 + n % 1000));
+        stmt.bind(2, day);
+        stmt.bind(3, note);
+        stmt.step();
+        return microseconds(Clock::now() - start);
+    };
+    Samples posts, inserts, preparedInserts;
+    interleave(kWriteWarmUp, {{nullptr, postOne}, {nullptr, insertOne}, {nullptr, preparedInsertOne}});
+    interleave(kWriteRuns, {{&posts, postOne}, {&inserts, insertOne}, {&preparedInserts, preparedInsertOne}});
+    const qint64 newRows = scalar(largePath, u"SELECT count(*) FROM Events WHERE id > %1"_s.arg(lastIdBefore));
+    if (newRows != written) {
+        throw velmora::Error(u"%1 writes left %2 new rows"_s.arg(written).arg(newRows));
+    }
+
+    out << line(u"post"_s, posts) << u'\n';
+    out << line(u"raw insert"_s, inserts) << u'\n';
+    out << ratioLine(u"post/raw insert"_s, posts.median() / inserts.median(), kWriteGoal) << u'\n';
+    out << u"  detail: ratio of the minimums: %1\n"_s.arg(QString::number(posts.min() / inserts.min(), 'f', 2));
+    out << u"  detail: raw insert prepared for each write: %1; post - raw insert: %2, of which preparing: %3\n"_s
+               .arg(ms(preparedInserts.median()))
+               .arg(ms(posts.median() - inserts.median()))
+               .arg(ms(preparedInserts.median() - inserts.median()));
+    return 0;
+}
+
+QString folderArgument(const QString& text) {
+    QString folder = QDir(text).absolutePath();
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        err << u"Usage: velmora-bench-store FOLDER_EMPTY FOLDER_LARGE\n"
+               "\n"
+               "Each folder holds a journal db.mdb; rows are appended to the large one.\n"_s;
+        return 2;
+    }
+    try {
+        return run(folderArgument(args.at(0)), folderArgument(args.at(1)), out);
+    } catch (const velmora::Error& e) {
+        out.flush();
+        err << u"velmora-bench-store: %1\n"_s.arg(e.message());
+        return 1;
+    }
+}
