@@ -20,7 +20,21 @@ QString titleFromProgramPath(const QString& programPath) {
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
+namespace {
+QString& programFilePathOverride() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+void overrideProgramFilePath(const QString& path) {
+    programFilePathOverride() = path;
+}
+
 QString programFilePath() {
+    if (!programFilePathOverride().isEmpty()) {
+        return programFilePathOverride();
+    }
     const QString target = QFile::symLinkTarget(u"/proc/self/exe"_s);
     return target.isEmpty() ? QFileInfo(u"/proc/self/exe"_s).canonicalFilePath() : target;
 }

@@ -16,6 +16,9 @@ QString titleFromProgramPath(const QString& programPath);
 QString applicationTitle();
 // The full path of the running program file, independent of the current folder and the command line.
 QString programFilePath();
+// Makes programFilePath() give `path`, so a test can put the program beside a journal of its
+// own; an empty path restores the real one.
+void overrideProgramFilePath(const QString& path);
 
 // The error box's text for a message: "." appended when the message is not empty and its last
 // character's code is above that of ".".

@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QWheelEvent;
 
 namespace velmora::ui {
 
@@ -9,6 +16,14 @@ namespace velmora::ui {
 // a header row of abbreviated weekday names, then six week rows with day 1 in row 1 in the column
 // of its weekday, Sunday first. The selected cell is always the date's day. Its date starts at
 // ui::today() when it is built.
+//
+// The user picks a day with the mouse (press selects a day cell, release takes it), the keyboard
+// (arrows a day or a week, Home/End the first/last day, PageUp/PageDown the first/last day of the
+// same weekday) or the wheel (a week per notch, down is later). A move that would leave the month
+// shown changes nothing. Every pick goes through setDay() inside ui::runHandler.
+//
+// The layout does not depend on the font: the widget is cut into 7 x 7 cells of width()/7 by
+// height()/7 pixels; text is centred in its cell and clipped to it.
 class TCalendar : public QWidget {
     Q_OBJECT
 public:
@@ -29,13 +44,49 @@ public:
 
     int startOfWeek() const { return 0; }
 
+    static constexpr int columnCount = 7;
+    static constexpr int rowCount = 7;
+
+    // The cell (x = column, y = row) of a day of the month shown; (-1, -1) for a day outside it.
+    QPoint cellOfDay(int day) const;
+    // The day shown in a cell; 0 for the header row, a blank cell or a cell outside the grid.
+    int dayAt(int column, int row) const;
+    // The cell under a point in widget coordinates; (-1, -1) outside the grid.
+    QPoint cellAt(const QPoint& pos) const;
+    // A cell's area in widget coordinates, grid lines included.
+    QRect cellRect(int column, int row) const;
+    // The highlighted cell: the date's day, or the day cell under a mouse press not yet released.
+    QPoint selectedCell() const;
+    // The text of a header cell: the locale's abbreviated name of the column's weekday.
+    QString headerText(int column) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The date changed.
     void changed();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void setParts(int year, int month, int day);
+    // Column of day 1 in row 1.
+    int firstColumn() const;
+    // Left edge of a column, or top edge of a row, for `count` cells spread over `extent` pixels.
+    static int edge(int index, int extent, int count) { return index * extent / count; }
+    // Selects `day` as the user's pick when it lies in the month shown; otherwise nothing changes.
+    void pickDay(int day);
+
     QDate date_;
+    int pressedDay_ = 0;     // day cell under a mouse press, 0 when none
+    int wheelRemainder_ = 0; // wheel rotation short of a whole notch
 };
 
 } // namespace velmora::ui

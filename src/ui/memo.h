@@ -16,8 +16,9 @@ public:
     QString text() const;
     // Replaces the text; "\r\n", "\n" and "\r" all become line breaks.
     void setText(const QString& text);
-    // The number of lines shown, less one when the last line is empty: 0 exactly when the memo
-    // holds no character, 1 for "abc" and for "abc" with a line break after it.
+    // The number of lines the memo holds (text lines between line breaks, not lines wrapped on
+    // screen), less one when the last line is empty: 0 exactly when the memo holds no character,
+    // 1 for "abc" and for "abc" with a line break after it.
     int lineCount() const;
 };
 

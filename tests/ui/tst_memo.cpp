@@ -1,0 +1,207 @@
+#include "support/uisupport.h"
+#include "ui/memo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::ui::TMemo;
+
+namespace {
+
+// Types keys one event each: "\n" is Enter, "\v" is Shift+Enter, anything else a typed character.
+void type(QWidget* target, const QString& keys) {
+    for (const QChar c : keys) {
+        if (c == u'\n') {
+            QTest::keyClick(target, Qt::Key_Return);
+        } else if (c == u'\v') {
+            QTest::keyClick(target, Qt::Key_Return, Qt::ShiftModifier);
+        } else {
+            velmora::test::typeText(target, QString(c));
+        }
+    }
+}
+
+// A window that records the keys its children leave to it.
+class KeySink : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+} // namespace
+
+class TestMemo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<KeySink> window;
+    TMemo* memo = nullptr;
+    QLineEdit* next = nullptr;
+
+private slots:
+    void init() {
+        window = std::make_unique<KeySink>();
+        memo = new TMemo(window.get());
+        memo->setGeometry(24, 48, 457, 289);
+        next = new QLineEdit(window.get());
+        next->setGeometry(24, 350, 100, 22);
+        window->resize(501, 400);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        memo->setFocus();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void typed_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("nothing") << QString() << QString() << 0;
+        QTest::newRow("one line") << u"abc"_s << u"abc"_s << 1;
+        QTest::newRow("line break after the text counts no line") << u"abc\n"_s << u"abc\r\n"_s << 1;
+        QTest::newRow("only a line break") << u"\n"_s << u"\r\n"_s << 1;
+        QTest::newRow("two line breaks") << u"\n\n"_s << u"\r\n\r\n"_s << 2;
+        QTest::newRow("two lines") << u"a\nb"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("empty line between") << u"a\n\nb"_s << u"a\r\n\r\nb"_s << 3;
+        QTest::newRow("blanks only") << u"  "_s << u"  "_s << 1;
+        QTest::newRow("blank after the break is a line") << u"a\n "_s << u"a\r\n "_s << 2;
+        QTest::newRow("blanks kept at both ends") << u" a \n b "_s << u" a \r\n b "_s << 2;
+        QTest::newRow("non-breaking space stays one") << u"a\u00a0b\n\u00a0"_s << u"a\u00a0b\r\n\u00a0"_s << 2;
+        QTest::newRow("cyrillic") << u"Запись\nвторая"_s << u"Запись\r\nвторая"_s << 2;
+        QTest::newRow("Shift+Enter breaks the line too") << u"a\vb"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("Shift+Enter at the end") << u"a\v"_s << u"a\r\n"_s << 1;
+    }
+    void typed() {
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        type(memo, keys);
+        QCOMPARE(memo->text(), text);
+        QCOMPARE(memo->lineCount(), lines);
+    }
+
+    void backspaceJoinsLines() {
+        type(memo, u"a\n"_s);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), u"a"_s);
+        QCOMPARE(memo->lineCount(), 1);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), QString());
+        QCOMPARE(memo->lineCount(), 0);
+    }
+
+    void setText_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << QString() << QString() << 0;
+        QTest::newRow("CR LF") << u"a\r\nb"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("LF") << u"a\nb"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("CR") << u"a\rb"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("CR LF twice is two breaks, not four") << u"a\r\n\r\nb"_s << u"a\r\n\r\nb"_s << 3;
+        QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << u"a\r\n\r\nb"_s << 3;
+        QTest::newRow("mixed") << u"1\r2\n3\r\n4"_s << u"1\r\n2\r\n3\r\n4"_s << 4;
+        QTest::newRow("break at the end kept, not doubled") << u"abc\r\n"_s << u"abc\r\n"_s << 1;
+        QTest::newRow("only CR") << u"\r"_s << u"\r\n"_s << 1;
+        QTest::newRow("line separator") << u"a\u2028b"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("non-breaking space and tab kept") << u"x\u00a0y\t z"_s << u"x\u00a0y\t z"_s << 1;
+        QTest::newRow("blanks not trimmed") << u"  \r\n  "_s << u"  \r\n  "_s << 2;
+    }
+    void setText() {
+        QFETCH(QString, given);
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        memo->setText(given);
+        QCOMPARE(memo->text(), text);
+        QCOMPARE(memo->lineCount(), lines);
+        // What text() gives back comes back unchanged.
+        memo->setText(memo->text());
+        QCOMPARE(memo->text(), text);
+    }
+
+    void typingGoesOnAfterSetText() {
+        memo->setText(u"a\r\nb"_s);
+        memo->moveCursor(QTextCursor::End);
+        type(memo, u"\nc"_s);
+        QCOMPARE(memo->text(), u"a\r\nb\r\nc"_s);
+        memo->clear();
+        QCOMPARE(memo->text(), QString());
+        QCOMPARE(memo->lineCount(), 0);
+    }
+
+    void hundredThousandCharactersExact() {
+        const QString piece = u"Запись\u00a0№ 12 —  text\twith\r\n"_s;
+        QString given;
+        while (given.size() < 100000) {
+            given += piece;
+        }
+        given.truncate(100000);
+        QCOMPARE(given.size(), 100000);
+        memo->setText(given);
+        QCOMPARE(memo->text(), given);
+        QCOMPARE(memo->lineCount(), given.count(u"\r\n"_s) + 1);
+    }
+
+    void pastedTextKeepsItsBreaks() {
+        QApplication::clipboard()->setText(u"a\r\nb\u00a0\rc"_s);
+        type(memo, u"x"_s);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo->text(), u"xa\r\nb\u00a0\r\nc"_s);
+        QCOMPARE(memo->lineCount(), 3);
+    }
+
+    void pastingHundredThousandCharacters() {
+        QString given;
+        for (int i = 0; given.size() < 100000; ++i) {
+            given += u"строка %1\r\n"_s.arg(i);
+        }
+        given.truncate(100000);
+        QApplication::clipboard()->setText(given);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo->text(), given);
+    }
+
+    // Wrapping on screen adds no line break and no line.
+    void wrappedLinesAreOneLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("words") << QString(u"слово "_s).repeated(200);
+        QTest::newRow("one long word") << QString(1000, u'ж');
+    }
+    void wrappedLinesAreOneLine() {
+        QFETCH(QString, line);
+        memo->setText(line);
+        QCoreApplication::processEvents();
+        QVERIFY(memo->document()->firstBlock().layout()->lineCount() > 1);
+        QCOMPARE(memo->text(), line);
+        QCOMPARE(memo->lineCount(), 1);
+    }
+
+    void enterStaysInTheMemo() {
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClick(memo, Qt::Key_Enter);
+        QCOMPARE(memo->text(), u"\r\n\r\n"_s);
+        QVERIFY(window->keys.empty());
+    }
+
+    void tabMovesTheFocus() {
+        type(memo, u"a"_s);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(memo->text(), u"a"_s);
+    }
+};
+
+QTEST_MAIN(TestMemo)
+#include "tst_memo.moc"
