@@ -1,0 +1,46 @@
+// The program entry: builds the one window and runs until it is closed.
+#include "app/mainform.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// Qt ends a program it cannot give a window (no display, no platform plugin) with an abort.
+// Say why on standard error and end with the failure code instead.
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "velmora: %s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "velmora: the window cannot be shown\n");
+        std::_Exit(1);
+    }
+}
+
+bool haveDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!haveDisplay()) {
+        std::fprintf(stderr, "velmora: there is no display to show the window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    qInstallMessageHandler(messageHandler);
+    try {
+        QApplication app(argc, argv);
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+        velmora::app::TMainForm window;
+        window.show();
+        return app.exec() == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora: the window cannot be built: %s\n", e.what());
+        return 1;
+    }
+}

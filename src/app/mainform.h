@@ -1,0 +1,97 @@
+#pragma once
+
+#include "journal/entries.h"
+#include "journal/themes.h"
+#include "store/connection.h"
+#include "store/fields.h"
+#include "store/table.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace velmora::ui {
+class TCalendar;
+class TComboBox;
+class TMemo;
+class TSpinEdit;
+} // namespace velmora::ui
+
+namespace velmora::app {
+
+// The one window: the note, the theme box, the date panel and the Add button, with the
+// journal's connection and tables. Widgets are owned by their Qt parents; the data components
+// are members, declared so that the fields go first, then the tables, then the connection.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window hidden, then runs FormCreate; an error there is shown before the window is.
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The window's outer height, frame and caption bar included. The frame is known only once
+    // the window manager has framed the window; until then it counts as none, and the height is
+    // set again when it becomes known.
+    void setOuterHeight(int height);
+
+    ui::TMemo* Memo = nullptr;
+    store::TADOConnection Connect{QStringLiteral("Connect")};
+    ui::TCalendar* Cal = nullptr;
+    ui::TSpinEdit* Month = nullptr;
+    QLabel* Label1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    ui::TSpinEdit* Year = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    store::TADOTable ETbl{Connect, QStringLiteral("ETbl"), QStringLiteral("Events")};
+    store::TADOTable TTbl{Connect, QStringLiteral("TTbl"), QStringLiteral("Themes")};
+    store::TAutoIncField ETblid{ETbl, QStringLiteral("id")};
+    store::TIntegerField ETblTheme{ETbl, QStringLiteral("Theme")};
+    store::TDateTimeField ETblDate{ETbl, QStringLiteral("Date")};
+    store::TWideMemoField ETblNote{ETbl, QStringLiteral("Note")};
+    store::TAutoIncField TTblid{TTbl, QStringLiteral("id")};
+    store::TWideStringField TTblName{TTbl, QStringLiteral("Name")};
+    QLabel* Label3 = nullptr;
+    ui::TComboBox* CB = nullptr;
+
+    // Event handlers.
+    void FormCreate();
+    void CheckBox1Enter();
+    void Button1Click();
+    void ConnectAfterConnect();
+    void CBChange();
+    void MonthChange();
+    void YearChange();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillThemes();
+    static qint32 TextSum(const QString& text);
+
+    void buildControls();
+    journal::ThemeTable themes();
+    void applyOuterHeight();
+
+    int outerHeight_ = 0;   // the outer height asked for; 0 while the designed size stands
+    int frameHeight_ = 0;   // caption bar and frame, as last seen
+    QTimer* framePoll_ = nullptr;
+    int framePolls_ = 0;
+};
+
+// The main window, set before it is built so that code running while it is built reaches it.
+extern TMainForm* MainForm;
+
+// The folder of a program file, with its trailing "/": "/usr/bin/velmora" gives "/usr/bin/",
+// a program at the root gives "/".
+QString programFolder(const QString& programPath);
+
+} // namespace velmora::app

@@ -1,0 +1,61 @@
+#include "journal/themes.h"
+
+#include "store/connection.h"
+#include "store/fields.h"
+#include "store/table.h"
+#include "ui/combobox.h"
+#include "ui/dialogs.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::journal {
+
+qint32 TextSum(const QString& text) {
+    // Unsigned arithmetic wraps by definition; the cast back gives the two's complement sum.
+    quint32 sum = 0;
+    for (const QChar unit : text) {
+        sum += unit.unicode();
+    }
+    return static_cast<qint32>(sum);
+}
+
+bool sameTheme(const QString& a, const QString& b) {
+    return TextSum(a) == TextSum(b) && a == b;
+}
+
+void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {
+    if (!themes.connection.connected()) {
+        return;
+    }
+    box.clearItems();
+    box.addItem(QString::fromUtf16(kNoTheme));
+    themes.table.first();
+    while (!themes.table.eof()) {
+        box.addItem(themes.name.asWideString());
+        themes.table.next();
+    }
+    box.setItemIndex(0);
+    box.addItem(QString::fromUtf16(kNewTheme));
+}
+
+void chooseTheme(const ThemeTable& themes, ui::TComboBox& box) {
+    if (box.count() == 0 || box.itemIndex() != box.count() - 1) {
+        return;
+    }
+    const QString answer = ui::inputBox(u"Новая тема"_s, u"Введите новое имя темы"_s, QString());
+    if (!answer.isEmpty()) {
+        themes.table.insert();
+        themes.name.setAsWideString(answer);
+        themes.table.post();
+    }
+    fillThemes(themes, box);
+    box.setItemIndex(0);
+    for (int i = 0; i < box.count(); ++i) {
+        if (sameTheme(box.itemText(i), answer)) {
+            box.setItemIndex(i);
+            break;
+        }
+    }
+}
+
+} // namespace velmora::journal

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora::store {
+class TADOConnection;
+class TADOTable;
+class TAutoIncField;
+class TWideStringField;
+} // namespace velmora::store
+
+namespace velmora::ui {
+class TComboBox;
+} // namespace velmora::ui
+
+namespace velmora::journal {
+
+// The fixed items around the stored themes.
+inline constexpr char16_t kNoTheme[] = u"Без темы";
+inline constexpr char16_t kNewTheme[] = u"Выбрать другую тему";
+
+// What the theme list works on: the journal's table Themes and its two fields.
+struct ThemeTable {
+    store::TADOConnection& connection;
+    store::TADOTable& table;
+    store::TAutoIncField& id;
+    store::TWideStringField& name;
+};
+
+// The sum of a text's UTF-16 code units, wrapping as a 32-bit signed integer.
+qint32 TextSum(const QString& text);
+
+// Whether two names are the same theme: equal code unit for code unit. Sums that differ settle
+// it cheaply; equal sums alone prove nothing ("abc" and "cab" share one).
+bool sameTheme(const QString& a, const QString& b);
+
+// Rebuilds the box's items: "Без темы", every stored name in row-set order, "Выбрать другую тему";
+// selects "Без темы". Does nothing while the journal is not connected.
+void fillThemes(const ThemeTable& themes, ui::TComboBox& box);
+
+// The box's change event: when the new-theme item is selected, asks for a name, stores a
+// non-empty one, refills the list and selects the first item of that name.
+void chooseTheme(const ThemeTable& themes, ui::TComboBox& box);
+
+} // namespace velmora::journal

@@ -1,0 +1,231 @@
+#include "support/appfixture.h"
+#include "ui/calendar.h"
+#include "ui/combobox.h"
+#include "ui/memo.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::test::AppFixture;
+
+namespace {
+
+struct Entry {
+    QVariant theme;
+    QString date;
+    QString note;
+};
+
+std::vector<Entry> entries(const AppFixture& app) {
+    std::vector<Entry> list;
+    for (const auto& row : app.journal.rows(u"SELECT Theme, Date, Note FROM Events ORDER BY id"_s)) {
+        list.push_back({row[0], row[1].toString(), row[2].toString()});
+    }
+    return list;
+}
+
+void pressAdd(velmora::app::TMainForm& form) {
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestEntries : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyMemoAddsNothing() {
+        AppFixture app;
+        auto& form = app.start();
+        pressAdd(form);
+        QVERIFY(entries(app).empty());
+        QVERIFY(app.boxes.messages.empty());
+        QVERIFY(app.boxes.errors.empty());
+    }
+
+    void typedNotes_data() {
+        QTest::addColumn<QString>("typed"); // "\n" stands for the Enter key
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("only a line break") << u"\n"_s << u"\r\n"_s;
+        QTest::newRow("text then a line break") << u"abc\n"_s << u"abc\r\n"_s;
+        QTest::newRow("two lines") << u"a\nb"_s << u"a\r\nb"_s;
+        QTest::newRow("blanks kept") << u"  x  "_s << u"  x  "_s;
+        QTest::newRow("cyrillic") << u"Встреча с заказчиком"_s << u"Встреча с заказчиком"_s;
+    }
+    void typedNotes() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        AppFixture app;
+        auto& form = app.start();
+        const QStringList lines = typed.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(form.Memo, Qt::Key_Return);
+            }
+            velmora::test::typeText(form.Memo, lines[i]);
+        }
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].note, stored);
+        QCOMPARE(rows[0].date, u"2026-03-15"_s);
+        QVERIFY(!rows[0].theme.isValid());
+        QCOMPARE(form.Memo->text(), QString());
+    }
+
+    void notesStoredExactly_data() {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("emoji") << u"план 😀 на день"_s;
+        QTest::newRow("non-breaking space") << u"a\u00A0b"_s;
+        QTest::newRow("100000 characters") << QString(100000, u'ё');
+    }
+    void notesStoredExactly() {
+        QFETCH(QString, note);
+        AppFixture app;
+        auto& form = app.start();
+        form.Memo->setText(note);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].note, note);
+    }
+
+    void themeOfEntry_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("chosen");   // item index in the box
+        QTest::addColumn<QVariant>("theme"); // id stored, or none
+        QTest::newRow("no theme") << QStringList{u"ad"_s} << 0 << QVariant();
+        QTest::newRow("equal sums: the chosen one") << QStringList{u"ad"_s, u"bc"_s} << 2 << QVariant(2);
+        QTest::newRow("anagrams: the chosen one") << QStringList{u"abc"_s, u"cab"_s} << 2 << QVariant(2);
+        QTest::newRow("same name twice: the first") << QStringList{u"Дом"_s, u"Дом"_s} << 2 << QVariant(1);
+    }
+    void themeOfEntry() {
+        QFETCH(QStringList, stored);
+        QFETCH(int, chosen);
+        QFETCH(QVariant, theme);
+        AppFixture app;
+        for (const QString& name : stored) {
+            app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('%1')"_s.arg(name));
+        }
+        auto& form = app.start();
+        form.CB->setFocus();
+        for (int i = 0; i < chosen; ++i) {
+            QTest::keyClick(form.CB, Qt::Key_Down);
+        }
+        QCOMPARE(form.CB->itemIndex(), chosen);
+        form.Memo->setText(u"note"_s);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].theme.isValid(), theme.isValid());
+        if (theme.isValid()) {
+            QCOMPARE(rows[0].theme.toInt(), theme.toInt());
+        }
+        QCOMPARE(form.CB->itemIndex(), 0);
+        QCOMPARE(form.CB->text(), u"Без темы"_s);
+    }
+
+    void typedTextThatCompletesNothingIsNoTheme() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа')"_s);
+        auto& form = app.start();
+        form.CB->setFocus();
+        form.CB->lineEdit()->selectAll();
+        velmora::test::typeText(form.CB, u"xyz"_s);
+        QCOMPARE(form.CB->itemIndex(), -1);
+        form.Memo->setText(u"note"_s);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QVERIFY(!rows[0].theme.isValid());
+        QCOMPARE(app.journal.scalar(u"SELECT count(*) FROM Themes"_s).toInt(), 1);
+        QCOMPARE(form.CB->text(), u"Без темы"_s);
+    }
+
+    void twoAddsCarryTheSameDayAndASecondPressDoesNothing() {
+        AppFixture app(QDate(2027, 1, 31));
+        auto& form = app.start();
+        form.Memo->setText(u"first"_s);
+        pressAdd(form);
+        pressAdd(form);
+        form.Memo->setText(u"second"_s);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 2u);
+        QCOMPARE(rows[0].date, u"2027-01-31"_s);
+        QCOMPARE(rows[1].date, u"2027-01-31"_s);
+        QCOMPARE(rows[1].note, u"second"_s);
+    }
+
+    void refusedWriteKeepsTheNoteAndStoresOnce() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа');"
+                         u"CREATE TABLE Blocked(x);"
+                         u"INSERT INTO Blocked VALUES (1);"
+                         u"CREATE TRIGGER refuse BEFORE INSERT ON Events WHEN (SELECT count(*) FROM Blocked) > 0 "
+                         u"BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"_s);
+        auto& form = app.start();
+        form.CB->setFocus();
+        QTest::keyClick(form.CB, Qt::Key_Down);
+        form.Memo->setText(u"важная заметка"_s);
+
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QVERIFY2(app.boxes.errors.front().text.contains(u"disk is full"_s), qPrintable(app.boxes.errors.front().text));
+        QCOMPARE(form.Memo->text(), u"важная заметка"_s);
+        QCOMPARE(form.CB->itemIndex(), 1);
+        QVERIFY(entries(app).empty());
+
+        app.journal.exec(u"DELETE FROM Blocked"_s);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].note, u"важная заметка"_s);
+        QCOMPARE(rows[0].theme.toInt(), 1);
+        QCOMPARE(form.Memo->text(), QString());
+    }
+
+    void readOnlyJournalRefusesAndKeepsTheNote() {
+        AppFixture app;
+        // Permission bits do not stop root; the immutable flag stops everyone.
+        if (QProcess::execute(u"chattr"_s, {u"+i"_s, app.journal.path()}) != 0) {
+            QSKIP("the file system cannot make the journal immutable");
+        }
+        auto cleanup = qScopeGuard([&] { QProcess::execute(u"chattr"_s, {u"-i"_s, app.journal.path()}); });
+        auto& form = app.start();
+        form.Memo->setText(u"keep me"_s);
+        pressAdd(form);
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 2u);
+        QCOMPARE(app.boxes.errors.front().text, u"ETbl: Cannot modify a read-only dataset."_s);
+        QCOMPARE(form.Memo->text(), u"keep me"_s);
+        QCOMPARE(form.ETbl.state(), velmora::store::TADOTable::State::Browsing);
+        QVERIFY(entries(app).empty());
+    }
+
+    void enterOutsideTheMemoPressesAdd_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("theme box") << u"CB"_s;
+        QTest::newRow("calendar") << u"Cal"_s;
+        QTest::newRow("Add button") << u"Button1"_s;
+    }
+    void enterOutsideTheMemoPressesAdd() {
+        QFETCH(QString, focus);
+        AppFixture app;
+        auto& form = app.start();
+        form.Memo->setText(u"by Enter"_s);
+        auto* target = form.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].note, u"by Enter"_s);
+    }
+};
+
+QTEST_MAIN(TestEntries)
+#include "tst_entries.moc"
