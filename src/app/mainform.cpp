@@ -65,7 +65,7 @@ void TMainForm::buildControls() {
     setObjectName(u"MainForm"_s);
     setWindowTitle(u"Velmora"_s);
     // A fixed dialog frame with a close button only: no minimise, maximise or resizing.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     QFont font(u"Arial"_s);
