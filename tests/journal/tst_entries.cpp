@@ -1,12 +1,11 @@
 #include "support/appfixture.h"
+#include "support/unwritable.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
 #include "ui/memo.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -190,11 +189,10 @@ private slots:
 
     void readOnlyJournalRefusesAndKeepsTheNote() {
         AppFixture app;
-        // Permission bits do not stop root; the immutable flag stops everyone.
-        if (QProcess::execute(u"chattr"_s, {u"+i"_s, app.journal.path()}) != 0) {
-            QSKIP("the file system cannot make the journal immutable");
+        const velmora::test::Unwritable readOnly(app.journal.path());
+        if (!readOnly.effective()) {
+            QSKIP("the journal cannot be made read-only here");
         }
-        auto cleanup = qScopeGuard([&] { QProcess::execute(u"chattr"_s, {u"-i"_s, app.journal.path()}); });
         auto& form = app.start();
         form.Memo->setText(u"keep me"_s);
         pressAdd(form);

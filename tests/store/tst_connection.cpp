@@ -2,6 +2,7 @@
 #include "store/connection.h"
 #include "store/journalfile.h"
 #include "support/journalfixture.h"
+#include "support/unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ using velmora::EEngineError;
 using velmora::store::TADOTable;
 using velmora::test::JournalComponents;
 using velmora::test::JournalFixture;
+using velmora::test::Unwritable;
 namespace store = velmora::store;
 
 namespace {
@@ -30,51 +32,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qUtf8Printable(path));
     }
 }
-
-// Makes a file or a folder unwritable while it lives. Permission bits do not stop root, so the
-// immutable attribute is tried first; effective() tells whether writes are really refused, so a
-// test can skip instead of passing on a journal that was writable all along.
-class Unwritable {
-public:
-    explicit Unwritable(QString path) : path_(std::move(path)) {
-        QProcess chattr;
-        chattr.start(u"chattr"_s, {u"+i"_s, path_});
-        immutable_ = chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
-        if (!immutable_) {
-            permissions_ = QFile::permissions(path_);
-            QFile::setPermissions(
-                path_, permissions_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
-        }
-    }
-    ~Unwritable() {
-        if (immutable_) {
-            QProcess::execute(u"chattr"_s, {u"-i"_s, path_});
-        } else {
-            QFile::setPermissions(path_, permissions_);
-        }
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-    bool effective() const {
-        if (QFileInfo(path_).isDir()) {
-            QFile probe(path_ + u"/probe"_s);
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                probe.remove();
-                return false;
-            }
-            return true;
-        }
-        QFile file(path_);
-        return !file.open(QIODevice::ReadWrite);
-    }
-
-private:
-    QString path_;
-    bool immutable_ = false;
-    QFile::Permissions permissions_;
-};
 
 // Counts the runs of the after-connect handler of `c` in `runs`.
 void countAfterConnect(JournalComponents& c, int& runs) {
