@@ -7,6 +7,7 @@
 #include "ui/memo.h"
 #include "ui/spinedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -220,6 +221,11 @@ void TMainForm::applyOuterHeight() {
     if (outerHeight_ == 0 || Button1 == nullptr) {
         return;
     }
+    // The frame as it stands now: a height set after the window system framed the window must not
+    // wait for the next poll to count it.
+    if (isVisible()) {
+        frameHeight_ = frameGeometry().height() - geometry().height();
+    }
     // Whatever the frame, the check box and the Add button stay whole, and a date panel lying
     // below them stays out of view.
     const int lowest = std::max(Button1->geometry().bottom(), CheckBox1->geometry().bottom()) + 1;
@@ -256,6 +262,17 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TMainForm::focusNextPrevChild(bool next) {
+    // With the focus on the window itself (after the date panel opened), Tab starts the cycle
+    // at its first control and Shift+Tab at its last.
+    if (QApplication::focusWidget() == this) {
+        (next ? static_cast<QWidget*>(Memo) : static_cast<QWidget*>(CB))->setFocus(next ? Qt::TabFocusReason
+                                                                                         : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
