@@ -6,6 +6,8 @@
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
 
+#include <QStringList>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::journal {
@@ -29,11 +31,14 @@ void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {
     }
     box.clearItems();
     box.addItem(QString::fromUtf16(kNoTheme));
+    // Gathered first and added in one go: a thousand single additions cost the box far more.
+    QStringList names;
     themes.table.first();
     while (!themes.table.eof()) {
-        box.addItem(themes.name.asWideString());
+        names << themes.name.asWideString();
         themes.table.next();
     }
+    box.addItems(names);
     box.setItemIndex(0);
     box.addItem(QString::fromUtf16(kNewTheme));
 }

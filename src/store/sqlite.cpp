@@ -61,8 +61,8 @@ int Database::extendedErrorCode() const {
     return sqlite3_extended_errcode(db_);
 }
 
-Statement::Statement(const Database& db, const QString& sql) : db_(db.handle()) {
-    const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), -1, &stmt_, nullptr);
+Statement::Statement(const Database& db, const QString& sql, bool persistent) : db_(db.handle()) {
+    const int rc = sqlite3_prepare16_v3(db_, sql.utf16(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         lastResult_ = rc;
         sqlite3_finalize(stmt_);
@@ -94,6 +94,11 @@ void Statement::bind(int position, const QVariant& value) {
     if (rc != SQLITE_OK) {
         throw EEngineError(cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_))));
     }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::step() {

@@ -38,13 +38,17 @@ private:
 // lone surrogates included.
 class Statement {
 public:
-    Statement(const Database& db, const QString& sql);
+    // `persistent`: the statement is kept and run many times, which SQLite plans for.
+    Statement(const Database& db, const QString& sql, bool persistent = false);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     // Binds by 1-based position. An invalid QVariant binds NULL; that is the only way NULL gets bound.
     void bind(int position, const QVariant& value);
+
+    // Makes the statement ready to run again with no value bound.
+    void reset();
 
     // Returns true while a row is available; throws EEngineError on failure.
     bool step();

@@ -5,6 +5,7 @@
 #include "store/fields.h"
 #include "store/sqlite.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ void TADOTable::fail(const QString& text) const {
 }
 
 void TADOTable::close() {
+    insert_.reset();
+    insertSql_.clear();
     state_ = State::Closed;
     rows_.clear();
     pending_.clear();
@@ -174,13 +177,20 @@ void TADOTable::post() {
     state_ = State::Browsing;
     sqlite::Database& db = connection_->database();
     try {
-        sqlite::Statement stmt(db, sql);
-        for (qsizetype i = 0; i < static_cast<qsizetype>(values.size()); ++i) {
-            stmt.bind(static_cast<int>(i + 1), values[i]);
+        if (!insert_ || insertSql_ != sql) {
+            insert_.reset();
+            insert_ = std::make_unique<sqlite::Statement>(db, sql, true);
+            insertSql_ = sql;
         }
-        stmt.step();
+        auto rewind = qScopeGuard([this] { insert_->reset(); });
+        for (qsizetype i = 0; i < static_cast<qsizetype>(values.size()); ++i) {
+            insert_->bind(static_cast<int>(i + 1), values[i]);
+        }
+        insert_->step();
     } catch (const Error& e) {
-        throw EDatabaseError(refusalMessage(db.extendedErrorCode(), e.message()));
+        // The statement's own result: the connection's may have been cleared by the rewind.
+        const int code = insert_ ? insert_->lastResult() : db.extendedErrorCode();
+        throw EDatabaseError(refusalMessage(code, e.message()));
     }
     const qint64 id = sqlite3_last_insert_rowid(db.handle());
     for (qsizetype i = 0; i < static_cast<qsizetype>(fields_.size()); ++i) {

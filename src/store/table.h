@@ -3,7 +3,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
+
+namespace velmora::sqlite {
+class Statement;
+} // namespace velmora::sqlite
 
 namespace velmora::store {
 
@@ -69,6 +74,9 @@ private:
     bool eof_ = true;
     std::vector<QVariant> pending_;
     std::vector<bool> pendingSet_;
+    // The last INSERT, kept prepared: entries are posted with the same columns each time.
+    std::unique_ptr<sqlite::Statement> insert_;
+    QString insertSql_;
 };
 
 } // namespace velmora::store

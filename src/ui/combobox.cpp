@@ -67,10 +67,14 @@ void TComboBox::clearItems() {
 }
 
 void TComboBox::addItem(const QString& text) {
+    addItems(QStringList{text});
+}
+
+void TComboBox::addItems(const QStringList& texts) {
     // QComboBox selects the first item put into an empty list.
     const bool wasEmpty = count() == 0;
     const QString shown = lineEdit()->text();
-    QComboBox::addItem(text);
+    QComboBox::addItems(texts);
     if (wasEmpty && currentIndex() != -1) {
         setCurrentIndex(-1);
         lineEdit()->setText(shown);

@@ -37,6 +37,8 @@ public:
     // Appends an item. Unlike QComboBox::addItem it never selects the first item put into an empty
     // list, and it leaves the edit field as it is. Raises no change event.
     void addItem(const QString& text);
+    // Appends items in one go, by the same rule.
+    void addItems(const QStringList& texts);
     // The edit field's text.
     QString text() const { return currentText(); }
     // Sets the edit field's text without selecting anything. Raises no change event.
