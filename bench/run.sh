@@ -29,6 +29,14 @@ section() {
     shift
     TARGETS+=("$@")
 }
+# Debian packages a section needs beyond the build's own, each named with a file it installs as
+# FILE=PACKAGE; those missing are installed with apt-get before the build, for the sections run.
+declare -A NEEDS=()
+needs() {
+    local name=$1
+    shift
+    NEEDS[$name]="${NEEDS[$name]:-} $*"
+}
 
 # --- sections ----------------------------------------------------------------------------------
 
@@ -38,6 +46,46 @@ bench_store() {
     "$BIN/velmora-bench-store" "$JOURNALS/empty/" "$JOURNALS/large/"
 }
 section store velmora-bench-store
+
+# The whole program from its start to its window shown and closed, on the empty and the large
+# journal, against a bare Qt program with the same widgets that reads the same themes. Each
+# program runs from a copy in the journal's folder, where it finds the journal beside itself;
+# they run on a private Xvfb display without a window manager, and the launcher closes each
+# window as a window manager would.
+bench_startup() (
+    for kind in empty large; do
+        cp "$BIN/velmora" "$BIN/velmora-bench-bare" "$JOURNALS/$kind/"
+    done
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/xvfb.display" 2>"$WORK/xvfb.log" &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+        grep -q . "$WORK/xvfb.display" 2>/dev/null && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q . "$WORK/xvfb.display" 2>/dev/null; then
+        cat "$WORK/xvfb.log" >&2
+        echo "run.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+    DISPLAY=:$(head -n1 "$WORK/xvfb.display") "$BIN/velmora-bench-startup" --runs 40 --warm-up 3 --title Velmora \
+        --ratio "velmora/bare=velmora-large/bare-large:1.15" \
+        --ratio "large/empty=velmora-large/velmora-empty:1.05" \
+        --ratio "velmora/bare on the empty journal=velmora-empty/bare-empty" \
+        --ratio "bare large/empty=bare-large/bare-empty" \
+        velmora-empty="$JOURNALS/empty/velmora" velmora-large="$JOURNALS/large/velmora" \
+        bare-empty="$JOURNALS/empty/velmora-bench-bare" bare-large="$JOURNALS/large/velmora-bench-bare"
+)
+section startup velmora velmora-bench-bare velmora-bench-startup
+needs startup /usr/bin/Xvfb=xvfb /usr/include/xcb/xcb.h=libxcb1-dev
+
+# The Add button of the real window (offscreen), from the click to the row synced, against one
+# bare autocommit insert on the same journal. Appends a thousand entries to the large journal.
+bench_add() {
+    "$BIN/velmora-bench-add" "$JOURNALS/large/"
+}
+section add velmora-bench-add
 
 # --- running -----------------------------------------------------------------------------------
 
@@ -57,6 +105,23 @@ cleanup() { rm -rf "$WORK"; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 JOURNALS=$WORK/journals
+
+missing=()
+for name in "${selected[@]}"; do
+    for item in ${NEEDS[$name]:-}; do
+        [ -e "${item%%=*}" ] || missing+=("${item#*=}")
+    done
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if ! { "${sudo[@]}" apt-get update -qq && "${sudo[@]}" apt-get install -y -qq "${missing[@]}"; } >"$WORK/apt.log" 2>&1; then
+        cat "$WORK/apt.log" >&2
+        echo "run.sh: cannot install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
 
 echo "== build ($BUILD, Release)"
 if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
