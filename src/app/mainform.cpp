@@ -268,8 +268,8 @@ bool TMainForm::focusNextPrevChild(bool next) {
     // With the focus on the window itself (after the date panel opened), Tab starts the cycle
     // at its first control and Shift+Tab at its last.
     if (QApplication::focusWidget() == this) {
-        (next ? static_cast<QWidget*>(Memo) : static_cast<QWidget*>(CB))->setFocus(next ? Qt::TabFocusReason
-                                                                                         : Qt::BacktabFocusReason);
+        (next ? static_cast<QWidget*>(Memo) : static_cast<QWidget*>(CB))
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     return QWidget::focusNextPrevChild(next);

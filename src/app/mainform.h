@@ -82,8 +82,8 @@ private:
     journal::ThemeTable themes();
     void applyOuterHeight();
 
-    int outerHeight_ = 0;   // the outer height asked for; 0 while the designed size stands
-    int frameHeight_ = 0;   // caption bar and frame, as last seen
+    int outerHeight_ = 0; // the outer height asked for; 0 while the designed size stands
+    int frameHeight_ = 0; // caption bar and frame, as last seen
     QTimer* framePoll_ = nullptr;
     int framePolls_ = 0;
 };

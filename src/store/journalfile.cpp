@@ -45,7 +45,8 @@ void createJournal(const QString& path) {
 sqlite::Database openJournal(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        throw EEngineError(u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s.arg(path));
+        throw EEngineError(
+            u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s.arg(path));
     }
     if (info.isDir()) {
         throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));

@@ -38,8 +38,8 @@ Database Database::open(const QString& path, int flags) {
     const int rc = sqlite3_open_v2(utf8.constData(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
-        const QString text = raw != nullptr ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                            : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString text =
+            raw != nullptr ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
         throw EEngineError(cleanMessage(text));
     }
     sqlite3_extended_result_codes(raw, 1);
@@ -62,7 +62,8 @@ int Database::extendedErrorCode() const {
 }
 
 Statement::Statement(const Database& db, const QString& sql, bool persistent) : db_(db.handle()) {
-    const int rc = sqlite3_prepare16_v3(db_, sql.utf16(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
+    const int rc =
+        sqlite3_prepare16_v3(db_, sql.utf16(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         lastResult_ = rc;
         sqlite3_finalize(stmt_);

@@ -96,7 +96,7 @@ void TADOTable::openFields() {
         const QString actual = columnKindName(column->declaredType);
         if (!field->accepts(actual)) {
             fail(u"Type mismatch for field '%1', expecting: %2 actual: %3"_s.arg(field->fieldName(), field->kindName(),
-                                                                                  actual));
+                                                                                 actual));
         }
     }
 }
@@ -106,8 +106,8 @@ void TADOTable::readRows() {
     for (const TField* field : fields_) {
         names << quoted(field->fieldName());
     }
-    const QString sql = u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s),
-                                                   quoted(tableName_));
+    const QString sql =
+        u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), quoted(tableName_));
     std::vector<std::vector<QVariant>> rows;
     sqlite::Statement stmt(connection_->database(), sql);
     while (stmt.step()) {

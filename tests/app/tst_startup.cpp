@@ -1,8 +1,8 @@
 #include "support/appfixture.h"
 
 #include "ui/calendar.h"
-#include "ui/dialogs.h"
 #include "ui/combobox.h"
+#include "ui/dialogs.h"
 #include "ui/memo.h"
 #include "ui/spinedit.h"
 

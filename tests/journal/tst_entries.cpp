@@ -94,7 +94,7 @@ private slots:
 
     void themeOfEntry_data() {
         QTest::addColumn<QStringList>("stored");
-        QTest::addColumn<int>("chosen");   // item index in the box
+        QTest::addColumn<int>("chosen");     // item index in the box
         QTest::addColumn<QVariant>("theme"); // id stored, or none
         QTest::newRow("no theme") << QStringList{u"ad"_s} << 0 << QVariant();
         QTest::newRow("equal sums: the chosen one") << QStringList{u"ad"_s, u"bc"_s} << 2 << QVariant(2);

@@ -74,9 +74,8 @@ private slots:
         AppFixture app;
         app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа'), (''), (NULL), ('  Дом '), ('Работа')"_s);
         auto& form = app.start();
-        QCOMPARE(items(*form.CB),
-                 (QStringList{u"Без темы"_s, u"Работа"_s, QString(), QString(), u"  Дом "_s, u"Работа"_s,
-                              u"Выбрать другую тему"_s}));
+        QCOMPARE(items(*form.CB), (QStringList{u"Без темы"_s, u"Работа"_s, QString(), QString(), u"  Дом "_s,
+                                               u"Работа"_s, u"Выбрать другую тему"_s}));
         QCOMPARE(form.CB->itemIndex(), 0);
         QCOMPARE(form.CB->text(), u"Без темы"_s);
     }
@@ -90,18 +89,18 @@ private slots:
         QTest::newRow("new name") << QStringList{u"Работа"_s} << QStringList{u"Отпуск"_s}
                                   << QStringList{u"Работа"_s, u"Отпуск"_s} << 2;
         QTest::newRow("three blanks kept") << QStringList{} << QStringList{u"   "_s} << QStringList{u"   "_s} << 1;
-        QTest::newRow("existing name selects the first") << QStringList{u"Работа"_s} << QStringList{u"Работа"_s}
-                                                         << QStringList{u"Работа"_s, u"Работа"_s} << 1;
-        QTest::newRow("anagram is another theme") << QStringList{u"abc"_s} << QStringList{u"cab"_s}
-                                                  << QStringList{u"abc"_s, u"cab"_s} << 2;
-        QTest::newRow("equal sum is another theme") << QStringList{u"bc"_s} << QStringList{u"ad"_s}
-                                                    << QStringList{u"bc"_s, u"ad"_s} << 2;
+        QTest::newRow("existing name selects the first")
+            << QStringList{u"Работа"_s} << QStringList{u"Работа"_s} << QStringList{u"Работа"_s, u"Работа"_s} << 1;
+        QTest::newRow("anagram is another theme")
+            << QStringList{u"abc"_s} << QStringList{u"cab"_s} << QStringList{u"abc"_s, u"cab"_s} << 2;
+        QTest::newRow("equal sum is another theme")
+            << QStringList{u"bc"_s} << QStringList{u"ad"_s} << QStringList{u"bc"_s, u"ad"_s} << 2;
         QTest::newRow("no-theme text") << QStringList{} << QStringList{u"Без темы"_s} << QStringList{u"Без темы"_s}
                                        << 0;
-        QTest::newRow("cancel with an empty-named theme") << QStringList{u"a"_s, QString()} << QStringList{}
-                                                          << QStringList{u"a"_s, QString()} << 2;
-        QTest::newRow("exactly 50 characters") << QStringList{} << QStringList{QString(50, u'ж')}
-                                               << QStringList{QString(50, u'ж')} << 1;
+        QTest::newRow("cancel with an empty-named theme")
+            << QStringList{u"a"_s, QString()} << QStringList{} << QStringList{u"a"_s, QString()} << 2;
+        QTest::newRow("exactly 50 characters")
+            << QStringList{} << QStringList{QString(50, u'ж')} << QStringList{QString(50, u'ж')} << 1;
     }
     void newTheme() {
         QFETCH(QStringList, stored);

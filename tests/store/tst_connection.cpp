@@ -52,8 +52,10 @@ private slots:
     void unusableFileFailsAtConnect_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message"); // %1 is the journal's path
-        QTest::newRow("missing") << u"missing"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
-        QTest::newRow("dangling link") << u"link"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
+        QTest::newRow("missing")
+            << u"missing"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
+        QTest::newRow("dangling link")
+            << u"link"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
         QTest::newRow("folder named db.mdb") << u"folder"_s << u"'%1' is a folder, not a journal file"_s;
         QTest::newRow("text file") << u"text"_s << u"Cannot open the journal '%1': file is not a database"_s;
         QTest::newRow("tiny text file") << u"tiny"_s << u"Cannot open the journal '%1': file is not a database"_s;

@@ -13,8 +13,8 @@ Unwritable::Unwritable(QString path) : path_(std::move(path)) {
     immutable_ = chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
     if (!immutable_) {
         permissions_ = QFile::permissions(path_);
-        QFile::setPermissions(path_,
-                              permissions_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
+        QFile::setPermissions(
+            path_, permissions_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
     }
 }
 
