@@ -3,6 +3,7 @@
 // The real main window is built (offscreen) beside the journal; each click is timed until it
 // returns, which is when the row has been written and synced. Kinds run interleaved; medians.
 #include "app/mainform.h"
+#include "common/measure.h"
 #include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
@@ -36,45 +37,14 @@ constexpr int kWarmUp = 10;
 constexpr int kRuns = 200;
 constexpr double kGoal = 1.2;
 
-using Clock = std::chrono::steady_clock;
+using velmora::bench::Clock;
+using velmora::bench::interleave;
+using velmora::bench::microseconds;
+using velmora::bench::Samples;
 
 struct Failure : std::runtime_error {
     explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
-
-double microseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-class Samples {
-public:
-    void add(double value) { values_.push_back(value); }
-    double median() const {
-        std::vector<double> sorted = values_;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n == 0 ? 0.0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
-    double min() const { return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end()); }
-    std::size_t size() const { return values_.size(); }
-
-private:
-    std::vector<double> values_;
-};
-
-// Runs each measurement `runs` times, rotating which goes first so that no kind always
-// follows the same one.
-void interleave(int runs, std::vector<std::pair<Samples*, std::function<double()>>> kinds) {
-    for (int run = 0; run < runs; ++run) {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            auto& [samples, measure] = kinds[(k + static_cast<std::size_t>(run)) % kinds.size()];
-            const double value = measure();
-            if (samples != nullptr) {
-                samples->add(value);
-            }
-        }
-    }
-}
 
 // Notes as people write them, Cyrillic included, one line and several, short and long.
 const std::array<QString, 6>& sampleNotes() {

@@ -2,6 +2,7 @@
 // the bare SQLite insert it comes down to. Each figure is the median of many interleaved runs,
 // with the page cache warm for both sides of a ratio.
 #include "common/errors.h"
+#include "common/measure.h"
 #include "store/connection.h"
 #include "store/connectionstring.h"
 #include "store/fields.h"
@@ -36,27 +37,10 @@ constexpr int kWriteRuns = 200;
 constexpr double kOpenGoal = 1.05;
 constexpr double kWriteGoal = 1.2;
 
-using Clock = std::chrono::steady_clock;
-
-double microseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-class Samples {
-public:
-    void add(double value) { values_.push_back(value); }
-    double median() const {
-        std::vector<double> sorted = values_;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n == 0 ? 0.0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
-    double min() const { return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end()); }
-    std::size_t size() const { return values_.size(); }
-
-private:
-    std::vector<double> values_;
-};
+using velmora::bench::Clock;
+using velmora::bench::interleave;
+using velmora::bench::microseconds;
+using velmora::bench::Samples;
 
 // The program's data components, declared and wired as the main window has them.
 struct ProgramStore {
@@ -103,20 +87,6 @@ double timeWriteProbe(const QString& path) {
         throw velmora::EDatabaseError(u"the journal '%1' cannot be written"_s.arg(path));
     }
     return elapsed;
-}
-
-// Runs each measurement `runs` times, rotating which goes first so that no kind always
-// follows the same one.
-void interleave(int runs, std::vector<std::pair<Samples*, std::function<double()>>> kinds) {
-    for (int run = 0; run < runs; ++run) {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            auto& [samples, measure] = kinds[(k + static_cast<std::size_t>(run)) % kinds.size()];
-            const double value = measure();
-            if (samples != nullptr) {
-                samples->add(value);
-            }
-        }
-    }
 }
 
 QString ms(double us) {
