@@ -3,15 +3,26 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
+#include <QKeyEvent>
+#include <QWidget>
 
-class QWidget;
+#include <deque>
+#include <vector>
 
 namespace velmora::test {
 
 // Types `text` into `widget` one key event per character, as a keyboard would; QTest::keyClicks
 // aborts on characters outside Latin-1.
 void typeText(QWidget* widget, const QString& text);
+
+// A parent window that records the keys its children let through.
+class KeySink : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
 
 // Answers the program's boxes while it lives: records every error and message box and answers
 // input boxes from a queue (Cancel, i.e. the default text, when the queue is empty).

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "support/uisupport.h"
 #include "ui/calendar.h"
 #include "ui/clock.h"
 
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using velmora::test::KeySink;
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::EConvertError;
@@ -45,14 +48,6 @@ void turnWheel(TCalendar& calendar, int delta) {
 }
 
 // A window that records the keys its children leave to it.
-class KeySink : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
-};
-
 } // namespace
 
 class TestCalendar : public QObject {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using velmora::test::KeySink;
+
 using namespace Qt::Literals::StringLiterals;
 using velmora::ui::TMemo;
 
@@ -31,14 +33,6 @@ void type(QWidget* target, const QString& keys) {
 }
 
 // A window that records the keys its children leave to it.
-class KeySink : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
-};
-
 } // namespace
 
 class TestMemo : public QObject {
