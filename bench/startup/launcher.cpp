@@ -349,20 +349,20 @@ int run(int argc, char* argv[]) {
         } else if (arg == "--title" && hasValue) {
             title = argv[++i];
         } else if (arg == "--ratio" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto eq = spec.find('=');
-            const auto slash = spec.find('/', eq == std::string::npos ? 0 : eq);
-            auto colon = spec.rfind(':');
+            const std::string ratioArg = argv[++i];
+            const auto eq = ratioArg.find('=');
+            const auto slash = ratioArg.find('/', eq == std::string::npos ? 0 : eq);
+            auto colon = ratioArg.rfind(':');
             if (colon != std::string::npos && colon < slash) {
                 colon = std::string::npos;
             }
             if (eq == std::string::npos || slash == std::string::npos) {
                 throw Failure("--ratio takes NAME=A/B[:GOAL]");
             }
-            const auto end = colon == std::string::npos ? spec.size() : colon;
-            ratios.push_back({spec.substr(0, eq), spec.substr(eq + 1, slash - eq - 1),
-                              spec.substr(slash + 1, end - slash - 1),
-                              colon == std::string::npos ? 0.0 : std::atof(spec.c_str() + colon + 1)});
+            const auto end = colon == std::string::npos ? ratioArg.size() : colon;
+            ratios.push_back({ratioArg.substr(0, eq), ratioArg.substr(eq + 1, slash - eq - 1),
+                              ratioArg.substr(slash + 1, end - slash - 1),
+                              colon == std::string::npos ? 0.0 : std::atof(ratioArg.c_str() + colon + 1)});
         } else if (arg.find('=') != std::string::npos && arg.front() != '-') {
             const auto eq = arg.find('=');
             kinds.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}, 0, 0});

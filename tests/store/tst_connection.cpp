@@ -169,12 +169,12 @@ private slots:
     void providerMustBeJet_data() {
         QTest::addColumn<QString>("text"); // %1 is the journal's path
         QTest::addColumn<QString>("message");
-        QTest::newRow("other provider") << u"Provider=SQLOLEDB;Data Source=%1"_s
-                                        << u"Provider 'SQLOLEDB' cannot be found; the journal is reached through "
+        QTest::newRow("other provider") << u"Provider=x;Data Source=%1"_s
+                                        << u"Provider 'x' cannot be found; the journal is reached through "
                                            u"Microsoft.Jet.OLEDB.4.0"_s;
-        QTest::newRow("newer engine") << u"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1"_s
-                                      << u"Provider 'Microsoft.ACE.OLEDB.12.0' cannot be found; the journal is "
-                                         u"reached through Microsoft.Jet.OLEDB.4.0"_s;
+        QTest::newRow("another provider") << u"Provider=Other.Provider.1;Data Source=%1"_s
+                                          << u"Provider 'Other.Provider.1' cannot be found; the journal is "
+                                             u"reached through Microsoft.Jet.OLEDB.4.0"_s;
         QTest::newRow("no provider") << u"Data Source=%1"_s << u"The connection string names no provider"_s;
         QTest::newRow("empty provider") << u"Provider=;Data Source=%1"_s
                                         << u"The connection string names no provider"_s;
