@@ -96,6 +96,25 @@ private slots:
         QCOMPARE(form.Memo->text(), u"заметка"_s);
     }
 
+    void eventsMissingThenAdd() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа'); DROP TABLE Events"_s);
+        auto& form = app.start();
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QCOMPARE(app.boxes.errors.front().text, u"The journal has no table 'Events'"_s);
+        QVERIFY(form.Connect.connected());
+        QVERIFY(form.TTbl.active());
+        QVERIFY(!form.ETbl.active());
+        QCOMPARE(form.CB->count(), 0); // the list is filled only once both tables are open
+        QCOMPARE(form.size(), QSize(501, 568));
+
+        form.Memo->setText(u"заметка"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(app.boxes.errors.size(), 2u);
+        QCOMPARE(app.boxes.errors.back().text, u"ETbl: Cannot perform this operation on a closed dataset."_s);
+        QCOMPARE(form.Memo->text(), u"заметка"_s);
+    }
+
     void clockDates_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("month");
