@@ -1,7 +1,6 @@
 #pragma once
 
 namespace velmora::store {
-class TADOConnection;
 class TADOTable;
 class TDateTimeField;
 class TIntegerField;

@@ -22,7 +22,7 @@ qint32 TextSum(const QString& text) {
 }
 
 bool sameTheme(const QString& a, const QString& b) {
-    return TextSum(a) == TextSum(b) && a == b;
+    return a == b;
 }
 
 void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {

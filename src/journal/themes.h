@@ -30,8 +30,8 @@ struct ThemeTable {
 // The sum of a text's UTF-16 code units, wrapping as a 32-bit signed integer.
 qint32 TextSum(const QString& text);
 
-// Whether two names are the same theme: equal code unit for code unit. Sums that differ settle
-// it cheaply; equal sums alone prove nothing ("abc" and "cab" share one).
+// Whether two names are the same theme: equal code unit for code unit. Their TextSums prove
+// nothing ("abc" and "cab" share one), and comparing the texts is no dearer than summing them.
 bool sameTheme(const QString& a, const QString& b);
 
 // Rebuilds the box's items: "Без темы", every stored name in row-set order, "Выбрать другую тему";

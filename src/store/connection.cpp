@@ -14,11 +14,9 @@ namespace velmora::store {
 TADOConnection::TADOConnection(QString name) : name_(std::move(name)) {}
 
 TADOConnection::~TADOConnection() {
-    for (TADOTable* table : tables_) {
-        table->connection_ = nullptr;
-    }
     // Tables close before the connection does; a pending row is dropped unwritten.
     for (TADOTable* table : tables_) {
+        table->connection_ = nullptr;
         table->close();
     }
 }

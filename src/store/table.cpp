@@ -134,9 +134,7 @@ void TADOTable::settlePending() {
     if (std::find(pendingSet_.begin(), pendingSet_.end(), true) != pendingSet_.end()) {
         post();
     } else {
-        pending_.clear();
-        pendingSet_.clear();
-        state_ = State::Browsing;
+        cancel();
     }
 }
 
