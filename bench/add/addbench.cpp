@@ -4,6 +4,7 @@
 // returns, which is when the row has been written and synced. Kinds run interleaved; medians.
 #include "app/mainform.h"
 #include "common/measure.h"
+#include "common/samplenotes.h"
 #include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
@@ -40,26 +41,12 @@ constexpr double kGoal = 1.2;
 using velmora::bench::Clock;
 using velmora::bench::interleave;
 using velmora::bench::microseconds;
+using velmora::bench::sampleNotes;
 using velmora::bench::Samples;
 
 struct Failure : std::runtime_error {
     explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
-
-// Notes as people write them, Cyrillic included, one line and several, short and long.
-const std::array<QString, 6>& sampleNotes() {
-    static const std::array<QString, 6> notes = {
-        u"Созвон с клиентом по договору, сроки сдвинулись на неделю."_s,
-        u"Fixed the report export; tests pass again after the database update."_s,
-        u"Совещание по проекту.\nОбсудили бюджет на квартал, план выполнен частично, ждём ответа от "
-        u"поставщика.\nЗавтра продолжить работу над документацией и написать письмо в бухгалтерию."_s,
-        u"Сборка прошла."_s,
-        u"Deployed to staging; backup checked. Написал письмо отделу кадров про командировку, "
-        u"invoice sent to the supplier, waiting for their answer on the next quarter."_s,
-        QString(300, u'ж'),
-    };
-    return notes;
-}
 
 // A row as it must be found in the journal afterwards.
 struct Expected {

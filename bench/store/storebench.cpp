@@ -3,6 +3,7 @@
 // with the page cache warm for both sides of a ratio.
 #include "common/errors.h"
 #include "common/measure.h"
+#include "common/samplenotes.h"
 #include "store/connection.h"
 #include "store/connectionstring.h"
 #include "store/fields.h"
@@ -40,6 +41,7 @@ constexpr double kWriteGoal = 1.2;
 using velmora::bench::Clock;
 using velmora::bench::interleave;
 using velmora::bench::microseconds;
+using velmora::bench::sampleNotes;
 using velmora::bench::Samples;
 
 // The program's data components, declared and wired as the main window has them.
@@ -106,21 +108,6 @@ qint64 scalar(const QString& path, const QString& sql) {
     auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
     sqlite::Statement stmt(db, sql);
     return stmt.step() ? stmt.int64(0) : 0;
-}
-
-// Notes as people write them, Cyrillic included, short and long.
-const std::array<QString, 6>& sampleNotes() {
-    static const std::array<QString, 6> notes = {
-        u"Созвон с клиентом по договору, сроки сдвинулись на неделю."_s,
-        u"Fixed the report export; tests pass again after the database update."_s,
-        u"Совещание по проекту. Обсудили бюджет на квартал, план выполнен частично, ждём ответа от "
-        u"поставщика. Завтра продолжить работу над документацией и написать письмо в бухгалтерию."_s,
-        u"Сборка прошла."_s,
-        u"Deployed to staging; backup checked. Написал письмо отделу кадров про командировку, "
-        u"invoice sent to the supplier, waiting for their answer on the next quarter."_s,
-        QString(300, u'ж'),
-    };
-    return notes;
 }
 
 struct StatementDeleter {
