@@ -54,9 +54,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("says");
-        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: velmora-journal init"_s;
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: velmora-journal COMMAND"_s;
+        QTest::newRow("init help") << QStringList{u"init"_s, u"--help"_s} << 0 << u"Usage: velmora-journal init"_s;
         QTest::newRow("no command") << QStringList{} << 2 << u"Usage"_s;
-        QTest::newRow("unknown command") << QStringList{u"create"_s} << 2 << u"Usage"_s;
+        QTest::newRow("unknown command") << QStringList{u"create"_s} << 2 << u"unknown command 'create'"_s;
+        QTest::newRow("init, two folders") << QStringList{u"init"_s, u"/tmp"_s, u"extra"_s} << 2 << u"Usage"_s;
         QTest::newRow("missing folder") << QStringList{u"init"_s, u"/no/such/folder"_s} << 1
                                         << u"'/no/such/folder' is not a folder"_s;
     }

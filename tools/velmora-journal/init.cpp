@@ -1,14 +1,17 @@
-// velmora-journal: makes a new, empty journal. The program itself never creates one, so that a
-// mistyped folder or a lost file shows up as an error instead of an empty log.
+// velmora-journal init: makes a new, empty journal. The program itself never creates one, so that
+// a mistyped folder or a lost file shows up as an error instead of an empty log.
+#include "commands.h"
+
 #include "common/errors.h"
 #include "store/journalfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
 
 namespace {
 
@@ -23,32 +26,33 @@ constexpr auto kUsage = u"Usage: velmora-journal init [FOLDER]\n"
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+QString ownFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
+int runInit(const QStringList& args, Streams io) {
     if (args.contains(u"-h"_s) || args.contains(u"--help"_s)) {
-        out << QString::fromUtf16(kUsage);
+        io.out << QString::fromUtf16(kUsage);
         return 0;
     }
-    if (args.isEmpty() || args.first() != u"init"_s || args.size() > 2) {
-        err << QString::fromUtf16(kUsage);
+    if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith(u'-'))) {
+        io.err << QString::fromUtf16(kUsage);
         return 2;
     }
-    const QString folder = args.size() == 2 ? args.at(1) : QCoreApplication::applicationDirPath();
+    const QString folder = args.isEmpty() ? ownFolder() : args.first();
     if (!QFileInfo(folder).isDir()) {
-        err << u"velmora-journal: '%1' is not a folder\n"_s.arg(folder);
+        io.err << u"velmora-journal: '%1' is not a folder\n"_s.arg(folder);
         return 1;
     }
     const QString path = QDir(folder).absoluteFilePath(u"db.mdb"_s);
     try {
-        velmora::store::createJournal(path);
-    } catch (const velmora::Error& e) {
-        err << u"velmora-journal: %1\n"_s.arg(e.message());
+        store::createJournal(path);
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
         return 1;
     }
-    out << u"Created the journal %1\n"_s.arg(path);
+    io.out << u"Created the journal %1\n"_s.arg(path);
     return 0;
 }
+
+} // namespace velmora::tool
