@@ -199,7 +199,7 @@ int main(int argc, char* argv[]) {
                     day = std::max<qint64>(0, day - static_cast<qint64>(random() % 30));
                 }
                 if (themes > 0 && random() % 100 < 85) {
-                    check(h, sqlite3_bind_int64(s, 1, 1 + static_cast<qint64>(random() % themes)));
+                    check(h, sqlite3_bind_int64(s, 1, 1 + static_cast<qint64>(random() % static_cast<quint64>(themes))));
                 } else {
                     check(h, sqlite3_bind_null(s, 1));
                 }

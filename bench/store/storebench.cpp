@@ -11,6 +11,7 @@
 #include "store/sqlite.h"
 #include "store/table.h"
 
+#include <utility>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -134,7 +135,7 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
     {
         ProgramStore check(largeFolder, ProgramStore::Open::BothTables);
         check.Connect.setConnected(true);
-        if (check.TTbl.rowCount() != largeThemes || check.ETbl.rowCount() != 0) {
+        if (std::cmp_not_equal(check.TTbl.rowCount(), largeThemes) || check.ETbl.rowCount() != 0) {
             throw velmora::Error(u"the tables did not open as the program opens them"_s);
         }
     }

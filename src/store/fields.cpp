@@ -43,11 +43,11 @@ TField::TField(TADOTable& table, QString fieldName, Kind kind)
 }
 
 TField::~TField() {
-    const qsizetype i = table_.indexOf(this);
+    const auto i = static_cast<std::ptrdiff_t>(table_.indexOf(this));
     for (auto& row : table_.rows_) {
         row.erase(row.begin() + i);
     }
-    if (i < static_cast<qsizetype>(table_.pending_.size())) {
+    if (i < std::ssize(table_.pending_)) {
         table_.pending_.erase(table_.pending_.begin() + i);
         table_.pendingSet_.erase(table_.pendingSet_.begin() + i);
     }

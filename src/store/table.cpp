@@ -113,7 +113,7 @@ void TADOTable::readRows() {
     while (stmt.step()) {
         std::vector<QVariant> row;
         row.reserve(fields_.size());
-        for (qsizetype i = 0; i < static_cast<qsizetype>(fields_.size()); ++i) {
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
             row.push_back(stmt.value(static_cast<int>(i)));
         }
         rows.push_back(std::move(row));
@@ -157,7 +157,7 @@ void TADOTable::post() {
     QStringList columns;
     QStringList placeholders;
     std::vector<QVariant> values;
-    for (qsizetype i = 0; i < static_cast<qsizetype>(fields_.size()); ++i) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (pendingSet_[i]) {
             columns << quoted(fields_[i]->fieldName());
             placeholders << u"?"_s;
@@ -181,7 +181,7 @@ void TADOTable::post() {
             insertSql_ = sql;
         }
         auto rewind = qScopeGuard([this] { insert_->reset(); });
-        for (qsizetype i = 0; i < static_cast<qsizetype>(values.size()); ++i) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
             insert_->bind(static_cast<int>(i + 1), values[i]);
         }
         insert_->step();
@@ -191,7 +191,7 @@ void TADOTable::post() {
         throw EDatabaseError(refusalMessage(code, e.message()));
     }
     const qint64 id = sqlite3_last_insert_rowid(db.handle());
-    for (qsizetype i = 0; i < static_cast<qsizetype>(fields_.size()); ++i) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i]->kind() == TField::Kind::AutoInc) {
             row[i] = QVariant::fromValue(id);
         }
@@ -226,12 +226,12 @@ void TADOTable::next() {
     }
 }
 
-qsizetype TADOTable::indexOf(const TField* field) const {
-    return std::find(fields_.begin(), fields_.end(), field) - fields_.begin();
+std::size_t TADOTable::indexOf(const TField* field) const {
+    return static_cast<std::size_t>(std::find(fields_.begin(), fields_.end(), field) - fields_.begin());
 }
 
 QVariant TADOTable::value(const TField* field) const {
-    const qsizetype i = indexOf(field);
+    const std::size_t i = indexOf(field);
     if (state_ == State::Inserting) {
         return pending_[i];
     }
@@ -246,7 +246,7 @@ void TADOTable::setValue(const TField* field, QVariant value) {
         requireOpen();
         fail(u"Dataset not in edit or insert mode"_s);
     }
-    const qsizetype i = indexOf(field);
+    const std::size_t i = indexOf(field);
     pending_[i] = std::move(value);
     pendingSet_[i] = true;
 }

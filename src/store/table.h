@@ -47,7 +47,7 @@ public:
     void first();
     void next();
     bool eof() const noexcept { return eof_; }
-    qsizetype rowCount() const noexcept { return static_cast<qsizetype>(rows_.size()); }
+    std::size_t rowCount() const noexcept { return rows_.size(); }
 
 private:
     friend class TADOConnection;
@@ -58,7 +58,7 @@ private:
     void settlePending();
     void openFields();
     void readRows();
-    qsizetype indexOf(const TField* field) const;
+    std::size_t indexOf(const TField* field) const;
     QVariant value(const TField* field) const;
     void setValue(const TField* field, QVariant value);
     [[noreturn]] void fail(const QString& text) const;
@@ -70,7 +70,7 @@ private:
     State state_ = State::Closed;
     std::vector<TField*> fields_;
     std::vector<std::vector<QVariant>> rows_;
-    qsizetype current_ = 0;
+    std::size_t current_ = 0;
     bool eof_ = true;
     std::vector<QVariant> pending_;
     std::vector<bool> pendingSet_;

@@ -125,10 +125,12 @@ void TComboBox::typeCharacter(QKeyEvent* event) {
         // Case-insensitive matching keeps the length, so the item's rest starts where typed ends.
         const QString rest = itemText(match).mid(typed.size());
         edit->setText(typed + rest);
+        // A line edit's text fits an int; the casts only spell out what Qt's API takes.
+        const int typedLength = static_cast<int>(typed.size());
         if (rest.isEmpty()) {
-            edit->setCursorPosition(typed.size());
+            edit->setCursorPosition(typedLength);
         } else {
-            edit->setSelection(typed.size(), rest.size());
+            edit->setSelection(typedLength, static_cast<int>(rest.size()));
         }
         if (match != before) {
             raiseChange();
