@@ -225,9 +225,9 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
         const QString& note = sampleNotes()[static_cast<std::size_t>(n) % sampleNotes().size()];
         const auto start = Clock::now();
         sqlite::Statement stmt(raw, postSql);
-        stmt.bind(1, QVariant::fromValue<qint64>(1 + n % 1000));
-        stmt.bind(2, day);
-        stmt.bind(3, note);
+        stmt.bindInteger(1, 1 + n % 1000);
+        stmt.bindText(2, day);
+        stmt.bindText(3, note);
         stmt.step();
         return microseconds(Clock::now() - start);
     };

@@ -76,24 +76,40 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-void Statement::bind(int position, const QVariant& value) {
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(stmt_, position);
-    } else if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString();
-        // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte-order mark: it drops the
-        // first and byte-swaps the whole text behind the second. A mark of our own in front is the
-        // one it takes, and the text's own first character is kept.
-        if (!text.isEmpty() && (text.front() == QChar(0xFEFF) || text.front() == QChar(0xFFFE))) {
-            text.prepend(QChar(0xFEFF));
-        }
-        rc = sqlite3_bind_text16(stmt_, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-    } else {
-        rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+void Statement::bindText(int position, const QString& text) {
+    // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte-order mark: it drops the
+    // first and byte-swaps the whole text behind the second. A mark of our own in front is the
+    // one it takes, and the text's own first character is kept.
+    if (!text.isEmpty() && (text.front() == QChar(0xFEFF) || text.front() == QChar(0xFFFE))) {
+        const QString marked = QChar(0xFEFF) + text;
+        checkBind(sqlite3_bind_text16(stmt_, position, marked.utf16(), static_cast<int>(marked.size() * 2),
+                                      SQLITE_TRANSIENT));
+        return;
     }
+    checkBind(sqlite3_bind_text16(stmt_, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT));
+}
+
+void Statement::bindInteger(int position, qint64 value) {
+    checkBind(sqlite3_bind_int64(stmt_, position, value));
+}
+
+void Statement::bindNull(int position) {
+    checkBind(sqlite3_bind_null(stmt_, position));
+}
+
+void Statement::checkBind(int rc) const {
     if (rc != SQLITE_OK) {
         throw EEngineError(cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_))));
+    }
+}
+
+void Statement::bind(int position, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        bindNull(position);
+    } else if (value.typeId() == QMetaType::QString) {
+        bindText(position, value.toString());
+    } else {
+        bindInteger(position, value.toLongLong());
     }
 }
 

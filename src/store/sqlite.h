@@ -44,6 +44,10 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    // Binds by 1-based position, one function per kind, so no value changes kind on the way in.
+    void bindText(int position, const QString& text);
+    void bindInteger(int position, qint64 value);
+    void bindNull(int position);
     // Binds by 1-based position. An invalid QVariant binds NULL; that is the only way NULL gets bound.
     void bind(int position, const QVariant& value);
 
@@ -63,6 +67,8 @@ public:
     QVariant value(int column) const;
 
 private:
+    void checkBind(int rc) const;
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int lastResult_ = SQLITE_OK;

@@ -47,7 +47,7 @@ void JournalFixture::exec(const QString& sql) const {
 qint64 JournalFixture::addTheme(const QString& name) const {
     auto db = sqlite::Database::open(path(), SQLITE_OPEN_READWRITE);
     sqlite::Statement stmt(db, u"INSERT INTO Themes (Name) VALUES (?)"_s);
-    stmt.bind(1, name);
+    stmt.bindText(1, name);
     stmt.step();
     return sqlite3_last_insert_rowid(db.handle());
 }
