@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own tree and runs each for SECONDS (default 60)
+# from the seeds in fuzz/corpus. A broken property, a crash, a sanitizer report or a leak stops
+# the run with the failing input saved under $BUILD/artifacts and a non-zero exit.
+#
+# Usage: bench/fuzz.sh [SECONDS]
+# Environment: BUILD  build folder (default: build-fuzz beside this folder)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD:-$ROOT/build-fuzz}
+SECONDS_EACH=${1:-60}
+TARGETS=(connectionstring numbertext)
+
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh: clang++ is missing (scripts/deps.sh installs it)" >&2
+    exit 1
+fi
+echo "== fuzz: build ($BUILD, clang)"
+cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" >/dev/null
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$BUILD/artifacts"
+for target in "${TARGETS[@]}"; do
+    echo "== fuzz: $target for ${SECONDS_EACH} s"
+    # New inputs go to a scratch corpus; the seeds in the source tree are only read.
+    mkdir -p "$WORK/$target"
+    if ! "$BUILD/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
+        -dict="$ROOT/fuzz/$target.dict" -artifact_prefix="$BUILD/artifacts/$target-" \
+        "$WORK/$target" "$ROOT/fuzz/corpus/$target" >"$WORK/$target.log" 2>&1; then
+        tail -n 40 "$WORK/$target.log" >&2
+        echo "fuzz.sh: $target failed; the input is in $BUILD/artifacts" >&2
+        exit 1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$target.log")
+    coverage=$(grep -o 'cov: [0-9]*' "$WORK/$target.log" | tail -n1)
+    echo "fuzz: $target: $runs inputs, $coverage edges, no failure"
+done
