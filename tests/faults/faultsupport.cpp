@@ -1,9 +1,10 @@
 #include "faultsupport.h"
 
-#include "store/sqlite.h"
-
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+
+#include <sqlite3.h>
 
 #include <set>
 
@@ -98,23 +99,55 @@ bool FaultChild::waitFinished(int timeoutMs) {
     return finished;
 }
 
+OtherProgram::OtherProgram(const QString& path) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 10000);
+    }
+}
+
+OtherProgram::~OtherProgram() {
+    sqlite3_close_v2(db_);
+}
+
+bool OtherProgram::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString OtherProgram::error() const {
+    return QString::fromUtf8(sqlite3_errmsg(db_));
+}
+
 JournalState readJournal(const QString& path) {
-    auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(db.handle(), 10000);
     JournalState state;
-    {
-        sqlite::Statement rows(db, u"SELECT id, Note FROM Events"_s);
-        while (rows.step()) {
-            state.idsByNote[rows.text(1)].push_back(rows.int64(0));
-            ++state.rows;
+    OtherProgram journal(path);
+    const auto query = [&](const char* sql, const auto& row) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(journal.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            state.integrity = journal.error();
+            return;
         }
-    }
-    sqlite::Statement check(db, u"PRAGMA integrity_check"_s);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            row(stmt);
+        }
+        if (rc != SQLITE_DONE) {
+            state.integrity = journal.error();
+        }
+        sqlite3_finalize(stmt);
+    };
+    const auto text = [](sqlite3_stmt* stmt, int column) {
+        const void* utf16 = sqlite3_column_text16(stmt, column);
+        return QString(static_cast<const QChar*>(utf16), sqlite3_column_bytes16(stmt, column) / 2);
+    };
     QStringList problems;
-    while (check.step()) {
-        problems << check.text(0);
+    query("PRAGMA integrity_check", [&](sqlite3_stmt* stmt) { problems << text(stmt, 0); });
+    if (state.integrity.isEmpty()) {
+        state.integrity = problems.join(u"; "_s);
     }
-    state.integrity = problems.join(u"; "_s);
+    query("SELECT id, Note FROM Events", [&](sqlite3_stmt* stmt) {
+        state.idsByNote[text(stmt, 1)].push_back(sqlite3_column_int64(stmt, 0));
+        ++state.rows;
+    });
     return state;
 }
 

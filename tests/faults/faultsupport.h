@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+
 namespace velmora::test {
 
 // One copy of velmora-faultchild adding notes tagged `tag` to the journal in `folder`.
@@ -57,6 +59,24 @@ private:
     QStringList arguments_;
     QByteArray pending_;
     QByteArray stderr_;
+};
+
+// A connection to the journal as another program would hold it: SQLite itself, read-write, with
+// a busy timeout of 10 s. Independent of the store under test.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& path);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Runs statements that return no rows; false with error() set when they fail.
+    bool exec(const char* sql);
+    QString error() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
 };
 
 // The journal as the checks see it, read through a connection of its own that may write, so

@@ -1,9 +1,8 @@
-// Four copies of the program add to one journal at the same time, each through its own window,
-// while in the middle another program holds the journal locked for longer than a copy waits.
+// Four copies of the program add to one journal at the same time, each through its own window;
+// as they start, another program holds the journal locked for longer than a copy waits.
 // Every add is stored once; an add that could not get the lock says so in the error box and
 // keeps its note, and pressing Add again stores it once.
 #include "faultsupport.h"
-#include "store/sqlite.h"
 #include "support/journalfixture.h"
 
 #include <QElapsedTimer>
@@ -21,8 +20,8 @@ private slots:
         const int perCopy = qEnvironmentVariableIsSet("VELMORA_CONCURRENT_ADDS")
                                 ? qEnvironmentVariableIntValue("VELMORA_CONCURRENT_ADDS")
                                 : 100;
-        // Longer than the store's busy timeout, so that every copy still adding meets a failed Add.
-        constexpr int kHoldMs = 6500;
+        // The store's busy timeout (5 s) and time to spare for a copy slow to start its first Add.
+        constexpr int kHoldMs = 8000;
         JournalFixture journal;
         std::vector<std::unique_ptr<FaultChild>> copies;
         for (int c = 0; c < kCopies; ++c) {
@@ -39,29 +38,15 @@ private slots:
             QVERIFY2(copies[c]->waitReady(30000),
                      qUtf8Printable(u"copy %1 did not start: %2"_s.arg(c).arg(copies[c]->errors())));
         }
-        for (auto& copy : copies) {
-            copy->go();
-        }
-        const auto allAdding = [&] {
-            return std::all_of(copies.begin(), copies.end(),
-                               [](const auto& c) { return !c->added.empty() || !c->running(); });
-        };
-        while (!allAdding() && clock.elapsed() < 60000) {
-            for (auto& copy : copies) {
-                copy->poll(10);
-            }
-        }
-        for (std::size_t c = 0; c < copies.size(); ++c) {
-            QVERIFY2(!copies[c]->added.empty() || copies[c]->done,
-                     qUtf8Printable(u"copy %1 did not start adding: %2"_s.arg(c).arg(copies[c]->errors())));
-        }
-        // Copies that had not finished by the end of the hold were held up by it: each of them waited
-        // the whole busy timeout at least once.
-        std::ptrdiff_t adding = 0;
+        // Another program holds the journal locked as the copies start adding, for longer than a
+        // copy waits: each copy's first Add must fail, say why, keep its note, and store it once
+        // when pressed again after the lock is gone.
         {
-            auto db = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE);
-            sqlite3_busy_timeout(db.handle(), 10000);
-            db.exec(u"BEGIN EXCLUSIVE"_s);
+            OtherProgram other(journal.path());
+            QVERIFY2(other.exec("BEGIN EXCLUSIVE"), qUtf8Printable(other.error()));
+            for (auto& copy : copies) {
+                copy->go();
+            }
             QElapsedTimer held;
             held.start();
             while (held.elapsed() < kHoldMs) {
@@ -69,8 +54,10 @@ private slots:
                     copy->poll(10);
                 }
             }
-            adding = std::count_if(copies.begin(), copies.end(), [](const auto& c) { return !c->done; });
-            db.exec(u"ROLLBACK"_s);
+            for (std::size_t c = 0; c < copies.size(); ++c) {
+                QVERIFY2(copies[c]->added.empty(), "a copy added while the journal was locked");
+            }
+            QVERIFY2(other.exec("ROLLBACK"), qUtf8Printable(other.error()));
         }
         std::vector<FaultChild::Added> added;
         std::vector<FaultChild::Failed> failed;
@@ -81,6 +68,7 @@ private slots:
             QVERIFY2(
                 copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0 && copy.done,
                 qUtf8Printable(u"copy %1 failed (exit code %2): %3"_s.arg(c).arg(copy.exitCode()).arg(copy.errors())));
+            QVERIFY2(!copy.failed.empty(), qUtf8Printable(u"copy %1 never met the lock"_s.arg(c)));
             added.insert(added.end(), copy.added.begin(), copy.added.end());
             failed.insert(failed.end(), copy.failed.begin(), copy.failed.end());
         }
@@ -93,18 +81,15 @@ private slots:
                 messages << f.message;
             }
         }
-        qInfo("concurrency: %d copies x %d adds in %.1f s, %lld of them adding while another program held the "
-              "journal locked for %.1f s; %lld stored, %lld lost, %lld doubled; %zu presses failed and were pressed "
-              "again%s%s",
-              kCopies, perCopy, double(clock.elapsed()) / 1000.0, static_cast<long long>(adding), kHoldMs / 1000.0,
-              result.confirmed, result.lost, result.doubled, failed.size(), messages.isEmpty() ? "" : ": ",
-              qUtf8Printable(messages.join(u" | "_s)));
+        qInfo("concurrency: %d copies x %d adds in %.1f s, starting while another program held the journal locked "
+              "for %.1f s; %lld stored, %lld lost, %lld doubled; %zu presses failed and were pressed again%s%s",
+              kCopies, perCopy, double(clock.elapsed()) / 1000.0, kHoldMs / 1000.0, result.confirmed, result.lost,
+              result.doubled, failed.size(), messages.isEmpty() ? "" : ": ", qUtf8Printable(messages.join(u" | "_s)));
 
         QVERIFY2(result.faults.isEmpty(), qUtf8Printable(result.faults.join(u"\n"_s)));
         QCOMPARE(result.confirmed, qint64(kCopies) * perCopy);
         QCOMPARE(state.rows, result.confirmed);
         QCOMPARE(state.integrity, u"ok"_s);
-        QVERIFY(std::ssize(failed) >= adding);
         // The only thing a copy can meet here is another copy's lock; the box must say that much.
         static const QRegularExpression lockWords(u"lock|busy|in use"_s, QRegularExpression::CaseInsensitiveOption);
         for (const auto& f : failed) {
