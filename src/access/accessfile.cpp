@@ -102,21 +102,21 @@ struct JournalReader::Impl {
     // Looks the table up in the catalog read once: libmdb's lookup by name reads the catalog again
     // and frees the entries that tables opened before still point at.
     TablePtr openTable(GPtrArray* catalog, const char* name) {
-        TablePtr table;
-        for (guint i = 0; i < catalog->len && !table; ++i) {
+        for (guint i = 0; i < catalog->len; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(catalog->pdata[i]);
-            if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name) == 0) {
-                table.reset(mdb_read_table(entry));
+            if (entry->object_type != MDB_TABLE || g_ascii_strcasecmp(entry->object_name, name) != 0) {
+                continue;
             }
+            TablePtr table(mdb_read_table(entry));
+            if (!table) {
+                damaged(u"the table %1 cannot be read"_s.arg(QLatin1StringView(name)));
+            }
+            if (mdb_read_columns(table.get()) == nullptr) {
+                damaged(u"the columns of %1 cannot be read"_s.arg(QLatin1StringView(name)));
+            }
+            return table;
         }
-        if (!table) {
-            throw ReadError(
-                u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), QLatin1StringView(name)));
-        }
-        if (mdb_read_columns(table.get()) == nullptr) {
-            damaged(u"the columns of %1 cannot be read"_s.arg(QLatin1StringView(name)));
-        }
-        return table;
+        throw ReadError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), QLatin1StringView(name)));
     }
 
     ColumnRef column(MdbTableDef* table, const QString& name, std::initializer_list<int> kinds,
