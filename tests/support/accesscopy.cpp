@@ -62,6 +62,19 @@ void appendAccessRow(const QString& path, const char* table, const std::vector<A
     if (mdb_insert_row(def.get(), int(fields.size()), fields.data()) == 0) {
         qFatal("libmdb cannot add a row to %s", table);
     }
+    // libmdb's writer leaves the row count in the table's definition page as it was; Access keeps
+    // it, and the reader relies on it to notice rows it could not read.
+    const qint64 countAt = qint64(def->entry->table_pg) * mdb->fmt->pg_size + mdb->fmt->tab_num_rows_offset;
+    def.reset();
+    mdb.reset();
+    QFile file(path);
+    quint32 count = 0;
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(countAt) ||
+        file.read(reinterpret_cast<char*>(&count), sizeof(count)) != sizeof(count) || !file.seek(countAt)) {
+        qFatal("cannot update the row count of %s", table);
+    }
+    ++count;
+    file.write(reinterpret_cast<const char*>(&count), sizeof(count));
 }
 
 } // namespace velmora::test

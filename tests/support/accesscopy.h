@@ -17,7 +17,8 @@ void copyAccessFixture(const QString& path);
 using AccessValue = std::variant<std::monostate, qint32, double, QString>;
 
 // Appends a row to `table` of the Access file `path` with libmdb's own writer, the one way to
-// make the odd rows the tests need. Memo values cannot be written; pass NULL for them.
+// make the odd rows the tests need. Memo values cannot be written; pass NULL for them. Give every
+// fixed-size column a value: after a NULL one, libmdb's writer puts the next values out of place.
 void appendAccessRow(const QString& path, const char* table, const std::vector<AccessValue>& values);
 
 } // namespace velmora::test

@@ -386,6 +386,8 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
         return fail(u"'%1' is itself an Access journal; import it into another folder"_s.arg(target));
     }
 
+    const QString untouched =
+        newJournal ? u"; no journal was made"_s : u"; the journal '%1' was left as it was"_s.arg(target);
     StopSignals stopSignals;
     try {
         access::JournalReader reader(source);
@@ -441,10 +443,9 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
         writeReport(tally, io);
         return 0;
     } catch (const access::ReadError& e) {
-        return fail(e.message());
+        return fail(e.message() + untouched);
     } catch (const Error& e) {
-        return fail(newJournal ? u"%1; no journal was made"_s.arg(e.message())
-                               : u"%1; the journal '%2' was left as it was"_s.arg(e.message(), target));
+        return fail(e.message() + untouched);
     }
 }
 
