@@ -325,8 +325,14 @@ private slots:
         const QByteArray before = sha256(accessTarget.path());
         r = runTool({u"import"_s, velmora::test::accessFixture(), accessTarget.folder()});
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(u"is itself an Access journal"_s), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"is itself a journal in the old Access format. Rename it to old.mdb"_s),
+                 qPrintable(r.err));
         QCOMPARE(sha256(accessTarget.path()), before);
+        // The advice works as given.
+        QVERIFY(QFile::rename(accessTarget.path(), accessTarget.folder() + u"old.mdb"_s));
+        r = runTool({u"import"_s, accessTarget.folder() + u"old.mdb"_s, accessTarget.folder()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(accessTarget.count(u"Events"_s), 5);
     }
 
     void commandLineImportsAndReports() {

@@ -383,7 +383,9 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
     const QFileInfo targetInfo(target);
     const bool newJournal = !targetInfo.exists() && !targetInfo.isSymLink();
     if (!newJournal && access::hasAccessSignature(target)) {
-        return fail(u"'%1' is itself an Access journal; import it into another folder"_s.arg(target));
+        return fail(u"'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
+                    u"velmora-journal import \"%2\" \"%3\""_s.arg(target, QDir(folder).absoluteFilePath(u"old.mdb"_s),
+                                                                  QDir(folder).absolutePath()));
     }
 
     const QString untouched =
