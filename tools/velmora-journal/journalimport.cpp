@@ -182,8 +182,8 @@ std::optional<QString> earlierImport(sqlite::Database& db, const QString& sha) {
 
 class Importer {
 public:
-    Importer(access::JournalReader& reader, sqlite::Database& db, bool newJournal, const ImportProgress& progress)
-        : reader_(reader), db_(db), newJournal_(newJournal), progress_(progress) {}
+    Importer(ImportSource& source, sqlite::Database& db, bool newJournal, const ImportProgress& progress)
+        : source_(source), db_(db), newJournal_(newJournal), progress_(progress) {}
 
     void run(const std::vector<access::Theme>& themes, Tally& tally) {
         writeThemes(themes, tally);
@@ -231,13 +231,13 @@ private:
     }
 
     void writeEvents(Tally& tally) {
-        const qint64 total = reader_.eventCount();
+        const qint64 total = source_.eventCount();
         sqlite::Statement insert(db_,
                                  newJournal_ ? u"INSERT INTO Events(id, Theme, Date, Note) VALUES (?1, ?2, ?3, ?4)"_s
                                              : u"INSERT INTO Events(Theme, Date, Note) VALUES (?2, ?3, ?4)"_s,
                                  true);
         QSet<qint32> seen;
-        reader_.readEvents([&](const access::Event& event) {
+        source_.readEvents([&](const access::Event& event) {
             StopSignals::check();
             ++tally.entriesRead;
             if (newJournal_) {
@@ -302,7 +302,7 @@ private:
         }
     }
 
-    access::JournalReader& reader_;
+    ImportSource& source_;
     sqlite::Database& db_;
     bool newJournal_;
     const ImportProgress& progress_;
@@ -368,10 +368,40 @@ void writeReport(const Tally& t, Streams io) {
     io.out << u"\n  theme names shortened to 50 characters: %1\n"_s.arg(t.namesShortened);
 }
 
+// The Access reader as a source of rows.
+class ReaderSource : public ImportSource {
+public:
+    explicit ReaderSource(const QString& path) : reader_(path) {}
+    QString formatName() const override { return reader_.formatName(); }
+    std::vector<access::Theme> themes() override { return reader_.themes(); }
+    qint64 eventCount() const override { return reader_.eventCount(); }
+    void readEvents(const std::function<bool(const access::Event&)>& take) override { reader_.readEvents(take); }
+
+private:
+    access::JournalReader reader_;
+};
+
 } // namespace
 
 int importJournal(const QString& source, const QString& folder, const ImportOptions& options, Streams io,
                   const ImportProgress& progress) {
+    std::unique_ptr<ReaderSource> reader;
+    QString sha;
+    try {
+        reader = std::make_unique<ReaderSource>(source);
+        sha = sha256Of(source);
+    } catch (const access::ReadError& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        return 1;
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        return 1;
+    }
+    return importFrom(*reader, source, sha, folder, options, io, progress);
+}
+
+int importFrom(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
+               const ImportOptions& options, Streams io, const ImportProgress& progress) {
     const auto fail = [&](const QString& message) {
         io.err << u"velmora-journal: %1\n"_s.arg(message);
         return 1;
@@ -392,10 +422,8 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
         newJournal ? u"; no journal was made"_s : u"; the journal '%1' was left as it was"_s.arg(target);
     StopSignals stopSignals;
     try {
-        access::JournalReader reader(source);
-        const QString sha = sha256Of(source);
         Tally tally;
-        std::vector<access::Theme> themes = reader.themes();
+        std::vector<access::Theme> themes = source.themes();
         tally.themesRead = qint64(themes.size());
         if (!checkThemes(themes, options, tally, io)) {
             return 1;
@@ -416,15 +444,15 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
             Transaction transaction(db);
             if (const auto earlier = earlierImport(db, sha); earlier && !options.again) {
                 return fail(u"'%1' was already imported into this journal (as %2). Nothing was imported; "
-                            u"use --again to import it once more"_s.arg(source, *earlier));
+                            u"use --again to import it once more"_s.arg(sourcePath, *earlier));
             }
             db.exec(QString::fromUtf16(kImportsTable));
-            Importer(reader, db, newJournal, progress).run(themes, tally);
+            Importer(source, db, newJournal, progress).run(themes, tally);
 
             sqlite::Statement record(db, u"INSERT INTO Imports(Sha256, FileName, ImportedAt, Themes, Entries) "
                                          u"VALUES (?1, ?2, ?3, ?4, ?5)"_s);
             record.bindText(1, sha);
-            record.bindText(2, QFileInfo(source).fileName());
+            record.bindText(2, QFileInfo(sourcePath).fileName());
             record.bindText(3, QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm:ss 'UTC'"_s));
             record.bindInteger(4, tally.themesRead);
             record.bindInteger(5, tally.entriesRead);
@@ -440,7 +468,7 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
             }
             made->keep();
         }
-        io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(source, reader.formatName(),
+        io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(sourcePath, source.formatName(),
                                                                       newJournal ? u"the new"_s : u"the"_s, target);
         writeReport(tally, io);
         return 0;
