@@ -187,6 +187,8 @@ private slots:
         // A new journal keeps ids, so they must be unique; appended entries get new ones anyway.
         QTest::newRow("duplicate entry id, new journal")
             << u"duplicate entry id"_s << false << u"The entry id 3 occurs twice"_s;
+        QTest::newRow("theme id 0, new journal")
+            << u"theme id 0"_s << false << u"theme 0: a new journal keeps ids, and they start at 1"_s;
     }
     void refusalsAndFailuresLeaveTheTargetAsItWas() {
         QFETCH(QString, kind);
@@ -197,6 +199,8 @@ private slots:
             velmora::test::appendAccessRow(old, "Themes", {3, QString(51, u'x')});
         } else if (kind == u"duplicate theme id"_s) {
             velmora::test::appendAccessRow(old, "Themes", {2, u"Копия"_s});
+        } else if (kind == u"theme id 0"_s) {
+            velmora::test::appendAccessRow(old, "Themes", {0, u"Ноль"_s});
         } else if (kind == u"date out of range"_s) {
             velmora::test::appendAccessRow(old, "Events", entry(6, 1, 3000000.0));
         } else if (kind == u"duplicate entry id"_s) {

@@ -311,13 +311,16 @@ private:
 
 // Refuses themes that cannot be brought across as they are; shortens long names when asked.
 // Returns false after listing what stops the import.
-bool checkThemes(std::vector<access::Theme>& themes, const ImportOptions& options, Tally& tally, Streams io) {
+bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, const ImportOptions& options, Tally& tally,
+                 Streams io) {
     QSet<qint32> ids;
     QStringList problems;
     for (const access::Theme& theme : themes) {
         if (!theme.id) {
             problems << u"  a theme without an id (named '%1'): no entry can point at it"_s.arg(
                 theme.name.value_or(QString()));
+        } else if (keepIds && *theme.id < 1) {
+            problems << u"  theme %1: a new journal keeps ids, and they start at 1"_s.arg(*theme.id);
         } else if (ids.contains(*theme.id)) {
             problems << u"  theme %1: the id occurs twice, so entries cannot tell the themes apart"_s.arg(*theme.id);
         } else {
@@ -425,7 +428,7 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
         Tally tally;
         std::vector<access::Theme> themes = source.themes();
         tally.themesRead = qint64(themes.size());
-        if (!checkThemes(themes, options, tally, io)) {
+        if (!checkThemes(themes, newJournal, options, tally, io)) {
             return 1;
         }
 
