@@ -105,7 +105,6 @@ public:
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
-    const QString& path() const { return path_; }
     void keep() { path_.clear(); }
 
 private:
