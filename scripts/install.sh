@@ -103,6 +103,7 @@ install_packages() {
     fi
     local missing
     missing="$(bash "$source_dir/scripts/deps.sh" --list-missing | tr '\n' ' ')"
+    missing="${missing% }"
     if [ -n "$missing" ]; then
         cat >&2 <<EOF
 Note: these Debian packages are missing: $missing
