@@ -77,7 +77,7 @@ say_where_the_journal_is() {
 
 uninstall() {
     for p in "${programs[@]}"; do
-        rm -f "$prog_dir/$p"
+        rm -f "$prog_dir/$p" "$prog_dir/$p.new"
         # Only our own link goes: a program of that name from elsewhere stays.
         if [ -L "$bin_dir/$p" ] && [ "$(readlink "$bin_dir/$p")" = "$prog_dir/$p" ]; then
             rm -f "$bin_dir/$p"
@@ -85,7 +85,9 @@ uninstall() {
     done
     # Also from the other data folder, in case XDG_DATA_HOME changed since the install.
     for d in "${data_dirs[@]}"; do
-        rm -f "$(entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"
+        for f in "$(entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"; do
+            rm -f "$f" "$f.new"
+        done
     done
     rmdir "$prog_dir" 2>/dev/null || true
     echo "Velmora is uninstalled."
