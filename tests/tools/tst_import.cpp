@@ -271,6 +271,9 @@ private slots:
         velmora::test::appendAccessRow(old, "Events", entry(6, 99, 45413.75));
         velmora::test::appendAccessRow(old, "Events", entry(7, 1, -1.25));
         velmora::test::appendAccessRow(old, "Events", entry(8, -5, -693593.5));
+        // A lone surrogate is no character, but it is what the file holds: it comes across unchanged.
+        const QString lone = u"Тема "_s + QChar(0xD800) + u" одна"_s;
+        velmora::test::appendAccessRow(old, "Themes", {3, lone});
 
         JournalFixture journal;
         journal.addTheme(u"Дом и семья"_s);
@@ -285,6 +288,7 @@ private slots:
                  (Rows{{6, 99, u"2024-05-01"_s, QVariant()},
                        {7, 2, u"1899-12-29"_s, QVariant()},
                        {8, -5, u"0001-01-01"_s, QVariant()}}));
+        QCOMPARE(journal.scalar(u"SELECT Name FROM Themes WHERE id = 3"_s).toString(), lone);
     }
 
     void commandLine_data() {
