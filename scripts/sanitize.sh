@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UBSan into build-asan and runs them there. Any
+# sanitizer report, a leak included, fails the test that made it; nothing of ours is suppressed.
+# Not part of the test command: a second full build doubles its time (see the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+start=$SECONDS
+bash scripts/deps.sh
+# Debug: the sanitizers need no optimiser, and the tree builds faster without it.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
+cmake --build build-asan --parallel "$(nproc)"
+echo "== sanitized build: $((SECONDS - start)) s"
+start=$SECONDS
+ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 600
+grep -h -o -E '(crash|concurrency|disk full): .*' build-asan/Testing/Temporary/LastTest.log || true
+echo "== sanitized tests: $((SECONDS - start)) s"
