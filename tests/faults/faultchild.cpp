@@ -57,7 +57,8 @@ int main(int argc, char* argv[]) {
     const QString tag = QString::fromLocal8Bit(argv[2]);
     const int count = QString::fromLocal8Bit(argv[3]).toInt();
 
-    velmora::ui::overrideProgramFilePath(folder + u"/velmora"_s);
+    // The program as if installed in FOLDER, where it finds the journal beside itself.
+    velmora::ui::overrideProgramFilePath(folder + (folder.endsWith(u'/') ? u"velmora"_s : u"/velmora"_s));
     velmora::test::DialogRecorder boxes;
     velmora::app::TMainForm form;
     if (!boxes.errors.empty() || !form.Connect.connected()) {
