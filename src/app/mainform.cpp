@@ -167,7 +167,6 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ConnectAfterConnect() {
     TTbl.setActive(true);
-    ETbl.setReadsRows(false); // the program only appends entries
     ETbl.setActive(true);
     FillThemes();
 }

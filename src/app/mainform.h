@@ -2,9 +2,7 @@
 
 #include "journal/entries.h"
 #include "journal/themes.h"
-#include "store/connection.h"
-#include "store/fields.h"
-#include "store/table.h"
+#include "store/journalcomponents.h"
 
 #include <QWidget>
 
@@ -25,8 +23,9 @@ namespace velmora::app {
 
 // The one window: the note, the theme box, the date panel and the Add button, with the
 // journal's connection and tables. Widgets are owned by their Qt parents; the data components
-// are members, declared so that the fields go first, then the tables, then the connection.
-class TMainForm : public QWidget {
+// (Connect, ETbl, TTbl and their fields) are the window's own members through the journal's
+// one definition of them, destroyed before the widgets.
+class TMainForm : public QWidget, public store::JournalComponents {
     Q_OBJECT
 public:
     // Builds the window hidden, then runs FormCreate; an error there is shown before the window is.
@@ -39,7 +38,6 @@ public:
     void setOuterHeight(int height);
 
     ui::TMemo* Memo = nullptr;
-    store::TADOConnection Connect{QStringLiteral("Connect")};
     ui::TCalendar* Cal = nullptr;
     ui::TSpinEdit* Month = nullptr;
     QLabel* Label1 = nullptr;
@@ -48,14 +46,6 @@ public:
     QLabel* Label2 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QPushButton* Button1 = nullptr;
-    store::TADOTable ETbl{Connect, QStringLiteral("ETbl"), QStringLiteral("Events")};
-    store::TADOTable TTbl{Connect, QStringLiteral("TTbl"), QStringLiteral("Themes")};
-    store::TAutoIncField ETblid{ETbl, QStringLiteral("id")};
-    store::TIntegerField ETblTheme{ETbl, QStringLiteral("Theme")};
-    store::TDateTimeField ETblDate{ETbl, QStringLiteral("Date")};
-    store::TWideMemoField ETblNote{ETbl, QStringLiteral("Note")};
-    store::TAutoIncField TTblid{TTbl, QStringLiteral("id")};
-    store::TWideStringField TTblName{TTbl, QStringLiteral("Name")};
     QLabel* Label3 = nullptr;
     ui::TComboBox* CB = nullptr;
 

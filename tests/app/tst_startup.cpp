@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("missing") << u"missing"_s << u"Could not find the journal file"_s;
         QTest::newRow("folder") << u"folder"_s << u"is a folder, not a journal file"_s;
         QTest::newRow("text file") << u"text"_s << u"file is not a database."_s;
-        QTest::newRow("no tables") << u"empty"_s << u"The journal has no table 'Themes'"_s;
+        QTest::newRow("0-byte file") << u"empty"_s << u"is empty (0 bytes), so it holds no journal"_s;
     }
     void unusableJournal() {
         QFETCH(QString, kind);

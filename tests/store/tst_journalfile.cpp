@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("journal") << u"journal"_s;
         QTest::newRow("text file") << u"text"_s;
-        QTest::newRow("empty file") << u"empty"_s;
+        QTest::newRow("link to an empty file") << u"empty link"_s;
         QTest::newRow("folder") << u"folder"_s;
         QTest::newRow("dangling link") << u"link"_s;
     }
@@ -64,6 +64,10 @@ private slots:
             file.write(kind == u"text"_s ? "not a journal\n" : "");
         } else if (kind == u"folder"_s) {
             QVERIFY(QDir().mkdir(journal.path()));
+        } else if (kind == u"empty link"_s) {
+            QFile empty(journal.root() + u"empty"_s);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(empty.fileName(), journal.path()));
         } else {
             QVERIFY(QFile::link(journal.folder() + u"nowhere"_s, journal.path()));
         }
@@ -82,6 +86,19 @@ private slots:
         if (kind == u"link"_s) {
             QVERIFY(!QFile::exists(journal.folder() + u"nowhere"_s));
         }
+    }
+
+    // A 0-byte file holds nothing to lose: it becomes the new journal.
+    void replacesAZeroByteFile() {
+        JournalFixture journal(false);
+        {
+            QFile file(journal.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        store::createJournal(journal.path());
+        QCOMPARE(journal.scalar(u"PRAGMA encoding"_s), QVariant(u"UTF-16le"_s));
+        QCOMPARE(journal.count(u"Themes"_s), 0);
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
     }
 
     void refusesAMissingFolder() {
