@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <unistd.h>
+
 // Paths of local files as the program carries them. A Linux file name is bytes, not text: a
 // folder whose name is not valid UTF-8 must still be found. Every byte that is not part of
 // valid UTF-8 travels as a lone low surrogate U+DC80..U+DCFF, which valid UTF-8 never decodes
@@ -75,6 +77,22 @@ inline QByteArray encodePath(const QString& path) {
     }
     bytes += QStringView(path).mid(start).toUtf8();
     return bytes;
+}
+
+// The full path of the running program file, as the system gives it (/proc/self/exe),
+// independent of the current folder and the command line; empty when the system cannot tell.
+inline QString runningProgramPath() {
+    QByteArray target(4096, '\0');
+    for (;;) {
+        const ssize_t size = ::readlink("/proc/self/exe", target.data(), static_cast<std::size_t>(target.size()));
+        if (size < 0) {
+            return {};
+        }
+        if (size < target.size()) {
+            return decodePath(QByteArrayView(target.constData(), size));
+        }
+        target.resize(target.size() * 2);
+    }
 }
 
 } // namespace velmora

@@ -1,14 +1,18 @@
 #include "common/errors.h"
 #include "store/connection.h"
 #include "store/journalfile.h"
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
 #include "support/unwritable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -332,8 +336,60 @@ private slots:
         c.TTblName.setAsWideString(u"x"_s);
         c.TTbl.post();
         QCOMPARE(journal.count(u"Themes"_s), 1);
-        // The read-only probe leaves the file's header as it found it.
+        // Deciding read-only leaves the file's header as it found it.
         QCOMPARE(journal.scalar(u"PRAGMA user_version"_s), QVariant::fromValue<qint64>(0));
+    }
+
+    // The open connection's settings: the folder synced after each commit, a wait for another
+    // program's lock, and a file made by someone else trusted with nothing.
+    void openConnectionSettings() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        auto& db = c.Connect.database();
+        const auto pragma = [&](const QString& name) {
+            velmora::sqlite::Statement stmt(db, u"PRAGMA "_s + name);
+            return stmt.step() ? stmt.int64(0) : -1;
+        };
+        QCOMPARE(pragma(u"synchronous"_s), 3); // EXTRA
+        QCOMPARE(pragma(u"busy_timeout"_s), store::kBusyTimeout.count());
+        QVERIFY(store::kBusyTimeout >= std::chrono::seconds(2));
+        QCOMPARE(pragma(u"trusted_schema"_s), 0);
+        int defensive = -1;
+        QCOMPARE(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);
+        QCOMPARE(defensive, 1);
+        int extensions = -1;
+        QCOMPARE(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, -1, &extensions), SQLITE_OK);
+        QCOMPARE(extensions, 0);
+    }
+
+    // Deciding read-only writes nothing and takes no lock: with another program in a write
+    // transaction the journal opens at once, writable, and the folder is untouched.
+    void startUpBesideAWriter() {
+        JournalFixture journal;
+        journal.addTheme(u"a"_s);
+        auto writer = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+        writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Themes (Name) VALUES ('uncommitted')"_s);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(journal.folder()).constData(), &before), 0);
+        const QStringList entries = QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        JournalComponents c(journal.folder());
+        QElapsedTimer timer;
+        timer.start();
+        c.open();
+        const qint64 waited = timer.elapsed();
+        qInfo("opened beside a writer's transaction in %lld ms (busy timeout %lld ms)", waited,
+              static_cast<long long>(store::kBusyTimeout.count()));
+        QVERIFY2(waited < store::kBusyTimeout.count(), "the open waited for the writer's lock");
+        QVERIFY(!c.Connect.readOnly());
+        QCOMPARE(c.themeNames(), QStringList{u"a"_s});
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(journal.folder()).constData(), &after), 0);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        writer.exec(u"ROLLBACK"_s);
     }
 
     // Two programs on one journal: each lists the themes of its start plus its own.
