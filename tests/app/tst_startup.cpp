@@ -73,6 +73,10 @@ private slots:
 
         QCOMPARE(app.boxes.errors.size(), 1u);
         QVERIFY2(app.boxes.errors.front().text.contains(message), qPrintable(app.boxes.errors.front().text));
+        if (kind == u"missing"_s || kind == u"empty"_s) {
+            // The command to make a journal stands whole on its last line: no full stop joins it.
+            QVERIFY(app.boxes.errors.front().text.endsWith(u"\nvelmora-journal init '%1'"_s.arg(app.journal.folder())));
+        }
         QCOMPARE(app.boxes.errors.front().caption, u"Velmora"_s);
         QVERIFY(!windowShownAtBox);
         // Designed layout, fields as designed, an empty theme list.
