@@ -70,7 +70,7 @@ double timeConnect(const QString& folder, ProgramStore::Open open) {
     return microseconds(Clock::now() - start);
 }
 
-double timeWriteProbe(const QString& path) {
+double timeReadOnlyCheck(const QString& path) {
     sqlite::Database db = openJournal(path);
     const auto start = Clock::now();
     const bool readOnly = journalIsReadOnly(db, path);
@@ -129,7 +129,7 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
         }
     }
     using Open = ProgramStore::Open;
-    Samples empty, large, emptyNoThemeRows, largeNoThemeRows, connectEmpty, connectLarge, probe;
+    Samples empty, large, emptyNoThemeRows, largeNoThemeRows, connectEmpty, connectLarge, readOnlyCheck;
     std::vector<std::pair<Samples*, std::function<double()>>> opens = {
         {&empty, [&] { return timeConnect(emptyFolder, Open::BothTables); }},
         {&large, [&] { return timeConnect(largeFolder, Open::BothTables); }},
@@ -137,7 +137,7 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
         {&largeNoThemeRows, [&] { return timeConnect(largeFolder, Open::TablesWithoutThemeRows); }},
         {&connectEmpty, [&] { return timeConnect(emptyFolder, Open::NoTables); }},
         {&connectLarge, [&] { return timeConnect(largeFolder, Open::NoTables); }},
-        {&probe, [&] { return timeWriteProbe(largePath); }},
+        {&readOnlyCheck, [&] { return timeReadOnlyCheck(largePath); }},
     };
     std::vector<std::pair<Samples*, std::function<double()>>> warmUp;
     for (const auto& kind : opens) {
@@ -156,8 +156,8 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
     out << u"  detail: reading the %1 themes at open: %2 (open large - open large without Themes' rows)\n"_s
                .arg(largeThemes)
                .arg(ms(large.median() - largeNoThemeRows.median()));
-    out << u"  detail: connect alone (no table opened): empty %1, large %2; of which the write probe %3\n"_s.arg(
-        ms(connectEmpty.median()), ms(connectLarge.median()), ms(probe.median()));
+    out << u"  detail: connect alone (no table opened): empty %1, large %2; of which the read-only check %3\n"_s.arg(
+        ms(connectEmpty.median()), ms(connectLarge.median()), ms(readOnlyCheck.median()));
 
     // (b) One Post against one bare autocommit INSERT on the same file with the same settings.
     ProgramStore program(largeFolder, Open::BothTables);
