@@ -87,6 +87,13 @@ bench_add() {
 }
 section add velmora-bench-add
 
+# The writing side of velmora-journal import: 100,000 made-up entries and 1,000 themes into a new
+# and into an existing journal, against bare inserts of the same rows.
+bench_import() {
+    "$BIN/velmora-bench-import" "$WORK/import" 100000 1000
+}
+section import velmora-bench-import
+
 # --- running -----------------------------------------------------------------------------------
 
 selected=("$@")

@@ -137,9 +137,16 @@ sqlite::Database openJournal(const QString& path) {
             u"The journal file '%1' is empty (0 bytes), so it holds no journal. "
             u"Make a new one in its place with this command:\n%2"_s.arg(path, initCommand(folderOf(path))));
     }
-    const QByteArray start = head(path, 20);
-    if (start.mid(4, 15) == "Standard Jet DB" || start.mid(4, 15) == "Standard ACE DB") {
-        throw EEngineError(u"'%1' is an Access database, not a journal of this program"_s.arg(path));
+    // Access databases start with a 4-byte page header and then the engine's name. Such a journal
+    // is kept in the old format: say how to bring it across rather than "not a database".
+    const QByteArray start = head(path, 19);
+    if (start.size() == 19 && start.at(0) == 0 &&
+        (start.sliced(4) == "Standard Jet DB" || start.sliced(4) == "Standard ACE DB")) {
+        const QString folder = folderOf(path);
+        throw EEngineError(
+            u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
+            u"across with:\nvelmora-journal import %2 %3"_s.arg(
+                path, shellQuoted(folder + u"old.mdb"_s), shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder)));
     }
     try {
         auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadWrite);

@@ -187,7 +187,7 @@ private slots:
                                       << u"Нет соединения с базой данных."_s << 0;
         QTest::newRow("truncated") << u"truncated"_s << u"database disk image is malformed"_s
                                    << u"Нет соединения с базой данных."_s << 0;
-        QTest::newRow("Access file") << u"Access file"_s << u"is an Access database"_s
+        QTest::newRow("Access file") << u"Access file"_s << u"is a journal in the old Access format"_s
                                      << u"Нет соединения с базой данных."_s << 0;
     }
     void journal() {

@@ -58,7 +58,7 @@ private slots:
     // is opened at all, so a FIFO cannot block the start.
     void unusableFileFailsAtConnect_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message"); // %1 is the journal's path, %2 its folder
+        QTest::addColumn<QString>("message"); // %1 the journal's path, %2 its folder with a "/", %3 without
         const QString missing =
             u"Could not find the journal file '%1'. Make a new one with this command:\nvelmora-journal init '%2'"_s;
         QTest::newRow("missing") << u"missing"_s << missing;
@@ -74,7 +74,10 @@ private slots:
                                         u"one in its place with this command:\nvelmora-journal init '%2'"_s;
         QTest::newRow("text file") << u"text"_s << u"Cannot open the journal '%1': file is not a database"_s;
         QTest::newRow("tiny text file") << u"tiny"_s << u"Cannot open the journal '%1': file is not a database"_s;
-        QTest::newRow("Access file") << u"access"_s << u"'%1' is an Access database, not a journal of this program"_s;
+        QTest::newRow("Access journal")
+            << u"access"_s
+            << u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it across with:\n"
+               u"velmora-journal import '%2old.mdb' '%3'"_s;
     }
     void unusableFileFailsAtConnect() {
         QFETCH(QString, kind);
@@ -106,10 +109,7 @@ private slots:
         } else if (kind == u"tiny"_s) {
             writeFile(journal.path(), "hi");
         } else if (kind == u"access"_s) {
-            if (!QFile::exists(QStringLiteral(VELMORA_FIXTURES "/access-journal.mdb"))) {
-                QSKIP("the shared fixtures are not beside the source tree (set VELMORA_FIXTURES_DIR)");
-            }
-            QVERIFY(QFile::copy(QStringLiteral(VELMORA_FIXTURES "/access-journal.mdb"), journal.path()));
+            writeFile(journal.path(), QByteArray("\0\1\0\0Standard Jet DB\0\1", 22).leftJustified(8192, '\0'));
         }
         const bool regular = QFileInfo(journal.path()).isFile();
         const QByteArray before = regular ? contents(journal.path()) : QByteArray();
@@ -122,7 +122,7 @@ private slots:
             c.open();
             QFAIL("an unusable journal opened");
         } catch (const EEngineError& e) {
-            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder()));
+            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath()));
         }
         QVERIFY(!c.Connect.connected());
         QCOMPARE(runs, 0);
