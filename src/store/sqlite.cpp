@@ -19,13 +19,29 @@ constexpr int kInstructionsPerCheck = 1000;
 
 } // namespace
 
+// The step limit counts the time the engine works, not the time it waits: a wait for another
+// program's lock (bounded by the busy timeout, which is longer) or for a slow disk shows as a
+// long gap between two calls of the progress handler, which run every few microseconds while
+// the engine works, and the deadline moves by that gap.
 struct StepWatch {
-    std::chrono::steady_clock::time_point deadline;
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kWaitGap{200};
+    Clock::time_point deadline;
+    Clock::time_point last;
 
-    void start() { deadline = std::chrono::steady_clock::now() + kStepLimit; }
+    void start() {
+        last = Clock::now();
+        deadline = last + kStepLimit;
+    }
 
     static int expired(void* self) {
-        return std::chrono::steady_clock::now() > static_cast<StepWatch*>(self)->deadline ? 1 : 0;
+        auto& watch = *static_cast<StepWatch*>(self);
+        const auto now = Clock::now();
+        if (now - watch.last > kWaitGap) {
+            watch.deadline += now - watch.last;
+        }
+        watch.last = now;
+        return now > watch.deadline ? 1 : 0;
     }
 };
 

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <future>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -390,6 +393,42 @@ private slots:
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QCOMPARE(QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden), entries);
         writer.exec(u"ROLLBACK"_s);
+    }
+
+    // Waiting for another program's lock is not work: a statement that waits longer than the
+    // step limit (but within the busy timeout) and then has much to do runs to its end.
+    void waitingForALockIsNotCountedAsWork() {
+        JournalFixture journal;
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                     u"INSERT INTO Themes (Name) SELECT 'Тема ' || i FROM n"_s);
+        JournalComponents c(journal.folder());
+        c.Connect.afterConnect = {};
+        c.open();
+        const auto hold = velmora::sqlite::kStepLimit + std::chrono::milliseconds(1000);
+        QVERIFY(hold < store::kBusyTimeout);
+        std::promise<void> locked;
+        std::thread other([&] {
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+            db.exec(u"BEGIN EXCLUSIVE"_s);
+            locked.set_value();
+            std::this_thread::sleep_for(hold);
+            db.exec(u"COMMIT"_s);
+        });
+        locked.get_future().wait();
+        QElapsedTimer timer;
+        timer.start();
+        qint64 sum = -1;
+        QString error;
+        try {
+            velmora::sqlite::Statement stmt(c.Connect.database(), u"SELECT sum(length(Name)) FROM Themes"_s);
+            sum = stmt.step() ? stmt.int64(0) : -1;
+        } catch (const velmora::Error& e) {
+            error = e.message();
+        }
+        other.join();
+        qInfo("waited for the lock and read 200,000 themes in %lld ms", timer.elapsed());
+        QCOMPARE(error, QString());
+        QVERIFY(sum > 0);
     }
 
     // Two programs on one journal: each lists the themes of its start plus its own.
