@@ -87,6 +87,13 @@ bench_add() {
 }
 section add velmora-bench-add
 
+# Long pastes into the note editor (offscreen): 1 MB and 10 MB, as one line and in lines of 100
+# characters; the time to the window answering, a typed key afterwards and the idle CPU.
+bench_paste() {
+    "$BIN/velmora-bench-paste"
+}
+section paste velmora-bench-paste
+
 # --- running -----------------------------------------------------------------------------------
 
 selected=("$@")

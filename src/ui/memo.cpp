@@ -1,5 +1,9 @@
 #include "ui/memo.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -8,10 +12,46 @@ namespace velmora::ui {
 
 namespace {
 
-// The document holds a line break as U+2029 between blocks, or as U+2028 inside a block
-// (Shift+Enter).
-bool isBreak(QChar c) {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+// Marks a block that continues the line of the block before it. The mark lives on the block that
+// starts after the boundary, so that whatever removes a boundary (Backspace, a deleted selection)
+// removes its mark with it, and undo brings both back.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat lineFormat(QTextBlockFormat format, bool continues) {
+    if (continues) {
+        format.setProperty(kContinuesLine, true);
+    } else {
+        format.clearProperty(kContinuesLine);
+    }
+    return format;
+}
+
+// Where to cut a line that is longer than a piece: after the last blank of the piece's last
+// quarter, so that word wrapping looks as it would; else at the last grapheme boundary, so that a
+// surrogate pair or a combining mark is never cut apart.
+qsizetype pieceEnd(const QString& line, qsizetype from) {
+    const qsizetype limit = from + TMemo::kPieceLength;
+    if (line.size() <= limit) {
+        return line.size();
+    }
+    for (qsizetype i = limit; i > limit - TMemo::kPieceLength / 4; --i) {
+        if (line.at(i - 1).isSpace()) {
+            return i;
+        }
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    finder.setPosition(limit);
+    if (!finder.isAtBoundary()) {
+        const qsizetype previous = finder.toPreviousBoundary();
+        if (previous > from) {
+            return previous;
+        }
+    }
+    return limit;
+}
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -25,38 +65,148 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+bool TMemo::continuesLine(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(kContinuesLine);
+}
+
 QString TMemo::text() const {
-    // toPlainText() would turn non-breaking spaces into blanks; the raw text keeps every character.
-    const QString raw = document()->toRawText();
+    return textBetween(0, document()->characterCount() - 1, u"\r\n"_s);
+}
+
+QString TMemo::textBetween(int from, int to, const QString& lineBreak) const {
     QString result;
-    result.reserve(raw.size() + raw.size() / 8);
-    for (const QChar c : raw) {
-        if (isBreak(c)) {
-            result += u"\r\n"_s;
-        } else {
-            result += c;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from && !continuesLine(block)) {
+            result += lineBreak;
         }
+        // The block's raw text: QTextBlock::text() keeps non-breaking spaces and U+2028, which
+        // toPlainText() would change.
+        const int start = std::max(from, block.position()) - block.position();
+        const int end = std::min(to, block.position() + block.length() - 1) - block.position();
+        result += QStringView(block.text()).mid(start, end - start);
     }
     return result;
 }
 
 void TMemo::setText(const QString& text) {
-    // The document takes "\r\n", "\n" and "\r" each as one break, here and when text is pasted.
-    setPlainText(text);
+    clear();
+    QTextCursor cursor(document());
+    insertText(cursor, text);
+    setTextCursor(cursor);
+    document()->clearUndoRedoStacks();
 }
 
 int TMemo::lineCount() const {
-    const QString raw = document()->toRawText();
-    if (raw.isEmpty()) {
+    const QString all = text();
+    if (all.isEmpty()) {
         return 0;
     }
-    int lines = 1;
-    for (const QChar c : raw) {
-        if (isBreak(c)) {
-            ++lines;
+    // A line separator shows as a line break as well.
+    const auto lines = all.count(u"\r\n"_s) + all.count(QChar::LineSeparator) + 1;
+    const bool lastEmpty = all.endsWith(u'\n') || all.endsWith(QChar::LineSeparator);
+    return static_cast<int>(lastEmpty ? lines - 1 : lines);
+}
+
+void TMemo::insertText(QTextCursor& cursor, const QString& text) {
+    // One undo step, and one layout pass when it ends.
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QTextBlockFormat format = cursor.blockFormat();
+    qsizetype lineStart = 0;
+    bool firstLine = true;
+    while (lineStart <= text.size()) {
+        // The document cannot hold a paragraph separator as a character: it is its own block
+        // boundary, so a pasted one becomes a line break like "\r\n", "\n" and "\r".
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n' &&
+               text.at(lineEnd) != QChar::ParagraphSeparator) {
+            ++lineEnd;
+        }
+        if (!firstLine) {
+            cursor.insertBlock(lineFormat(format, false));
+        }
+        firstLine = false;
+        const QString line = text.mid(lineStart, lineEnd - lineStart);
+        for (qsizetype piece = 0; piece < line.size();) {
+            const qsizetype end = pieceEnd(line, piece);
+            if (piece > 0) {
+                cursor.insertBlock(lineFormat(format, true));
+            }
+            cursor.insertText(line.mid(piece, end - piece));
+            piece = end;
+        }
+        if (lineEnd == text.size()) {
+            break;
+        }
+        lineStart = lineEnd + (text.mid(lineEnd, 2) == u"\r\n"_s ? 2 : 1);
+    }
+    cursor.endEditBlock();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText() || isReadOnly()) {
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    insertText(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd(), u"\n"_s));
+    return mime;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = event->modifiers();
+    if (isEnter(event)) {
+        // Enter starts a new line, with Ctrl or Shift too; with Alt or Meta it does nothing, and
+        // it never reaches the window's default button.
+        if (!(modifiers & (Qt::AltModifier | Qt::MetaModifier)) && !isReadOnly()) {
+            QTextCursor cursor = textCursor();
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            cursor.insertBlock(lineFormat(cursor.blockFormat(), false));
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        event->accept();
+        return;
+    }
+    // Backspace and Delete at a boundary between pieces of one line take the neighbouring
+    // character, as they would within the line, not the boundary that the text does not have.
+    QTextCursor cursor = textCursor();
+    const bool plain = !(modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (plain && !cursor.hasSelection() && !isReadOnly() &&
+        (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+        const bool back = event->key() == Qt::Key_Backspace;
+        bool moved = false;
+        while (back ? cursor.atBlockStart() && continuesLine(cursor.block())
+                    : cursor.atBlockEnd() && continuesLine(cursor.block().next())) {
+            cursor.movePosition(back ? QTextCursor::PreviousBlock : QTextCursor::NextBlock);
+            if (back) {
+                cursor.movePosition(QTextCursor::EndOfBlock);
+            }
+            moved = true;
+        }
+        if (moved) {
+            if (back) {
+                cursor.deletePreviousChar();
+            } else {
+                cursor.deleteChar();
+            }
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            event->accept();
+            return;
         }
     }
-    return isBreak(raw.back()) ? lines - 1 : lines;
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 } // namespace velmora::ui
