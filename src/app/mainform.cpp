@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::app {
@@ -300,7 +302,11 @@ void TMainForm::applyOuterHeight() {
     }
     // A window growing at its lower edge must not run off the screen: it moves up just enough.
     if (client > height() && isVisible() && screen() != nullptr) {
-        const QRect frame(frameGeometry().topLeft(), QSize(frameGeometry().width(), frameHeight_ + client));
+        // At a fractional scale the frame's device pixels come to a fraction of a pixel here,
+        // rounded away; count a pixel more so that the lower edge stays on the screen.
+        const qreal ratio = devicePixelRatioF();
+        const int rounding = ratio == std::floor(ratio) ? 0 : 1;
+        const QRect frame(frameGeometry().topLeft(), QSize(frameGeometry().width(), frameHeight_ + client + rounding));
         const QPoint position = grownFramePosition(screen()->availableGeometry(), frame);
         if (position != frame.topLeft()) {
             move(position);
