@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -91,7 +93,9 @@ Figures measure(const QString& pasted) {
     // The cursor blinks meanwhile; each blink redraws the line it stands on.
     const double idleFrom = cpuSeconds();
     timer.restart();
-    QTest::qWait(3000);
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
     figures.idleCpuPercent = 100.0 * (cpuSeconds() - idleFrom) / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 
     QString expected = pasted + typed;
