@@ -28,9 +28,9 @@ double cpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// `size` characters of words, as one line or broken every `lineLength` characters.
-QString sample(qsizetype size, qsizetype lineLength) {
-    const QString words = u"Запись о работе: проверка, отчёт и план на завтра; "_s;
+// `size` characters of words (or of one letter), as one line or broken every `lineLength` characters.
+QString sample(qsizetype size, qsizetype lineLength, bool blanks) {
+    const QString words = blanks ? u"Запись о работе: проверка, отчёт и план на завтра; "_s : u"ж"_s;
     QString text;
     text.reserve(size + size / 50);
     qsizetype column = 0;
@@ -119,15 +119,21 @@ int main(int argc, char* argv[]) {
     out << "paste into the note (" << QGuiApplication::platformName() << "): seconds to the window answering, "
         << "median ms per typed key afterwards, idle CPU with the focus in the note\n";
     bool allExact = true;
+    struct Shape {
+        const char* name;
+        qsizetype lineLength;
+        bool blanks;
+    };
+    const Shape shapes[] = {{"as one line", 0, true}, {"in lines of 100", 100, true}, {"as one word", 0, false}};
     for (const int megabytes : {1, 10}) {
-        for (const qsizetype lineLength : {qsizetype(0), qsizetype(100)}) {
-            const QString pasted = sample(megabytes * megabyte, lineLength);
+        for (const Shape& shape : shapes) {
+            const QString pasted = sample(megabytes * megabyte, shape.lineLength, shape.blanks);
             const Figures f = measure(pasted);
             allExact = allExact && f.exact;
-            out << QString::asprintf("%2d MB %-22s paste %7.2f s   key %7.1f ms   idle CPU %5.1f %%   note %s "
+            out << QString::asprintf("%2d MB %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   note %s "
                                      "(goal: paste < 2 s, idle CPU ~0)\n",
-                                     megabytes, lineLength == 0 ? "as one line" : "in lines of 100", f.pasteSeconds,
-                                     f.keyMilliseconds, f.idleCpuPercent, f.exact ? "exact" : "DIFFERS");
+                                     megabytes, shape.name, f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent,
+                                     f.exact ? "exact" : "DIFFERS");
             out.flush();
         }
     }

@@ -6,6 +6,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::ui {
@@ -39,12 +42,17 @@ qsizetype pieceEnd(const QString& line, qsizetype from) {
             return i;
         }
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
-    finder.setPosition(limit);
+    // A grapheme is a few characters long: the finder looks at the text around the cut only, not
+    // at the whole line once per piece.
+    constexpr qsizetype context = 64;
+    const qsizetype windowStart = std::max(from, limit - context);
+    const QString window = line.mid(windowStart, limit + context - windowStart);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(limit - windowStart);
     if (!finder.isAtBoundary()) {
         const qsizetype previous = finder.toPreviousBoundary();
-        if (previous > from) {
-            return previous;
+        if (previous > 0) {
+            return windowStart + previous;
         }
     }
     return limit;
@@ -93,6 +101,8 @@ void TMemo::setText(const QString& text) {
     clear();
     QTextCursor cursor(document());
     insertText(cursor, text);
+    // At the start, as QPlainTextEdit::setPlainText leaves it.
+    cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
     document()->clearUndoRedoStacks();
 }
@@ -109,13 +119,13 @@ int TMemo::lineCount() const {
 }
 
 void TMemo::insertText(QTextCursor& cursor, const QString& text) {
-    // One undo step, and one layout pass when it ends.
+    // One undo step, and one layout pass when it ends: no block is laid out before it is cut.
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    const QTextBlockFormat format = cursor.blockFormat();
+    const int from = cursor.position();
+    const QTextBlockFormat format = lineFormat(cursor.blockFormat(), false);
     qsizetype lineStart = 0;
-    bool firstLine = true;
-    while (lineStart <= text.size()) {
+    while (true) {
         // The document cannot hold a paragraph separator as a character: it is its own block
         // boundary, so a pasted one becomes a line break like "\r\n", "\n" and "\r".
         qsizetype lineEnd = lineStart;
@@ -123,23 +133,38 @@ void TMemo::insertText(QTextCursor& cursor, const QString& text) {
                text.at(lineEnd) != QChar::ParagraphSeparator) {
             ++lineEnd;
         }
-        if (!firstLine) {
-            cursor.insertBlock(lineFormat(format, false));
-        }
-        firstLine = false;
-        const QString line = text.mid(lineStart, lineEnd - lineStart);
-        for (qsizetype piece = 0; piece < line.size();) {
-            const qsizetype end = pieceEnd(line, piece);
-            if (piece > 0) {
-                cursor.insertBlock(lineFormat(format, true));
-            }
-            cursor.insertText(line.mid(piece, end - piece));
-            piece = end;
-        }
+        cursor.insertText(text.mid(lineStart, lineEnd - lineStart));
         if (lineEnd == text.size()) {
             break;
         }
+        cursor.insertBlock(format);
         lineStart = lineEnd + (text.mid(lineEnd, 2) == u"\r\n"_s ? 2 : 1);
+    }
+    // Cut every block the text went into that is now too long, the text around the insertion
+    // included: pastes of long lines one after another must not build up one long block.
+    const QTextBlock last = cursor.block();
+    for (QTextBlock block = cursor.document()->findBlock(from); block.isValid(); block = block.next()) {
+        const QString blockText = block.text();
+        std::vector<int> cuts;
+        for (qsizetype piece = 0; (piece = pieceEnd(blockText, piece)) < blockText.size();) {
+            cuts.push_back(static_cast<int>(piece));
+        }
+        // From the last cut back, so that the earlier positions stay where they were; each cut
+        // leaves the block's own mark on its first part and marks the part after it.
+        const QTextBlockFormat continues = lineFormat(block.blockFormat(), true);
+        const int position = block.position();
+        const bool isLast = block == last;
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            QTextCursor splitter(cursor.document());
+            splitter.setPosition(position + *cut);
+            splitter.insertBlock(continues);
+        }
+        if (isLast) {
+            break;
+        }
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+            block = block.next();
+        }
     }
     cursor.endEditBlock();
 }

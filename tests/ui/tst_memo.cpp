@@ -288,6 +288,34 @@ private slots:
         QCOMPARE(memo->text(), u"x"_s);
     }
 
+    // Lines without a blank are cut between characters, never inside a surrogate pair or before
+    // a combining mark; pastes one after another into one line are cut as well.
+    void longLinesWithoutBlanks_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("times");
+        QTest::newRow("letters") << QString(3 * TMemo::kPieceLength + 5, u'ж') << 1;
+        QTest::newRow("surrogate pairs") << QString(u"\U0001F600"_s).repeated(2 * TMemo::kPieceLength + 1) << 1;
+        QTest::newRow("combining marks") << QString(u"e\u0301\u0301"_s).repeated(TMemo::kPieceLength + 7) << 1;
+        QTest::newRow("pasted again and again") << QString(TMemo::kPieceLength - 10, u'ю') << 5;
+    }
+    void longLinesWithoutBlanks() {
+        QFETCH(QString, line);
+        QFETCH(int, times);
+        for (int i = 0; i < times; ++i) {
+            paste(memo, line);
+        }
+        QCOMPARE(memo->text(), line.repeated(times));
+        QCOMPARE(memo->lineCount(), 1);
+        QVERIFY(memo->blockCount() > 1);
+        for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= TMemo::kPieceLength + 1);
+            const QString text = block.text();
+            QVERIFY(!text.isEmpty());
+            QVERIFY(!text.front().isLowSurrogate());
+            QVERIFY(text.front().category() != QChar::Mark_NonSpacing);
+        }
+    }
+
     // A selection across pieces removed, the line goes on whole.
     void selectionAcrossPiecesRemoved() {
         const QString line = longLine(3 * TMemo::kPieceLength);
