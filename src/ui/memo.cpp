@@ -15,18 +15,32 @@ namespace velmora::ui {
 
 namespace {
 
-// Marks a block that continues the line of the block before it. The mark lives on the block that
-// starts after the boundary, so that whatever removes a boundary (Backspace, a deleted selection)
-// removes its mark with it, and undo brings both back.
-constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+// What stands between a block and the one before it: a line break (no mark), nothing (the block
+// continues the line: a piece of a long line), or a pasted paragraph separator, which the document
+// cannot hold as a character since it is its own block boundary. The mark is a property of the
+// block's character format, which the document keeps on the boundary itself: removing the boundary
+// (Backspace, a deleted selection, even when the block before it is empty) removes the mark, undo
+// brings both back, and a block split off later gets the format its insertBlock call gives. The
+// block format would not do: Qt keeps the later block's format when it drops an emptied block.
+constexpr int kBoundary = QTextFormat::UserProperty + 1;
+enum class Boundary { LineBreak = 0, Continues = 1, ParagraphSeparator = 2 };
 
-QTextBlockFormat lineFormat(QTextBlockFormat format, bool continues) {
-    if (continues) {
-        format.setProperty(kContinuesLine, true);
-    } else {
-        format.clearProperty(kContinuesLine);
+QTextCharFormat boundaryFormat(Boundary boundary) {
+    QTextCharFormat format;
+    if (boundary != Boundary::LineBreak) {
+        format.setProperty(kBoundary, static_cast<int>(boundary));
     }
     return format;
+}
+
+// Starts a new block at the cursor, after a boundary of the given kind. The character format is
+// always given: the cursor's own may carry the mark of the block it stands in.
+void insertBoundary(QTextCursor& cursor, Boundary boundary) {
+    cursor.insertBlock(cursor.blockFormat(), boundaryFormat(boundary));
+}
+
+Boundary boundaryBefore(const QTextBlock& block) {
+    return static_cast<Boundary>(block.charFormat().intProperty(kBoundary));
 }
 
 // Where to cut a line that is longer than a piece: after the last blank of the piece's last
@@ -74,7 +88,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 bool TMemo::continuesLine(const QTextBlock& block) {
-    return block.blockFormat().boolProperty(kContinuesLine);
+    return boundaryBefore(block) == Boundary::Continues;
 }
 
 QString TMemo::text() const {
@@ -85,8 +99,17 @@ QString TMemo::textBetween(int from, int to, const QString& lineBreak) const {
     QString result;
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        if (block.position() > from && !continuesLine(block)) {
-            result += lineBreak;
+        if (block.position() > from) {
+            switch (boundaryBefore(block)) {
+            case Boundary::LineBreak:
+                result += lineBreak;
+                break;
+            case Boundary::ParagraphSeparator:
+                result += QChar::ParagraphSeparator;
+                break;
+            case Boundary::Continues:
+                break;
+            }
         }
         // The block's raw text: QTextBlock::text() keeps non-breaking spaces and U+2028, which
         // toPlainText() would change.
@@ -112,9 +135,11 @@ int TMemo::lineCount() const {
     if (all.isEmpty()) {
         return 0;
     }
-    // A line separator shows as a line break as well.
-    const auto lines = all.count(u"\r\n"_s) + all.count(QChar::LineSeparator) + 1;
-    const bool lastEmpty = all.endsWith(u'\n') || all.endsWith(QChar::LineSeparator);
+    // Line and paragraph separators show as line breaks as well.
+    const auto lines =
+        all.count(u"\r\n"_s) + all.count(QChar::LineSeparator) + all.count(QChar::ParagraphSeparator) + 1;
+    const bool lastEmpty =
+        all.endsWith(u'\n') || all.endsWith(QChar::LineSeparator) || all.endsWith(QChar::ParagraphSeparator);
     return static_cast<int>(lastEmpty ? lines - 1 : lines);
 }
 
@@ -123,21 +148,20 @@ void TMemo::insertText(QTextCursor& cursor, const QString& text) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const int from = cursor.position();
-    const QTextBlockFormat format = lineFormat(cursor.blockFormat(), false);
     qsizetype lineStart = 0;
     while (true) {
-        // The document cannot hold a paragraph separator as a character: it is its own block
-        // boundary, so a pasted one becomes a line break like "\r\n", "\n" and "\r".
+        // "\r\n", "\n" and "\r" become line breaks; a paragraph separator a boundary of its own.
         qsizetype lineEnd = lineStart;
         while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n' &&
                text.at(lineEnd) != QChar::ParagraphSeparator) {
             ++lineEnd;
         }
-        cursor.insertText(text.mid(lineStart, lineEnd - lineStart));
+        cursor.insertText(text.mid(lineStart, lineEnd - lineStart), QTextCharFormat());
         if (lineEnd == text.size()) {
             break;
         }
-        cursor.insertBlock(format);
+        const bool paragraph = text.at(lineEnd) == QChar::ParagraphSeparator;
+        insertBoundary(cursor, paragraph ? Boundary::ParagraphSeparator : Boundary::LineBreak);
         lineStart = lineEnd + (text.mid(lineEnd, 2) == u"\r\n"_s ? 2 : 1);
     }
     // Cut every block the text went into that is now too long, the text around the insertion
@@ -151,13 +175,12 @@ void TMemo::insertText(QTextCursor& cursor, const QString& text) {
         }
         // From the last cut back, so that the earlier positions stay where they were; each cut
         // leaves the block's own mark on its first part and marks the part after it.
-        const QTextBlockFormat continues = lineFormat(block.blockFormat(), true);
         const int position = block.position();
         const bool isLast = block == last;
         for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
             QTextCursor splitter(cursor.document());
             splitter.setPosition(position + *cut);
-            splitter.insertBlock(continues);
+            insertBoundary(splitter, Boundary::Continues);
         }
         if (isLast) {
             break;
@@ -195,7 +218,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
             QTextCursor cursor = textCursor();
             cursor.beginEditBlock();
             cursor.removeSelectedText();
-            cursor.insertBlock(lineFormat(cursor.blockFormat(), false));
+            insertBoundary(cursor, Boundary::LineBreak);
             cursor.endEditBlock();
             setTextCursor(cursor);
             ensureCursorVisible();

@@ -5,14 +5,16 @@
 namespace velmora::ui {
 
 // The note editor. Its text is CR LF text: every line break the user typed is "\r\n", nothing
-// is trimmed or added, and a non-breaking space and a pasted line separator (U+2028) stay as
-// they are. Enter, Ctrl+Enter and Shift+Enter start a new line; Alt+Enter and Meta+Enter do
-// nothing; Tab moves the focus on. Long lines wrap; the vertical scroll bar is always shown.
+// is trimmed or added, and a non-breaking space and pasted line and paragraph separators (U+2028,
+// U+2029) stay as they are. Enter, Ctrl+Enter and Shift+Enter start a new line; Alt+Enter and
+// Meta+Enter do nothing; Tab moves the focus on. Long lines wrap; the vertical scroll bar is
+// always shown.
 //
 // A line longer than kPieceLength is held in several blocks of the document, the later ones
 // marked as continuing the one before: Qt lays out and redraws a whole block at every key and
 // cursor blink, which stalls the window for seconds on a pasted line of megabytes. The marks
-// make the pieces one line again in text(), in what is copied, and for Backspace and Delete.
+// make the pieces one line again in text(), in what is copied, and for Backspace and Delete. A
+// pasted U+2029, which the document holds only as a block boundary, is such a mark as well.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ public:
 
     // The whole text with CR LF line breaks.
     QString text() const;
-    // Replaces the text; "\r\n", "\n", "\r" and U+2029 all become line breaks.
+    // Replaces the text; "\r\n", "\n" and "\r" all become line breaks.
     void setText(const QString& text);
     // The number of lines the memo holds (text lines between line breaks, not lines wrapped on
     // screen), less one when the last line is empty: 0 exactly when the memo holds no character,

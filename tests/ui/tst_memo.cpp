@@ -125,7 +125,8 @@ private slots:
         QTest::newRow("break at the end kept, not doubled") << u"abc\r\n"_s << u"abc\r\n"_s << 1;
         QTest::newRow("only CR") << u"\r"_s << u"\r\n"_s << 1;
         QTest::newRow("line separator kept") << u"a\u2028b"_s << u"a\u2028b"_s << 2;
-        QTest::newRow("paragraph separator is a line break") << u"a\u2029b"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("paragraph separator kept") << u"a\u2029b"_s << u"a\u2029b"_s << 2;
+        QTest::newRow("separators at the end") << u"a\u2028\u2029"_s << u"a\u2028\u2029"_s << 2;
         QTest::newRow("non-breaking space and tab kept") << u"x\u00a0y\t z"_s << u"x\u00a0y\t z"_s << 1;
         QTest::newRow("blanks not trimmed") << u"  \r\n  "_s << u"  \r\n  "_s << 2;
     }
@@ -232,12 +233,29 @@ private slots:
         QCOMPARE(memo->text(), text == u"ab"_s ? u"ab"_s : u"\r\n"_s);
     }
 
-    // Pasted separators: the line separator is an ordinary character of the note; the paragraph
-    // separator is the document's own block boundary and so becomes a line break.
+    // Pasted separators come back as pasted, like every other character; the paragraph separator,
+    // which the document holds only as a block boundary, included.
     void pastedSeparators() {
-        paste(memo, u"a\u2028b\u2029c\u0085d\u200be\ufefff\u202eg\u0000h"_s);
-        QCOMPARE(memo->text(), u"a\u2028b\r\nc\u0085d\u200be\ufefff\u202eg\u0000h"_s);
+        const QString pasted = u"a\u2028b\u2029c\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s;
+        paste(memo, pasted);
+        QCOMPARE(memo->text(), pasted);
         QCOMPARE(memo->lineCount(), 3);
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
+
+        // Enter and Backspace at the paragraph boundary: a line break typed there, then taken back.
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        memo->setTextCursor(cursor);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->text(), u"a\u2028b\u2029\r\nc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), pasted);
+        // Backspace once more takes the separator itself.
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), u"a\u2028bc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        memo->undo();
+        QCOMPARE(memo->text(), pasted);
     }
 
     // A pasted line far longer than a screen is held in pieces, one line all the same: the note
@@ -316,22 +334,32 @@ private slots:
         }
     }
 
-    // A selection across pieces removed, the line goes on whole.
+    // A selection across pieces removed, the line goes on whole; from the start of the line, the
+    // line break before it stays.
+    void selectionAcrossPiecesRemoved_data() {
+        QTest::addColumn<int>("start");
+        QTest::newRow("within the line") << 100;
+        QTest::newRow("from the start of the line") << 0;
+    }
     void selectionAcrossPiecesRemoved() {
+        QFETCH(int, start);
         const QString line = longLine(3 * TMemo::kPieceLength);
-        paste(memo, line + u"\r\nnext"_s);
+        paste(memo, u"first\r\n"_s + line + u"\r\nnext"_s);
+        const int lineStart = memo->document()->findBlockByNumber(1).position();
         QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(100);
-        cursor.setPosition(2 * TMemo::kPieceLength + 100, QTextCursor::KeepAnchor);
+        cursor.setPosition(lineStart + start);
+        cursor.setPosition(lineStart + start + 2 * TMemo::kPieceLength, QTextCursor::KeepAnchor);
         memo->setTextCursor(cursor);
         const QString selected = cursor.selectedText();
         QTest::keyClick(memo, Qt::Key_Delete);
-        QString expected = line + u"\r\nnext"_s;
+        QString rest = line;
         // The selection holds the document's piece boundaries, which the text does not have.
         QVERIFY(selected.count(QChar::ParagraphSeparator) >= 2);
-        expected.remove(100, selected.size() - selected.count(QChar::ParagraphSeparator));
-        QCOMPARE(memo->text(), expected);
-        QCOMPARE(memo->lineCount(), 2);
+        rest.remove(start, selected.size() - selected.count(QChar::ParagraphSeparator));
+        QCOMPARE(memo->text(), u"first\r\n"_s + rest + u"\r\nnext"_s);
+        QCOMPARE(memo->lineCount(), 3);
+        memo->undo();
+        QCOMPARE(memo->text(), u"first\r\n"_s + line + u"\r\nnext"_s);
     }
 
     void tabMovesTheFocus() {
