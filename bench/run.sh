@@ -87,8 +87,15 @@ bench_add() {
 }
 section add velmora-bench-add
 
-# Long pastes into the note editor (offscreen): 1 MB and 10 MB, as one line and in lines of 100
-# characters; the time to the window answering, a typed key afterwards and the idle CPU.
+# The writing side of velmora-journal import: 100,000 made-up entries and 1,000 themes into a new
+# and into an existing journal, against bare inserts of the same rows.
+bench_import() {
+    "$BIN/velmora-bench-import" "$WORK/import" 100000 1000
+}
+section import velmora-bench-import
+
+# Long pastes into the note editor (offscreen): 1 MB and 10 MB, as one line, in lines of 100
+# characters and as one word; the time to the window answering, a typed key afterwards and the idle CPU.
 bench_paste() {
     "$BIN/velmora-bench-paste"
 }

@@ -115,7 +115,7 @@ private slots:
         static const QRegularExpression dependsLine(u"^ Depends: (.*)$"_s, QRegularExpression::MultilineOption);
         const QString depends = dependsLine.match(info.out).captured(1);
         for (const QString& package : {u"libqt6widgets6"_s, u"libqt6gui6"_s, u"libqt6core6"_s, u"libsqlite3-0"_s,
-                                       u"libc6"_s, u"libstdc++6"_s, u"qt6-qpa-plugins"_s}) {
+                                       u"libc6"_s, u"libstdc++6"_s, u"qt6-qpa-plugins"_s, u"libmdb3"_s}) {
             QVERIFY2(QRegularExpression(u"(^|, )%1( \\(|,|$)"_s.arg(QRegularExpression::escape(package)))
                          .match(depends)
                          .hasMatch(),

@@ -18,6 +18,7 @@ struct Command {
 
 const std::array kCommands{
     Command{u"init", u"make a new, empty journal", &velmora::tool::runInit},
+    Command{u"import", u"bring in a journal kept in the old Access format", &velmora::tool::runImport},
 };
 
 QString usage() {
