@@ -24,7 +24,8 @@ namespace velmora::app {
 // The one window: the note, the theme box, the date panel and the Add button, with the
 // journal's connection and tables. Widgets are owned by their Qt parents; the data components
 // (Connect, ETbl, TTbl and their fields) are the window's own members through the journal's
-// one definition of them, destroyed before the widgets.
+// one definition of them, destroyed before the widgets: the fields first, then the tables, then
+// the connection.
 class TMainForm : public QWidget, public store::JournalComponents {
     Q_OBJECT
 public:
@@ -69,6 +70,11 @@ private:
     static qint32 TextSum(const QString& text);
 
     void buildControls();
+    void buildFrame();
+    void buildThemeBox();
+    void buildNote();
+    void buildDatePanel();
+    void buildBottomRow();
     journal::ThemeTable themes();
     void applyOuterHeight();
 
@@ -84,5 +90,9 @@ extern TMainForm* MainForm;
 // The folder of a program file, with its trailing "/": "/usr/bin/velmora" gives "/usr/bin/",
 // a program at the root gives "/".
 QString programFolder(const QString& programPath);
+
+// Where a window's frame goes when the window has grown to `frame`: moved up just enough for its
+// lower edge to stay within the screen's `available` area, but never above the area's top.
+QPoint grownFramePosition(const QRect& available, const QRect& frame);
 
 } // namespace velmora::app

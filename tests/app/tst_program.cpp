@@ -87,6 +87,27 @@ private slots:
         program.waitForFinished();
     }
 
+    // The program has no command line: Qt's own options are not taken either. With -platform
+    // taken, the program would end for want of that platform instead of opening its journal.
+    void argumentsAreIgnored() {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QString::fromUtf8(VELMORA_PROGRAM), folder.filePath(u"velmora"_s)));
+        velmora::store::createJournal(folder.filePath(u"db.mdb"_s));
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        program.setProcessEnvironment(env);
+        program.start(folder.filePath(u"velmora"_s), {u"-platform"_s, u"no-such-platform"_s, u"-reverse"_s});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            openFiles(program.processId()).contains(QFile::encodeName(folder.filePath(u"db.mdb"_s))) ||
+                program.state() == QProcess::NotRunning,
+            15000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
+
     void noDisplayEndsWithCodeOne() {
         QProcess program;
         auto env = QProcessEnvironment::systemEnvironment();

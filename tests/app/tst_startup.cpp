@@ -171,7 +171,8 @@ private slots:
         QVERIFY(!form.CheckBox1->isEnabled());
         QCOMPARE(QApplication::focusWidget(), &form);
         form.Memo->setFocus();
-        const QList<QWidget*> forwards{form.Cal, form.Month, form.Year};
+        // The greyed check box is left out; the cycle closes from the theme box to the note.
+        const QList<QWidget*> forwards{form.Cal, form.Month, form.Year, form.Button1, form.CB, form.Memo, form.Cal};
         for (QWidget* expected : forwards) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focused = QApplication::focusWidget();
