@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UBSan into build-asan and runs them there. Any
 # sanitizer report, a leak included, fails the test that made it; nothing of ours is suppressed.
-# Not part of the test command: a second full build doubles its time (see the README).
+# The test command runs it after the plain tests; alone, it checks a change quickly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless, then each fuzz target for about
-# 30 seconds; a failure or a fuzzer finding fails the run. Each step prints the time it took, and
-# the fault suite's figures are printed from the tests' log. The sanitized run of the tests has
-# a script of its own, scripts/sanitize.sh (see the README).
+# Installs what is missing, builds, and runs every test headless; then the same tests built with
+# AddressSanitizer and UBSan (scripts/sanitize.sh); then each fuzz target for about 30 seconds.
+# A failure, a sanitizer report or a fuzzer finding fails the run. Each step prints the time it
+# took, and the fault suite's figures are printed from the tests' log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,5 +19,6 @@ step deps bash scripts/deps.sh
 step build bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 grep -h -o -E '(crash|concurrency|disk full): .*' build/Testing/Temporary/LastTest.log || true
+step sanitized bash scripts/sanitize.sh
 step fuzzing bash bench/fuzz.sh 30
 echo "== all passed in $((SECONDS - total)) s"
