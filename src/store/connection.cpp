@@ -80,13 +80,9 @@ void TADOConnection::setConnected(bool connected) {
 }
 
 void TADOConnection::readSchema() {
-    // One statement that reads every table's columns: a file that is no database, or whose
-    // schema is damaged, fails here rather than at some later step.
-    sqlite::Statement stmt(db_, u"SELECT m.name, p.name, p.type FROM sqlite_schema AS m "
-                                u"JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
     schema_.clear();
-    while (stmt.step()) {
-        schema_[stmt.text(0).toCaseFolded()].push_back(Column{stmt.text(1), stmt.text(2)});
+    for (JournalColumn& c : checkJournalColumns(db_)) {
+        schema_[c.table.toCaseFolded()].push_back(Column{std::move(c.name), std::move(c.declaredType)});
     }
 }
 

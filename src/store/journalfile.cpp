@@ -42,7 +42,10 @@ void createJournal(const QString& path) {
     }
 }
 
-sqlite::Database openJournal(const QString& path) {
+namespace {
+
+// What the program and every reader say about a journal file before SQLite sees it.
+void checkJournalPath(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         throw EEngineError(
@@ -51,18 +54,53 @@ sqlite::Database openJournal(const QString& path) {
     if (info.isDir()) {
         throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));
     }
+}
+
+// Settings for a file that someone else may have made, and a wait for a second program on it.
+void guard(sqlite3* h) {
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_busy_timeout(h, 5000);
+}
+
+} // namespace
+
+sqlite::Database openJournal(const QString& path) {
+    checkJournalPath(path);
     try {
         auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE);
-        sqlite3* h = db.handle();
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-        sqlite3_busy_timeout(h, 5000);
+        guard(db.handle());
         db.exec(u"PRAGMA synchronous = FULL"_s);
         return db;
     } catch (const Error& e) {
         throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
     }
+}
+
+sqlite::Database openJournalForReading(const QString& path) {
+    checkJournalPath(path);
+    try {
+        auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
+        guard(db.handle());
+        db.exec(u"PRAGMA query_only = ON"_s);
+        checkJournalColumns(db);
+        return db;
+    } catch (const Error& e) {
+        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+    }
+}
+
+std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db) {
+    // One statement that reads every table's columns: a file that is no database, or whose
+    // schema is damaged, fails here rather than at some later step.
+    sqlite::Statement stmt(db, u"SELECT m.name, p.name, p.type FROM sqlite_schema AS m "
+                               u"JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
+    std::vector<JournalColumn> columns;
+    while (stmt.step()) {
+        columns.push_back(JournalColumn{stmt.text(0), stmt.text(1), stmt.text(2)});
+    }
+    return columns;
 }
 
 bool journalIsReadOnly(sqlite::Database& db) {
