@@ -214,8 +214,10 @@ public:
                   "aria-label=\"Entries per theme per ")
             .ascii(unitName)
             .ascii("\">\n");
-        for (int i = 0; i <= 4; ++i) {
-            const qint64 value = static_cast<qint64>(std::llround(static_cast<double>(highest) * i / 4.0));
+        // Whole-number ticks, about five, with the scale's top on one of them.
+        const qint64 tick = std::max<qint64>(1, (highest + 4) / 5);
+        highest = (highest + tick - 1) / tick * tick;
+        for (qint64 value = 0; value <= highest; value += tick) {
             const double y = kTop + plotHeight - plotHeight * static_cast<double>(value) / static_cast<double>(highest);
             out << u"<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
                    u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(kLeft))
