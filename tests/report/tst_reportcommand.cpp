@@ -425,6 +425,17 @@ private slots:
         QCOMPARE(journal_.count(u"Events"_s), 9);
     }
 
+    // A failed write is a failure: a full disk gives exit code 1 and says so.
+    void fullDisk() {
+        QProcess tool;
+        tool.setStandardOutputFile(u"/dev/full"_s);
+        tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL),
+                   {u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, journal_.folder()});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(u"Cannot write the output"_s));
+    }
+
     // A journal the window cannot open gets the window's own message here, with exit code 1.
     void unusableJournal_data() {
         QTest::addColumn<QString>("kind");

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -41,8 +43,9 @@ int runRead(const QStringList& args, Streams io, report::Command command, const 
         if (options.output.isEmpty()) {
             io.out.flush();
             std::fflush(stdout);
+            // The descriptor, not stdio's FILE: a failed write (a full disk) must reach us, not stay in a buffer.
             QFile out;
-            if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
                 throw Error(u"Cannot write to standard output"_s);
             }
             replaced = report::writeSelection(reader, options, out);
