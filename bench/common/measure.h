@@ -28,6 +28,7 @@ public:
         return n == 0 ? 0.0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
     }
     double min() const { return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end()); }
+    double max() const { return values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end()); }
     std::size_t size() const { return values_.size(); }
 
 private:

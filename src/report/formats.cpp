@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -332,6 +333,8 @@ td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
 td.n, th.n { text-align: right; }
 )";
 
+constexpr qint64 kNoThemeKey = std::numeric_limits<qint64>::min();
+
 class ReportWriter : public EntryWriter {
 public:
     ReportWriter(Style style, Utf8Writer& out, const ReadOptions& options, QDate first, QDate last)
@@ -370,15 +373,22 @@ public:
     }
 
     void entry(const Entry& e) override {
-        if (!inDay_ || e.date != day_) {
+        if (!inDay_ || (e.date.constData() != day_.constData() && e.date != day_)) {
             closeDay();
             openDay(e.date);
         }
-        const QString label = e.themeLabel();
-        dayCounts_[label] += 1;
-        totals_[label] += 1;
+        // Counted by theme id, named when written: a hash of integers per entry, not of texts.
+        const qint64 key = e.themeId.value_or(kNoThemeKey);
+        auto known = labels_.constFind(key);
+        if (known == labels_.cend()) {
+            known = labels_.insert(key, e.themeLabel());
+        }
+        const QString& label = *known;
+        dayCounts_[key] += 1;
         ++entries_;
-        chart_.add(e.date, label);
+        if (style_ == Style::Html) {
+            chart_.add(e.date, label);
+        }
         if (style_ == Style::Html) {
             out_.ascii(e.themeName ? "<li><span class=\"theme\">" : "<li><span class=\"theme none\">");
             html(out_, label);
@@ -402,7 +412,8 @@ public:
         }
         // Continuation lines are indented to the item's text, so they stay part of it; in Markdown a
         // trailing backslash keeps each line break where the note has one.
-        std::vector<QStringView> lines;
+        std::vector<QStringView>& lines = lines_;
+        lines.clear();
         forEachLine(e.note, [&lines](QStringView line) { lines.push_back(line); });
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) {
@@ -431,7 +442,7 @@ public:
             out_.ascii("</p>\n");
             if (entries_ > 0) {
                 out_.ascii("<table>\n<tr><th>Theme</th><th class=\"n\">Entries</th></tr>\n");
-                for (const Count& c : ranked(totals_)) {
+                for (const Count& c : ranked(byLabel(totals_))) {
                     out_.ascii("<tr><td>");
                     html(out_, c.label);
                     out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
@@ -449,7 +460,7 @@ public:
         out_ << u"\n## Totals\n\n"_s << totalsLine() << u"\n"_s;
         if (entries_ > 0) {
             out_ << u"\n"_s;
-            for (const Count& c : ranked(totals_)) {
+            for (const Count& c : ranked(byLabel(totals_))) {
                 out_ << u"- "_s << inlineText(c.label) << u": "_s << QString::number(c.entries) << u"\n"_s;
             }
         }
@@ -458,12 +469,28 @@ public:
 private:
     QString inlineText(const QString& text) const { return style_ == Style::Markdown ? markdownLine(text) : text; }
 
-    QString countsLine(const QHash<QString, qint64>& counts, qint64 total) const {
-        QStringList parts;
-        for (const Count& c : ranked(counts)) {
-            parts << u"%1 %2"_s.arg(inlineText(c.label)).arg(c.entries);
+    // Themes of the same name count as one: the reader sees one name.
+    QHash<QString, qint64> byLabel(const QHash<qint64, qint64>& counts) const {
+        QHash<QString, qint64> named;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            named[labels_.value(it.key())] += it.value();
         }
-        return u"%1: %2"_s.arg(plural(total, u"entry"_s, u"entries"_s), parts.join(u", "_s));
+        return named;
+    }
+
+    QString countsLine(const QHash<qint64, qint64>& counts, qint64 total) const {
+        QString line = plural(total, u"entry"_s, u"entries"_s) + u": "_s;
+        bool first = true;
+        for (const Count& c : ranked(byLabel(counts))) {
+            if (!first) {
+                line += u", "_s;
+            }
+            first = false;
+            line += inlineText(c.label);
+            line += u' ';
+            line += QString::number(c.entries);
+        }
+        return line;
     }
 
     QString totalsLine() const {
@@ -490,6 +517,9 @@ private:
             return;
         }
         inDay_ = false;
+        for (auto it = dayCounts_.cbegin(); it != dayCounts_.cend(); ++it) {
+            totals_[it.key()] += it.value();
+        }
         const QString line = countsLine(dayCounts_, entries_ - dayEntries_);
         if (style_ == Style::Html) {
             out_.ascii("</ul>\n<p class=\"counts\">");
@@ -506,8 +536,10 @@ private:
     Chart chart_;
     bool inDay_ = false;
     QString day_;
-    QHash<QString, qint64> dayCounts_;
-    QHash<QString, qint64> totals_;
+    QHash<qint64, QString> labels_;
+    std::vector<QStringView> lines_;
+    QHash<qint64, qint64> dayCounts_;
+    QHash<qint64, qint64> totals_;
     qint64 entries_ = 0;
     qint64 dayEntries_ = 0;
     qint64 days_ = 0;
@@ -533,21 +565,25 @@ public:
 
 private:
     void field(const QString& text) {
-        const bool quote = std::any_of(text.cbegin(), text.cend(),
-                                       [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
-        if (!quote) {
-            out_ << text;
+        const char16_t* const begin = QStringView(text).utf16();
+        const char16_t* const end = begin + text.size();
+        const char16_t* p = begin;
+        while (p < end && *p != u',' && *p != u'"' && *p != u'\r' && *p != u'\n') {
+            ++p;
+        }
+        if (p == end) {
+            out_ << QStringView(begin, end);
             return;
         }
         out_ << '"';
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'"') {
-                out_ << QStringView(text).sliced(start, i + 1 - start) << '"';
-                start = i + 1;
+        const char16_t* start = begin;
+        for (p = begin; p < end; ++p) {
+            if (*p == u'"') {
+                out_ << QStringView(start, p + 1) << '"';
+                start = p + 1;
             }
         }
-        out_ << QStringView(text).sliced(start) << '"';
+        out_ << QStringView(start, end) << '"';
     }
     Utf8Writer& out_;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QIODevice>
 #include <QStringView>
+
+#include <memory>
 
 namespace velmora::report {
 
@@ -26,10 +27,13 @@ public:
     qint64 replaced() const noexcept { return replaced_; }
 
 private:
-    void put(char32_t code);
+    // Makes room for `bytes` more, flushing first when they would not fit.
+    void reserve(qsizetype bytes);
+    void encode(const char16_t* p, const char16_t* end);
 
     QIODevice& device_;
-    QByteArray buffer_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype used_ = 0;
     qint64 replaced_ = 0;
 };
 

@@ -50,12 +50,13 @@ QString Entry::themeLabel() const {
     if (themeId) {
         return u"#%1"_s.arg(*themeId);
     }
-    return QString::fromUtf16(kNoTheme);
+    static const QString none = QString::fromUtf16(kNoTheme);
+    return none;
 }
 
-JournalReader::JournalReader(const QString& path) : db_(store::openJournalForReading(path)) {
+JournalReader::JournalReader(const QString& path) : db_(store::openJournalForReading(path, &columns_)) {
     try {
-        const std::vector<store::JournalColumn> columns = store::checkJournalColumns(db_);
+        const std::vector<store::JournalColumn>& columns = columns_;
         const auto require = [&columns](const QString& table, std::initializer_list<QString> names) {
             const auto ofTable = [&table](const store::JournalColumn& c) {
                 return c.table.compare(table, Qt::CaseInsensitive) == 0;
@@ -101,7 +102,7 @@ bool JournalReader::hasThemeLabel(const QString& label) const {
     return std::any_of(themes_.cbegin(), themes_.cend(), [&label](const QString& name) { return name == label; });
 }
 
-Entry JournalReader::entryFrom(const sqlite::Statement& stmt) const {
+Entry JournalReader::entryFrom(const sqlite::Statement& stmt) {
     Entry e;
     e.id = stmt.int64(0);
     if (!stmt.isNull(1)) {
@@ -111,7 +112,9 @@ Entry JournalReader::entryFrom(const sqlite::Statement& stmt) const {
             e.themeName = *it;
         }
     }
-    e.date = stmt.text(2);
+    // Most rows share their day with the row before: share its text too.
+    const QString date = stmt.text(2);
+    e.date = date == lastDate_ ? lastDate_ : (lastDate_ = date);
     e.note = stmt.text(3);
     return e;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/journalfile.h"
 #include "store/sqlite.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velmora::report {
 
@@ -59,13 +61,15 @@ private:
     void readByIndex(const Selection& selection, const std::function<void(const Entry&)>& sink);
     void readByScan(const Selection& selection, const std::function<void(const Entry&)>& sink);
     bool selected(const Selection& selection, const Entry& entry) const;
-    Entry entryFrom(const sqlite::Statement& stmt) const;
+    Entry entryFrom(const sqlite::Statement& stmt);
 
+    std::vector<store::JournalColumn> columns_;
     sqlite::Database db_;
     QHash<qint64, QString> themes_;
     qint64 lastId_ = 0;
     bool dateIndex_ = false;
     int chunkRows_ = 1000;
+    QString lastDate_;
 };
 
 } // namespace velmora::report

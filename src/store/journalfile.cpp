@@ -78,13 +78,16 @@ sqlite::Database openJournal(const QString& path) {
     }
 }
 
-sqlite::Database openJournalForReading(const QString& path) {
+sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns) {
     checkJournalPath(path);
     try {
         auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
         guard(db.handle());
         db.exec(u"PRAGMA query_only = ON"_s);
-        checkJournalColumns(db);
+        std::vector<JournalColumn> found = checkJournalColumns(db);
+        if (columns != nullptr) {
+            *columns = std::move(found);
+        }
         return db;
     } catch (const Error& e) {
         throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));

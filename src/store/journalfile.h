@@ -22,13 +22,14 @@ sqlite::Database openJournal(const QString& path);
 
 // Opens an existing journal for reading only (SQLITE_OPEN_READONLY, query_only): it takes no
 // write lock and writes nothing. Checks it as the program does when it connects, with the same messages.
-sqlite::Database openJournalForReading(const QString& path);
-
 struct JournalColumn {
     QString table;
     QString name;
     QString declaredType;
 };
+// `columns`, when given, receives what the check read.
+sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns = nullptr);
+
 // Every table's columns in one statement, which makes every unusable file fail here.
 std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db);
 
