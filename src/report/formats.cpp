@@ -486,9 +486,11 @@ private:
                 line += u", "_s;
             }
             first = false;
+            // In brackets: theme names often end in a number of their own.
             line += inlineText(c.label);
-            line += u' ';
+            line += u" ("_s;
             line += QString::number(c.entries);
+            line += u')';
         }
         return line;
     }
