@@ -196,11 +196,12 @@ int main(int argc, char* argv[]) {
     run(exportOf(large));
     busy = false;
     writer.join();
-    out << u"writer commit alone: median %1 ms, max %2 ms; during an export: median %3 ms, max %4 ms (%5 commits)\n"_s
-               .arg(alone.median(), 0, 'f', 2)
+    out << u"writer commit alone: median %1 ms, max %2 ms; during an export: median %3 ms, max %4 ms, "
+           u"%5 of %6 slower than the slowest alone\n"_s.arg(alone.median(), 0, 'f', 2)
                .arg(alone.max(), 0, 'f', 2)
                .arg(beside.median(), 0, 'f', 2)
                .arg(beside.max(), 0, 'f', 2)
+               .arg(beside.countAbove(alone.max()))
                .arg(beside.size());
     return 0;
 }
