@@ -87,6 +87,13 @@ bench_add() {
 }
 section add velmora-bench-add
 
+# The writing side of velmora-journal import: 100,000 made-up entries and 1,000 themes into a new
+# and into an existing journal, against bare inserts of the same rows.
+bench_import() {
+    "$BIN/velmora-bench-import" "$WORK/import" 100000 1000
+}
+section import velmora-bench-import
+
 # report --month and export --format csv --all against the sqlite3 shell reading the same rows,
 # peak memory on a small journal and on the large one, the month again on a copy without the Date
 # index, and a synced writer beside an export. Appends a few hundred entries to the large journal.

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
 # Quick when everything is already there: apt is only touched for what is missing.
+# --list-missing only prints the missing ones, one a line, and installs nothing (no root needed).
 set -euo pipefail
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev sqlite3 fonts-liberation2 python3)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev sqlite3 fonts-liberation2 desktop-file-utils appstream dpkg-dev file libglib2.0-bin mdbtools-dev python3)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
 done
+if [ "${1:-}" = --list-missing ]; then
+    if ((${#missing[@]})); then printf '%s\n' "${missing[@]}"; fi
+    exit 0
+fi
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive

@@ -19,6 +19,17 @@ bool meansReadOnly(int extendedCode) {
            primary == SQLITE_IOERR || primary == SQLITE_AUTH;
 }
 
+// Access databases start with a 4-byte page header and then the engine's name.
+bool isAccessFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(19);
+    return head.size() == 19 && head.at(0) == 0 &&
+           (head.sliced(4) == "Standard Jet DB" || head.sliced(4) == "Standard ACE DB");
+}
+
 } // namespace
 
 QString journalSchema() {
@@ -53,6 +64,13 @@ void checkJournalPath(const QString& path) {
     }
     if (info.isDir()) {
         throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));
+    }
+    if (isAccessFile(path)) {
+        // A journal kept in the old format: say how to bring it across rather than "not a database".
+        const QString folder = QDir::toNativeSeparators(info.absolutePath());
+        const QString old = QDir::toNativeSeparators(info.absoluteDir().filePath(u"old.mdb"_s));
+        throw EEngineError(u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
+                           u"across with: velmora-journal import \"%2\" \"%3\""_s.arg(path, old, folder));
     }
 }
 

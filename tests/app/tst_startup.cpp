@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("folder") << u"folder"_s << u"is a folder, not a journal file"_s;
         QTest::newRow("text file") << u"text"_s << u"file is not a database."_s;
         QTest::newRow("no tables") << u"empty"_s << u"The journal has no table 'Themes'"_s;
+        QTest::newRow("Access journal") << u"access"_s
+                                        << u"old Access format. Rename it to old.mdb, then bring it "
+                                           u"across with: velmora-journal import \""_s;
     }
     void unusableJournal() {
         QFETCH(QString, kind);
@@ -62,6 +65,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             if (kind == u"text"_s) {
                 file.write("Meeting notes, not a journal\n");
+            } else if (kind == u"access"_s) {
+                file.write(QByteArray("\0\1\0\0Standard ACE DB\0\2", 22).leftJustified(4096, '\0'));
             }
         }
         bool windowShownAtBox = true;

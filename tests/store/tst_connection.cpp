@@ -51,7 +51,7 @@ private slots:
     // and the file and its folder are exactly as they were.
     void unusableFileFailsAtConnect_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message"); // %1 is the journal's path
+        QTest::addColumn<QString>("message"); // %1 the journal's path, %2 its folder with a "/", %3 without
         QTest::newRow("missing")
             << u"missing"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
         QTest::newRow("dangling link")
@@ -59,6 +59,10 @@ private slots:
         QTest::newRow("folder named db.mdb") << u"folder"_s << u"'%1' is a folder, not a journal file"_s;
         QTest::newRow("text file") << u"text"_s << u"Cannot open the journal '%1': file is not a database"_s;
         QTest::newRow("tiny text file") << u"tiny"_s << u"Cannot open the journal '%1': file is not a database"_s;
+        QTest::newRow("Access journal")
+            << u"access"_s
+            << u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it across with: "
+               u"velmora-journal import \"%2old.mdb\" \"%3\""_s;
     }
     void unusableFileFailsAtConnect() {
         QFETCH(QString, kind);
@@ -76,6 +80,8 @@ private slots:
             writeFile(journal.path(), text);
         } else if (kind == u"tiny"_s) {
             writeFile(journal.path(), "hi");
+        } else if (kind == u"access"_s) {
+            writeFile(journal.path(), QByteArray("\0\1\0\0Standard Jet DB\0\1", 22).leftJustified(8192, '\0'));
         }
         const QByteArray before = contents(journal.path());
         const QStringList entriesBefore = QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden);
@@ -87,7 +93,7 @@ private slots:
             c.open();
             QFAIL("an unusable journal opened");
         } catch (const EEngineError& e) {
-            QCOMPARE(e.message(), message.arg(journal.path()));
+            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath()));
         }
         QVERIFY(!c.connect.connected());
         QCOMPARE(runs, 0);

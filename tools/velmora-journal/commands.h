@@ -14,6 +14,7 @@ struct Streams {
 };
 
 int runInit(const QStringList& args, Streams io);
+int runImport(const QStringList& args, Streams io);
 int runReport(const QStringList& args, Streams io);
 int runExport(const QStringList& args, Streams io);
 

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Installs Velmora for the current user, without root:
+#   ~/.local/lib/velmora/        velmora and velmora-journal, and the journal db.mdb beside them
+#   ~/.local/bin/                links to both programs
+#   ~/.local/share/applications  the menu entry; ~/.local/share/icons its icons
+#                                (both under $XDG_DATA_HOME instead when that is set)
+# Running it again upgrades the programs and keeps the journal; --uninstall removes everything
+# but the journal. The journal is made when there is none and never touched afterwards.
+#
+# It builds a Release tree in build-release/. VELMORA_BUILD_DIR=DIR installs the programs of an
+# already built tree instead (DIR/bin/velmora), without configuring or building anything.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+app_id=io.github.velmora.Velmora
+programs=(velmora velmora-journal)
+
+usage() {
+    cat <<EOF
+Usage: bash scripts/install.sh [--uninstall]
+
+Installs Velmora for the current user into ~/.local (no root needed): the programs in
+~/.local/lib/velmora/ with a new journal beside them when there is none, links in ~/.local/bin,
+and a menu entry. Run it again to upgrade; the journal is kept.
+
+  --uninstall  remove the programs, the links, the menu entry and the icons; keep the journal
+  -h, --help   show this text
+EOF
+}
+
+die() {
+    echo "install.sh: $*" >&2
+    exit 1
+}
+
+mode=install
+if (($# > 1)); then
+    usage >&2
+    exit 2
+fi
+case "${1:-}" in
+"") ;;
+--uninstall) mode=uninstall ;;
+-h | --help)
+    usage
+    exit 0
+    ;;
+*)
+    usage >&2
+    exit 2
+    ;;
+esac
+
+[[ "${HOME:-}" == /* ]] || die "HOME must be an absolute path"
+prefix="$HOME/.local"
+prog_dir="$prefix/lib/velmora"
+bin_dir="$prefix/bin"
+journal="$prog_dir/db.mdb"
+# The XDG rules ignore a relative XDG_DATA_HOME.
+data_dirs=("$prefix/share")
+if [[ "${XDG_DATA_HOME:-}" == /* && "${XDG_DATA_HOME%/}" != "$prefix/share" ]]; then
+    data_dirs=("${XDG_DATA_HOME%/}" "$prefix/share")
+fi
+data_dir="${data_dirs[0]}"
+
+entry_in() { echo "$1/applications/$app_id.desktop"; }
+png_in() { echo "$1/icons/hicolor/32x32/apps/velmora.png"; }
+svg_in() { echo "$1/icons/hicolor/scalable/apps/velmora.svg"; }
+
+say_where_the_journal_is() {
+    if [ -e "$journal" ] || [ -L "$journal" ]; then
+        echo "The journal: $journal"
+    else
+        echo "There is no journal in $prog_dir."
+    fi
+}
+
+uninstall() {
+    for p in "${programs[@]}"; do
+        rm -f "$prog_dir/$p" "$prog_dir/$p.new"
+        # Only our own link goes: a program of that name from elsewhere stays.
+        if [ -L "$bin_dir/$p" ] && [ "$(readlink "$bin_dir/$p")" = "$prog_dir/$p" ]; then
+            rm -f "$bin_dir/$p"
+        fi
+    done
+    # Also from the other data folder, in case XDG_DATA_HOME changed since the install.
+    for d in "${data_dirs[@]}"; do
+        for f in "$(entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"; do
+            rm -f "$f" "$f.new"
+        done
+    done
+    rmdir "$prog_dir" 2>/dev/null || true
+    echo "Velmora is uninstalled."
+    if [ -e "$journal" ] || [ -L "$journal" ]; then
+        echo "The journal was kept: $journal"
+    fi
+}
+
+install_packages() {
+    if ((EUID == 0)); then
+        bash "$source_dir/scripts/deps.sh"
+        echo "Note: running as root installs Velmora for root only (into $prefix)." \
+            "For every user, see the README's system-wide install."
+        return
+    fi
+    local missing
+    missing="$(bash "$source_dir/scripts/deps.sh" --list-missing | tr '\n' ' ')"
+    missing="${missing% }"
+    if [ -n "$missing" ]; then
+        cat >&2 <<EOF
+Note: these Debian packages are missing: $missing
+They need root to install: ask an administrator to run
+    apt-get install $missing
+or, as root, bash scripts/deps.sh. Going on; the build stops if it needs one of them.
+EOF
+    fi
+}
+
+# Prints the build tree whose bin/ holds both programs.
+build_programs() {
+    if [ -n "${VELMORA_BUILD_DIR:-}" ]; then
+        local dir
+        dir="$(cd "$VELMORA_BUILD_DIR" && pwd)" || die "VELMORA_BUILD_DIR: no such folder: $VELMORA_BUILD_DIR"
+        for p in "${programs[@]}"; do
+            [ -x "$dir/bin/$p" ] || die "VELMORA_BUILD_DIR: $dir/bin/$p is not built"
+        done
+        echo "$dir"
+        return
+    fi
+    local dir="$source_dir/build-release"
+    cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >&2
+    cmake --build "$dir" --parallel "$(nproc)" --target "${programs[@]}" >&2
+    echo "$dir"
+}
+
+# Copies into place through a new name and a rename, so a running velmora keeps its old file and
+# an interrupted copy never leaves half a program.
+put() {
+    local mode=$1 from=$2 to=$3
+    mkdir -p "$(dirname "$to")"
+    install -m "$mode" "$from" "$to.new"
+    mv -f "$to.new" "$to"
+}
+
+install_all() {
+    install_packages
+    local build
+    build="$(build_programs)"
+
+    for p in "${programs[@]}"; do
+        put 755 "$build/bin/$p" "$prog_dir/$p"
+    done
+    if [ -e "$journal" ] || [ -L "$journal" ]; then
+        echo "Kept the existing journal."
+    else
+        "$prog_dir/velmora-journal" init "$prog_dir"
+    fi
+
+    mkdir -p "$bin_dir"
+    for p in "${programs[@]}"; do
+        ln -sfn "$prog_dir/$p" "$bin_dir/$p"
+    done
+
+    local entry
+    entry="$(entry_in "$data_dir")"
+    mkdir -p "$(dirname "$entry")"
+    cmake -DSOURCE="$source_dir/packaging/$app_id.desktop" -DOUTPUT="$entry.new" -DPROGRAM="$prog_dir/velmora" \
+        -P "$source_dir/packaging/desktop-entry.cmake"
+    mv -f "$entry.new" "$entry"
+    put 644 "$source_dir/packaging/velmora.png" "$(png_in "$data_dir")"
+    put 644 "$source_dir/packaging/velmora.svg" "$(svg_in "$data_dir")"
+
+    echo "Velmora is installed in $prog_dir, with links in $bin_dir and a menu entry in $(dirname "$entry")."
+    case ":${PATH:-}:" in
+    *":$bin_dir:"*) ;;
+    *) echo "Note: $bin_dir is not on your PATH; the menu entry works without it." ;;
+    esac
+    say_where_the_journal_is
+}
+
+if [ "$mode" = uninstall ]; then
+    uninstall
+else
+    install_all
+fi

@@ -1,0 +1,147 @@
+// Reading an Access journal: exact values from the shared fixture, and clear refusals.
+#include "access/accessfile.h"
+#include "support/accesscopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::access::JournalReader;
+
+namespace {
+
+// The long note of entry 3: 300 numbered sentences.
+QString longNote() {
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += u"Длинная заметка %1. "_s.arg(i);
+    }
+    return text;
+}
+
+// Opens and reads everything; the error's message, or empty when all was read.
+QString readAll(const QString& path) {
+    try {
+        JournalReader reader(path);
+        reader.themes();
+        reader.readEvents([](const velmora::access::Event&) { return true; });
+    } catch (const velmora::access::ReadError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestAccessReader : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        if (velmora::test::accessFixture().isEmpty()) {
+            QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the clone)");
+        }
+    }
+
+    void readsTheFixtureExactly() {
+        JournalReader reader(velmora::test::accessFixture());
+        QCOMPARE(reader.formatName(), u"Jet 4"_s);
+
+        const auto themes = reader.themes();
+        QCOMPARE(themes.size(), 2U);
+        QCOMPARE(themes[0].id, 1);
+        QCOMPARE(themes[0].name, u"Работа"_s);
+        QCOMPARE(themes[1].id, 2);
+        QCOMPARE(themes[1].name, u"Дом и семья"_s);
+
+        QCOMPARE(reader.eventCount(), 5);
+        std::vector<velmora::access::Event> events;
+        reader.readEvents([&](const velmora::access::Event& e) {
+            events.push_back(e);
+            return true;
+        });
+        QCOMPARE(events.size(), 5U);
+        const QList<std::optional<qint32>> themeOf{1, std::nullopt, 2, 2, 1};
+        const QList<double> dates{45413.0, -657434.0, 2958465.0, 0.0, -693593.0};
+        const QStringList notes{u"Написал отчёт.\r\nВторая строка «кавычки»"_s, u"Без темы, год 100"_s, longNote(),
+                                u"Emoji \U0001F600 and lone? no"_s, u"year 1"_s};
+        for (int i = 0; i < 5; ++i) {
+            const auto& e = events[std::size_t(i)];
+            QCOMPARE(e.id, i + 1);
+            QCOMPARE(e.theme, themeOf[i]);
+            QCOMPARE(e.date, dates[i]);
+            QCOMPARE(e.note, notes[i]);
+        }
+        // The emoji is one surrogate pair, not the "??" libmdb's own conversion gives.
+        QCOMPARE(events[3].note->at(6).unicode(), 0xD83D);
+        QCOMPARE(events[3].note->at(7).unicode(), 0xDE00);
+    }
+
+    void stopsWhenAsked() {
+        JournalReader reader(velmora::test::accessFixture());
+        int seen = 0;
+        reader.readEvents([&](const velmora::access::Event&) { return ++seen < 2; });
+        QCOMPARE(seen, 2);
+    }
+
+    void refuses_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << u"missing"_s << u"does not exist"_s;
+        QTest::newRow("folder") << u"folder"_s << u"is not a file"_s;
+        QTest::newRow("text file") << u"text"_s << u"is not an Access database"_s;
+        QTest::newRow("empty file") << u"empty"_s << u"is not an Access database"_s;
+        QTest::newRow("our own journal") << u"sqlite"_s << u"is not an Access database"_s;
+        QTest::newRow("cut inside a page") << u"cut 100 bytes"_s << u"may have been cut short"_s;
+        // The last pages hold the long note; the table's rows are still there.
+        QTest::newRow("note pages cut off") << u"cut 2 pages"_s << u"a note is shorter than its length says"_s;
+        QTest::newRow("entry pages cut off") << u"cut 5 pages"_s << u"Events should hold 5 rows, but 0 could be read"_s;
+        QTest::newRow("no Events table") << u"rename Events Evento"_s
+                                         << u"holds no table Events, so it is no journal"_s;
+        QTest::newRow("no Note column") << u"rename Note Nota"_s
+                                        << u"has no column Note in Events, so it is no journal"_s;
+        QTest::newRow("tables cut off") << u"cut 20 pages"_s << u"the table Themes cannot be read"_s;
+    }
+    void refuses() {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"old.mdb"_s);
+        QFile file(path);
+        if (kind == u"folder"_s) {
+            QVERIFY(QDir(dir.path()).mkdir(u"old.mdb"_s));
+        } else if (kind == u"text"_s || kind == u"sqlite"_s || kind == u"empty"_s) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == u"text"_s     ? QByteArray("id,Name\n1,Work\n").repeated(500)
+                       : kind == u"sqlite"_s ? QByteArray("SQLite format 3\0", 16).leftJustified(8192, '\0')
+                                             : QByteArray());
+            file.close();
+        } else if (kind.startsWith(u"rename"_s)) {
+            // Names are UTF-16 in a Jet 4 file: the catalog's for tables, the table page's for columns.
+            velmora::test::copyAccessFixture(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray data = file.readAll();
+            const QString from = kind.section(u' ', 1, 1);
+            const QString to = kind.section(u' ', 2, 2);
+            const auto utf16 = [](const QString& s) {
+                return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+            };
+            QVERIFY(data.contains(utf16(from)));
+            data.replace(utf16(from), utf16(to));
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(data), data.size());
+            file.close();
+        } else if (kind.startsWith(u"cut"_s)) {
+            velmora::test::copyAccessFixture(path);
+            const qint64 size = file.size();
+            const int n = kind.section(u' ', 1, 1).toInt();
+            QVERIFY(file.resize(kind.endsWith(u"bytes"_s) ? size - n : size - n * 4096));
+        }
+        const QString message = readAll(path);
+        QVERIFY2(message.contains(says), qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccessReader)
+#include "tst_accessreader.moc"

@@ -1,0 +1,205 @@
+// scripts/install.sh in a home of its own: install, start from the link and from the menu entry,
+// install again, uninstall. The slots run in order, each on what the one before left.
+#include "installsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace velmora::test;
+
+namespace {
+
+const QString kSourceDir = QString::fromUtf8(VELMORA_SOURCE_DIR);
+const QString kBuildDir = QString::fromUtf8(VELMORA_BUILD_DIR);
+const QString kEntryName = u"io.github.velmora.Velmora.desktop"_s;
+
+const QStringList kInstalled = {
+    u".local/bin/velmora"_s,
+    u".local/bin/velmora-journal"_s,
+    u".local/lib/velmora/db.mdb"_s,
+    u".local/lib/velmora/velmora"_s,
+    u".local/lib/velmora/velmora-journal"_s,
+    u".local/share/applications/io.github.velmora.Velmora.desktop"_s,
+    u".local/share/icons/hicolor/32x32/apps/velmora.png"_s,
+    u".local/share/icons/hicolor/scalable/apps/velmora.svg"_s,
+};
+
+} // namespace
+
+class TestUserInstall : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir top_;
+    QString home_;      // with a blank, so every path in the script and the entry must be quoted
+    QString elsewhere_; // the current folder of the started programs, and where they keep caches
+    QByteArray journalBefore_;
+
+    QString inHome(const QString& relative) const { return home_ + u'/' + relative; }
+    QString progDir() const { return inHome(u".local/lib/velmora"_s); }
+    QString journal() const { return progDir() + u"/db.mdb"_s; }
+
+    // The script as a user runs it, using the already built tree instead of a Release build.
+    QProcessEnvironment scriptEnvironment(const QString& home) const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"VELMORA_BUILD_DIR"_s, kBuildDir);
+        env.remove(u"XDG_DATA_HOME"_s);
+        return env;
+    }
+    static Run installScript(const QStringList& arguments, const QProcessEnvironment& env) {
+        return run(u"bash"_s, QStringList{kSourceDir + u"/scripts/install.sh"_s} + arguments, env);
+    }
+    Run installScript(const QStringList& arguments = {}) const {
+        return installScript(arguments, scriptEnvironment(home_));
+    }
+    // A started program keeps its caches and settings out of the home under test.
+    QProcessEnvironment programEnvironment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home_);
+        env.insert(u"XDG_CACHE_HOME"_s, elsewhere_ + u"/cache"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, elsewhere_ + u"/config"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        return env;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(top_.isValid());
+        QVERIFY(QDir(top_.path()).mkpath(u"home dir"_s));
+        QVERIFY(QDir(top_.path()).mkpath(u"elsewhere"_s));
+        home_ = top_.path() + u"/home dir"_s;
+        elsewhere_ = top_.path() + u"/elsewhere"_s;
+    }
+
+    void installsEveryFileAndLink() {
+        const Run r = installScript();
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(u"The journal: "_s + journal()), qPrintable(r.out));
+
+        QCOMPARE(entriesUnder(home_), kInstalled);
+        for (const QString& program : {u"velmora"_s, u"velmora-journal"_s}) {
+            const QFileInfo installed(progDir() + u'/' + program);
+            QVERIFY(installed.isExecutable());
+            QCOMPARE(contents(installed.filePath()), contents(kBuildDir + u"/bin/"_s + program));
+            const QFileInfo link(inHome(u".local/bin/"_s + program));
+            QVERIFY(link.isSymLink());
+            QCOMPARE(link.symLinkTarget(), installed.filePath());
+        }
+        QCOMPARE(contents(inHome(kInstalled[6])), contents(kSourceDir + u"/packaging/velmora.png"_s));
+        QCOMPARE(contents(inHome(kInstalled[7])), contents(kSourceDir + u"/packaging/velmora.svg"_s));
+
+        // A new, empty journal.
+        const Run themes = run(u"sqlite3"_s, {journal(), u"SELECT count(*) FROM Themes"_s});
+        QCOMPARE(themes.code, 0);
+        QCOMPARE(themes.out.trimmed(), u"0"_s);
+
+        // The entry names the real program, quoted for the blank, and still validates.
+        const QString entry = inHome(kInstalled[5]);
+        QVERIFY(contents(entry).split('\n').contains(u"Exec=\"%1/velmora\""_s.arg(progDir()).toUtf8()));
+        const Run valid = run(u"desktop-file-validate"_s, {entry});
+        QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.err));
+    }
+
+    // The link leads the program to its real folder, and so to the journal there, whatever the
+    // current folder.
+    void programThroughTheLinkOpensTheInstalledJournal() {
+        QProcess program;
+        program.setWorkingDirectory(elsewhere_);
+        program.setProcessEnvironment(programEnvironment());
+        program.start(inHome(u".local/bin/velmora"_s), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(openFiles(program.processId()).contains(journal()), 15000);
+        program.kill();
+        program.waitForFinished();
+    }
+
+    // As the desktop menu starts it: through the entry's Exec line.
+    void menuEntryStartsTheProgramOnItsJournal() {
+        const QString program = progDir() + u"/velmora"_s;
+        QVERIFY(processesRunning(program).isEmpty());
+        // The program outlives the launcher: its output goes to a file, not to a pipe that closes
+        // with the launcher (a write to that would end it with SIGPIPE).
+        QProcess launcher;
+        launcher.setProcessEnvironment(programEnvironment());
+        launcher.setWorkingDirectory(elsewhere_);
+        launcher.setStandardOutputFile(QProcess::nullDevice());
+        launcher.setStandardErrorFile(elsewhere_ + u"/launch.log"_s);
+        launcher.start(u"gio"_s, {u"launch"_s, inHome(kInstalled[5])});
+        QVERIFY(launcher.waitForFinished(15000));
+        QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0,
+                 contents(elsewhere_ + u"/launch.log"_s).constData());
+        QTRY_COMPARE_WITH_TIMEOUT(processesRunning(program).size(), 1, 15000);
+        const qint64 pid = processesRunning(program).constFirst();
+        QTRY_VERIFY_WITH_TIMEOUT(openFiles(pid).contains(journal()), 15000);
+        killProcess(pid);
+        QTRY_VERIFY_WITH_TIMEOUT(processesRunning(program).isEmpty(), 15000);
+    }
+
+    void installingAgainUpgradesAndKeepsTheJournal() {
+        // A journal in use differs from a new one, so a re-made journal would show.
+        QCOMPARE(run(u"sqlite3"_s, {journal(), u"INSERT INTO Themes(Name) VALUES ('kept')"_s}).code, 0);
+        journalBefore_ = contents(journal());
+        // An older program in place: the install must replace it.
+        {
+            QFile old(progDir() + u"/velmora-journal"_s);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("#!/bin/sh\nexit 3\n");
+        }
+
+        const Run r = installScript();
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(u"The journal: "_s + journal()), qPrintable(r.out));
+        QCOMPARE(contents(journal()), journalBefore_);
+        QCOMPARE(contents(progDir() + u"/velmora-journal"_s), contents(kBuildDir + u"/bin/velmora-journal"_s));
+        QCOMPARE(entriesUnder(home_), kInstalled);
+    }
+
+    void uninstallLeavesOnlyTheJournal() {
+        const Run r = installScript({u"--uninstall"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(journal()), qPrintable(r.out));
+        QCOMPARE(entriesUnder(home_), QStringList{u".local/lib/velmora/db.mdb"_s});
+        QCOMPARE(contents(journal()), journalBefore_);
+
+        // And an install after that finds the journal and keeps it.
+        const Run again = installScript();
+        QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
+        QCOMPARE(contents(journal()), journalBefore_);
+        QCOMPARE(entriesUnder(home_), kInstalled);
+    }
+
+    // The menu entry and icons go where the desktop looks for the user's data.
+    void dataGoesToXdgDataHome() {
+        QTemporaryDir home;
+        QTemporaryDir data;
+        auto env = scriptEnvironment(home.path());
+        env.insert(u"XDG_DATA_HOME"_s, data.path());
+        const Run r = installScript({}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const QStringList expected = {
+            u"applications/io.github.velmora.Velmora.desktop"_s,
+            u"icons/hicolor/32x32/apps/velmora.png"_s,
+            u"icons/hicolor/scalable/apps/velmora.svg"_s,
+        };
+        QCOMPARE(entriesUnder(data.path()), expected);
+        QVERIFY(!QFileInfo::exists(home.path() + u"/.local/share"_s));
+
+        const Run out = installScript({u"--uninstall"_s}, env);
+        QVERIFY2(out.code == 0, qPrintable(out.out + out.err));
+        QCOMPARE(entriesUnder(data.path()), QStringList());
+        QCOMPARE(entriesUnder(home.path()), QStringList{u".local/lib/velmora/db.mdb"_s});
+    }
+
+    void badUsage() {
+        const Run r = installScript({u"--frobnicate"_s});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"Usage:"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserInstall)
+#include "tst_userinstall.moc"

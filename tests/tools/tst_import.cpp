@@ -1,0 +1,358 @@
+// velmora-journal import: the shared Access fixture brought into new and existing journals, and
+// every refusal or failure leaving the target exactly as it was.
+#include "journalimport.h"
+#include "support/accesscopy.h"
+#include "support/journalfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::test::AccessValue;
+using velmora::test::JournalFixture;
+using Rows = std::vector<std::vector<QVariant>>;
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+Result runImport(const QString& source, const QString& folder, velmora::tool::ImportOptions options = {},
+                 const velmora::tool::ImportProgress& progress = {}) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int code = velmora::tool::importJournal(source, folder, options, {outStream, errStream}, progress);
+    outStream.flush();
+    errStream.flush();
+    return {code, out, err};
+}
+
+Result runTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments);
+    if (!tool.waitForFinished(30000)) {
+        return {-1, {}, {}};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString longNote() {
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += u"Длинная заметка %1. "_s.arg(i);
+    }
+    return text;
+}
+
+const QString kNote1 = u"Написал отчёт.\r\nВторая строка «кавычки»"_s;
+const QString kNote4 = u"Emoji \U0001F600 and lone? no"_s;
+
+// The fixture's entries as they land in a journal, with the theme ids the import gives them.
+Rows fixtureEvents(qint64 firstId, const QVariant& work, const QVariant& home) {
+    return {{firstId, work, u"2024-05-01"_s, kNote1},
+            {firstId + 1, QVariant(), u"0100-01-01"_s, u"Без темы, год 100"_s},
+            {firstId + 2, home, u"9999-12-31"_s, longNote()},
+            {firstId + 3, home, u"1899-12-30"_s, kNote4},
+            {firstId + 4, work, u"0001-01-01"_s, u"year 1"_s}};
+}
+
+// An entry the way the fixture's Events table takes it: id, Theme, Date, Note (always NULL: libmdb
+// cannot write memo values).
+std::vector<AccessValue> entry(qint32 id, AccessValue theme, AccessValue date) {
+    return {id, std::move(theme), std::move(date), std::monostate{}};
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir sources_;
+
+    QString source(const QString& name) {
+        const QString path = sources_.filePath(name);
+        velmora::test::copyAccessFixture(path);
+        return path;
+    }
+
+private slots:
+    void init() {
+        if (velmora::test::accessFixture().isEmpty()) {
+            QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the clone)");
+        }
+    }
+
+    void newJournalKeepsEveryValueAndId() {
+        JournalFixture journal(false);
+        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.contains(u"Themes:  2 read, 2 added, 0 matched"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"Entries: 5 read, 5 added"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"(Jet 4) into the new journal"_s), qPrintable(r.out));
+
+        QCOMPARE(journal.rows(u"SELECT id, Name FROM Themes ORDER BY id"_s),
+                 (Rows{{1, u"Работа"_s}, {2, u"Дом и семья"_s}}));
+        QCOMPARE(journal.rows(u"SELECT id, Theme, Date, Note FROM Events ORDER BY id"_s), fixtureEvents(1, 1, 2));
+        // The surrogate pair survives as two code units.
+        QCOMPARE(journal.scalar(u"SELECT length(CAST(Note AS BLOB)) FROM Events WHERE id = 4"_s).toInt(), 42);
+        QCOMPARE(journal.rows(u"SELECT Sha256, FileName, Themes, Entries FROM Imports"_s),
+                 (Rows{{QString::fromLatin1(sha256(velmora::test::accessFixture())), u"access-journal.mdb"_s, 2, 5}}));
+        QCOMPARE(listing(journal.folder()), QStringList{u"db.mdb"_s});
+    }
+
+    void existingJournalMatchesThemesByExactName() {
+        JournalFixture journal;
+        journal.addTheme(u"Работа"_s);       // 1: the same name
+        journal.addTheme(u"Дом и семья "_s); // 2: one blank more
+        journal.addTheme(u"работа"_s);       // 3: another case
+        journal.exec(u"INSERT INTO Events(Theme, Date, Note) VALUES (2, '2020-01-01', 'mine')"_s);
+
+        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"Themes:  2 read, 1 added, 1 matched"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"into the journal"_s), qPrintable(r.out));
+
+        QCOMPARE(journal.rows(u"SELECT id, Name FROM Themes ORDER BY id"_s),
+                 (Rows{{1, u"Работа"_s}, {2, u"Дом и семья "_s}, {3, u"работа"_s}, {4, u"Дом и семья"_s}}));
+        Rows events{{1, 2, u"2020-01-01"_s, u"mine"_s}};
+        for (auto& row : fixtureEvents(2, 1, 4)) {
+            events.push_back(row);
+        }
+        QCOMPARE(journal.rows(u"SELECT id, Theme, Date, Note FROM Events ORDER BY id"_s), events);
+    }
+
+    void sameFileTwiceIsRefusedUnlessAgain() {
+        JournalFixture journal(false);
+        QCOMPARE(runImport(velmora::test::accessFixture(), journal.folder()).code, 0);
+        const QByteArray before = sha256(journal.path());
+
+        // Known by its content, whatever its name.
+        const Result twice = runImport(source(u"renamed.mdb"_s), journal.folder());
+        QCOMPARE(twice.code, 1);
+        QVERIFY2(twice.err.contains(u"was already imported into this journal (as 'access-journal.mdb' on "_s),
+                 qPrintable(twice.err));
+        QVERIFY2(twice.err.contains(u"use --again"_s), qPrintable(twice.err));
+        QCOMPARE(twice.out, QString());
+        QCOMPARE(sha256(journal.path()), before);
+
+        const Result again = runImport(velmora::test::accessFixture(), journal.folder(), {.again = true});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(journal.count(u"Events"_s), 10);
+        QCOMPARE(journal.count(u"Themes"_s), 2);
+        QCOMPARE(journal.count(u"Imports"_s), 2);
+    }
+
+    void refusalsAndFailuresLeaveTheTargetAsItWas_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("says");
+        const QList<std::pair<QString, QString>> cases{
+            {u"long name"_s, u"theme 3: 51 characters"_s},
+            {u"duplicate theme id"_s, u"theme 2: the id occurs twice"_s},
+            // Entries are written one by one, so these fail after the themes and earlier entries went in.
+            {u"date out of range"_s, u"Entry 6 has a date outside the years 1 to 9999 (the raw value 3000000)"_s},
+            {u"pages cut off"_s, u"a note is shorter than its length says"_s},
+            {u"Ctrl+C"_s, u"Interrupted"_s},
+            {u"SIGTERM"_s, u"Interrupted"_s},
+        };
+        for (const auto& [kind, says] : cases) {
+            QTest::addRow("%s, new journal", qPrintable(kind)) << kind << false << says;
+            QTest::addRow("%s, existing journal", qPrintable(kind)) << kind << true << says;
+        }
+        // A new journal keeps ids, so they must be unique; appended entries get new ones anyway.
+        QTest::newRow("duplicate entry id, new journal")
+            << u"duplicate entry id"_s << false << u"The entry id 3 occurs twice"_s;
+        QTest::newRow("theme id 0, new journal")
+            << u"theme id 0"_s << false << u"theme 0: a new journal keeps ids, and they start at 1"_s;
+    }
+    void refusalsAndFailuresLeaveTheTargetAsItWas() {
+        QFETCH(QString, kind);
+        QFETCH(bool, existing);
+        QFETCH(QString, says);
+        const QString old = source(u"old.mdb"_s);
+        if (kind == u"long name"_s) {
+            velmora::test::appendAccessRow(old, "Themes", {3, QString(51, u'x')});
+        } else if (kind == u"duplicate theme id"_s) {
+            velmora::test::appendAccessRow(old, "Themes", {2, u"Копия"_s});
+        } else if (kind == u"theme id 0"_s) {
+            velmora::test::appendAccessRow(old, "Themes", {0, u"Ноль"_s});
+        } else if (kind == u"date out of range"_s) {
+            velmora::test::appendAccessRow(old, "Events", entry(6, 1, 3000000.0));
+        } else if (kind == u"duplicate entry id"_s) {
+            velmora::test::appendAccessRow(old, "Events", entry(3, 1, 45413.0));
+        } else if (kind == u"pages cut off"_s) {
+            QFile file(old);
+            QVERIFY(file.resize(file.size() - 2 * 4096));
+        }
+        velmora::tool::ImportProgress progress;
+        if (kind == u"Ctrl+C"_s || kind == u"SIGTERM"_s) {
+            const int signal = kind == u"Ctrl+C"_s ? SIGINT : SIGTERM;
+            progress = [signal](qint64 done, qint64) {
+                if (done == 2) {
+                    std::raise(signal);
+                }
+            };
+        }
+
+        JournalFixture journal(existing);
+        if (existing) {
+            journal.addTheme(u"Работа"_s);
+            journal.exec(u"INSERT INTO Events(Theme, Date, Note) VALUES (1, '2020-01-01', 'mine')"_s);
+        }
+        const QByteArray before = sha256(journal.path());
+
+        const Result r = runImport(old, journal.folder(), {}, progress);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        if (existing) {
+            QCOMPARE(sha256(journal.path()), before);
+            QCOMPARE(listing(journal.folder()), QStringList{u"db.mdb"_s});
+        } else {
+            QVERIFY2(r.err.contains(u"Nothing was imported"_s) || r.err.contains(u"no journal was made"_s),
+                     qPrintable(r.err));
+            QCOMPARE(listing(journal.folder()), QStringList());
+        }
+    }
+
+    void longNamesAreCutOnlyWhenAsked() {
+        const QString old = source(u"old.mdb"_s);
+        velmora::test::appendAccessRow(old, "Themes", {3, QString(51, u'a')});
+        // Cutting at 50 would split the emoji's surrogate pair: it goes whole.
+        velmora::test::appendAccessRow(old, "Themes", {4, QString(49, u'b') + u"\U0001F600"_s});
+        velmora::test::appendAccessRow(old, "Themes", {5, QString(50, u'c')});
+        velmora::test::appendAccessRow(old, "Events", entry(6, 3, 45413.0));
+
+        JournalFixture journal(false);
+        const Result refused = runImport(old, journal.folder());
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(u"2 theme name(s) longer than 50 characters"_s), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"  theme 3: 51 characters\n  theme 4: 51 characters\n"_s),
+                 qPrintable(refused.err));
+        QVERIFY2(!refused.err.contains(u"theme 5"_s), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"--truncate-names"_s), qPrintable(refused.err));
+        QCOMPARE(listing(journal.folder()), QStringList());
+
+        const Result cut = runImport(old, journal.folder(), {.truncateNames = true});
+        QVERIFY2(cut.code == 0, qPrintable(cut.err));
+        QVERIFY2(cut.out.contains(u"theme names shortened to 50 characters: 2"_s), qPrintable(cut.out));
+        QCOMPARE(journal.rows(u"SELECT id, Name FROM Themes WHERE id > 2 ORDER BY id"_s),
+                 (Rows{{3, QString(50, u'a')}, {4, QString(49, u'b')}, {5, QString(50, u'c')}}));
+        QCOMPARE(journal.scalar(u"SELECT Theme FROM Events WHERE id = 6"_s).toInt(), 3);
+    }
+
+    void odditiesAreKeptAndCounted() {
+        const QString old = source(u"old.mdb"_s);
+        velmora::test::appendAccessRow(old, "Events", entry(6, 99, 45413.75));
+        velmora::test::appendAccessRow(old, "Events", entry(7, 1, -1.25));
+        velmora::test::appendAccessRow(old, "Events", entry(8, -5, -693593.5));
+        // A lone surrogate is no character, but it is what the file holds: it comes across unchanged.
+        const QString lone = u"Тема "_s + QChar(0xD800) + u" одна"_s;
+        velmora::test::appendAccessRow(old, "Themes", {3, lone});
+
+        JournalFixture journal;
+        journal.addTheme(u"Дом и семья"_s);
+        const Result r = runImport(old, journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"Entries: 8 read, 8 added"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"entries with a time of day (the day was kept): 3\n"_s), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"entries whose theme does not exist (kept as they are): 2 (entries 6, 8)\n"_s),
+                 qPrintable(r.out));
+        // "Работа" was added as theme 2; the dangling numbers stay what they were.
+        QCOMPARE(journal.rows(u"SELECT id, Theme, Date, Note FROM Events WHERE id > 5 ORDER BY id"_s),
+                 (Rows{{6, 99, u"2024-05-01"_s, QVariant()},
+                       {7, 2, u"1899-12-29"_s, QVariant()},
+                       {8, -5, u"0001-01-01"_s, QVariant()}}));
+        QCOMPARE(journal.scalar(u"SELECT Name FROM Themes WHERE id = 3"_s).toString(), lone);
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        const QString fixture = velmora::test::accessFixture();
+        QTest::newRow("help") << QStringList{u"import"_s, u"--help"_s} << 0 << u"--truncate-names"_s;
+        QTest::newRow("listed") << QStringList{u"--help"_s} << 0 << u"import "_s;
+        QTest::newRow("no file") << QStringList{u"import"_s} << 2 << u"Usage: velmora-journal import"_s;
+        QTest::newRow("unknown option") << QStringList{u"import"_s, u"--force"_s, fixture} << 2
+                                        << u"unknown option '--force'"_s;
+        QTest::newRow("three words") << QStringList{u"import"_s, fixture, u"/tmp"_s, u"extra"_s} << 2 << u"Usage"_s;
+        QTest::newRow("missing file") << QStringList{u"import"_s, u"/no/such/old.mdb"_s, u"/tmp"_s} << 1
+                                      << u"'/no/such/old.mdb' does not exist"_s;
+        QTest::newRow("missing folder") << QStringList{u"import"_s, fixture, u"/no/such/folder"_s} << 1
+                                        << u"'/no/such/folder' is not a folder"_s;
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        const Result r = runTool(arguments);
+        QCOMPARE(r.code, code);
+        QVERIFY2((r.out + r.err).contains(says), qPrintable(r.out + r.err));
+    }
+
+    void commandLineRefusesWhatIsNoAccessJournal() {
+        JournalFixture journal;
+        const QString text = sources_.filePath(u"notes.txt"_s);
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("id,Theme,Date,Note\n");
+        file.close();
+        Result r = runTool({u"import"_s, text, journal.folder()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"is not an Access database"_s), qPrintable(r.err));
+
+        // An Access file where the journal should be is not written into.
+        JournalFixture accessTarget(false);
+        velmora::test::copyAccessFixture(accessTarget.path());
+        const QByteArray before = sha256(accessTarget.path());
+        r = runTool({u"import"_s, velmora::test::accessFixture(), accessTarget.folder()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"is itself a journal in the old Access format. Rename it to old.mdb"_s),
+                 qPrintable(r.err));
+        QCOMPARE(sha256(accessTarget.path()), before);
+        // The advice works as given.
+        QVERIFY(QFile::rename(accessTarget.path(), accessTarget.folder() + u"old.mdb"_s));
+        r = runTool({u"import"_s, accessTarget.folder() + u"old.mdb"_s, accessTarget.folder()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(accessTarget.count(u"Events"_s), 5);
+    }
+
+    void commandLineImportsAndReports() {
+        JournalFixture journal(false, u"Журнал 'x'"_s);
+        const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // No progress: standard error is no terminal here.
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.contains(u"Entries: 5 read, 5 added"_s), qPrintable(r.out));
+        QCOMPARE(journal.count(u"Events"_s), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"
