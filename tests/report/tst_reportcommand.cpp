@@ -462,7 +462,12 @@ private slots:
         } else if (kind == u"no events"_s) {
             journal.exec(u"DROP TABLE Events"_s);
         } else if (kind == u"access"_s) {
-            QVERIFY(QFile::link(QString::fromUtf8(VELMORA_FIXTURES) + u"/access-journal.mdb"_s, path));
+            const QString fixture = QString::fromUtf8(VELMORA_FIXTURES) + u"/access-journal.mdb"_s;
+            if (!QFile::exists(fixture)) {
+                QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the "
+                      "clone)");
+            }
+            QVERIFY(QFile::link(fixture, path));
         }
         const QString message = programMessage(journal.folder());
         QVERIFY(!message.isEmpty());
