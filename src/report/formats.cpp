@@ -672,8 +672,9 @@ std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, 
 qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevice& device) {
     QDate first = parseDay(options.selection.from);
     QDate last = parseDay(options.selection.to);
-    if (options.format == u"html"_s) {
-        // The chart spans the days that hold entries, so --all draws years, not millennia.
+    if (options.format == u"html"_s && first.daysTo(last) > 366) {
+        // A long period's chart spans the days that hold entries, so --all draws years, not
+        // millennia; a week or a month keeps its empty days, which say something too.
         if (const auto range = reader.dateRange(options.selection)) {
             first = std::max(first, parseDay(range->first));
             last = std::min(last, parseDay(range->second));

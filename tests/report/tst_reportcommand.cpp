@@ -346,6 +346,15 @@ private slots:
                       "print('ok' if not p.stack and not p.bad else 'unbalanced %r %r' % (p.stack, p.bad))\n"_s,
                       run.out);
         QCOMPARE(check.trimmed(), QByteArray("ok"));
+
+        // A week's chart keeps its empty days; the chart of every entry spans only the days that hold one.
+        const QString week = QString::fromUtf8(
+            runTool({u"export"_s, u"--format"_s, u"html"_s, u"--week"_s, u"2026-12-02"_s, journal_.folder()}).out);
+        QCOMPARE(week.count(u"text-anchor=\"middle\""_s), 7);
+        const QString all =
+            QString::fromUtf8(runTool({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s, journal_.folder()}).out);
+        QVERIFY(all.contains(u"Entries per theme per day"_s));
+        QVERIFY(all.contains(u"<title>2026-11-30: Проект, 1</title>"_s));
     }
 
     // UTF-8 cannot carry an unpaired surrogate: it comes out as U+FFFD and the user is told how many.
