@@ -379,12 +379,15 @@ public:
         }
         // Counted by theme id, named when written: a hash of integers per entry, not of texts.
         const qint64 key = e.themeId.value_or(kNoThemeKey);
-        auto known = labels_.constFind(key);
-        if (known == labels_.cend()) {
-            known = labels_.insert(key, e.themeLabel());
+        auto known = themeIndex_.constFind(key);
+        if (known == themeIndex_.cend()) {
+            known = themeIndex_.insert(key, indexOf(e.themeLabel()));
         }
-        const QString& label = *known;
-        dayCounts_[key] += 1;
+        const int index = *known;
+        const QString& label = names_[static_cast<std::size_t>(index)];
+        if (dayCounts_[static_cast<std::size_t>(index)]++ == 0) {
+            dayThemes_.push_back(index);
+        }
         ++entries_;
         if (style_ == Style::Html) {
             chart_.add(e.date, label);
@@ -442,7 +445,7 @@ public:
             out_.ascii("</p>\n");
             if (entries_ > 0) {
                 out_.ascii("<table>\n<tr><th>Theme</th><th class=\"n\">Entries</th></tr>\n");
-                for (const Count& c : ranked(byLabel(totals_))) {
+                for (const Count& c : rankedTotals()) {
                     out_.ascii("<tr><td>");
                     html(out_, c.label);
                     out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
@@ -460,7 +463,7 @@ public:
         out_ << u"\n## Totals\n\n"_s << totalsLine() << u"\n"_s;
         if (entries_ > 0) {
             out_ << u"\n"_s;
-            for (const Count& c : ranked(byLabel(totals_))) {
+            for (const Count& c : rankedTotals()) {
                 out_ << u"- "_s << inlineText(c.label) << u": "_s << QString::number(c.entries) << u"\n"_s;
             }
         }
@@ -469,19 +472,67 @@ public:
 private:
     QString inlineText(const QString& text) const { return style_ == Style::Markdown ? markdownLine(text) : text; }
 
-    // Themes of the same name count as one: the reader sees one name.
-    QHash<QString, qint64> byLabel(const QHash<qint64, qint64>& counts) const {
-        QHash<QString, qint64> named;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            named[labels_.value(it.key())] += it.value();
+    // One index per theme name: themes of the same name count as one, as the reader sees one name.
+    int indexOf(const QString& label) {
+        auto it = nameIndex_.constFind(label);
+        if (it == nameIndex_.cend()) {
+            it = nameIndex_.insert(label, static_cast<int>(names_.size()));
+            names_.push_back(label);
+            dayCounts_.push_back(0);
+            totals_.push_back(0);
         }
-        return named;
+        return *it;
     }
 
-    QString countsLine(const QHash<qint64, qint64>& counts, qint64 total) const {
+    // The names' places in code-unit order, sorted again only when a name was added.
+    void rankNames() {
+        if (ranks_.size() == names_.size()) {
+            return;
+        }
+        std::vector<int> order(names_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = static_cast<int>(i);
+        }
+        std::sort(order.begin(), order.end(), [this](int a, int b) {
+            return names_[static_cast<std::size_t>(a)] < names_[static_cast<std::size_t>(b)];
+        });
+        ranks_.assign(names_.size(), 0);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            ranks_[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+        }
+    }
+
+    // Most entries first, then by name, so equal counts come out in the same order every time.
+    std::vector<Count> rankedCounts(const std::vector<int>& indices, const std::vector<qint64>& counts) {
+        rankNames();
+        std::vector<int> order = indices;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const qint64 ca = counts[static_cast<std::size_t>(a)];
+            const qint64 cb = counts[static_cast<std::size_t>(b)];
+            return ca != cb ? ca > cb : ranks_[static_cast<std::size_t>(a)] < ranks_[static_cast<std::size_t>(b)];
+        });
+        std::vector<Count> list;
+        list.reserve(order.size());
+        for (int i : order) {
+            list.push_back({names_[static_cast<std::size_t>(i)], counts[static_cast<std::size_t>(i)]});
+        }
+        return list;
+    }
+
+    std::vector<Count> rankedTotals() {
+        std::vector<int> all;
+        for (std::size_t i = 0; i < totals_.size(); ++i) {
+            if (totals_[i] > 0) {
+                all.push_back(static_cast<int>(i));
+            }
+        }
+        return rankedCounts(all, totals_);
+    }
+
+    QString countsLine(qint64 total) {
         QString line = plural(total, u"entry"_s, u"entries"_s) + u": "_s;
         bool first = true;
-        for (const Count& c : ranked(byLabel(counts))) {
+        for (const Count& c : rankedCounts(dayThemes_, dayCounts_)) {
             if (!first) {
                 line += u", "_s;
             }
@@ -502,7 +553,6 @@ private:
     void openDay(const QString& date) {
         inDay_ = true;
         day_ = date;
-        dayCounts_.clear();
         dayEntries_ = entries_;
         ++days_;
         if (style_ == Style::Html) {
@@ -519,10 +569,12 @@ private:
             return;
         }
         inDay_ = false;
-        for (auto it = dayCounts_.cbegin(); it != dayCounts_.cend(); ++it) {
-            totals_[it.key()] += it.value();
+        const QString line = countsLine(entries_ - dayEntries_);
+        for (int i : dayThemes_) {
+            totals_[static_cast<std::size_t>(i)] += dayCounts_[static_cast<std::size_t>(i)];
+            dayCounts_[static_cast<std::size_t>(i)] = 0;
         }
-        const QString line = countsLine(dayCounts_, entries_ - dayEntries_);
+        dayThemes_.clear();
         if (style_ == Style::Html) {
             out_.ascii("</ul>\n<p class=\"counts\">");
             html(out_, line);
@@ -538,10 +590,15 @@ private:
     Chart chart_;
     bool inDay_ = false;
     QString day_;
-    QHash<qint64, QString> labels_;
+    // Theme id (or none) to the index of its name; names, their counts of the day and of the period.
+    QHash<qint64, int> themeIndex_;
+    QHash<QString, int> nameIndex_;
+    std::vector<QString> names_;
+    std::vector<int> ranks_;
+    std::vector<qint64> dayCounts_;
+    std::vector<int> dayThemes_;
+    std::vector<qint64> totals_;
     std::vector<QStringView> lines_;
-    QHash<qint64, qint64> dayCounts_;
-    QHash<qint64, qint64> totals_;
     qint64 entries_ = 0;
     qint64 dayEntries_ = 0;
     qint64 days_ = 0;

@@ -68,7 +68,7 @@ private:
     QHash<qint64, QString> themes_;
     qint64 lastId_ = 0;
     bool dateIndex_ = false;
-    int chunkRows_ = 1000;
+    int chunkRows_ = 256;
     QString lastDate_;
 };
 
