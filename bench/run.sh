@@ -94,6 +94,13 @@ bench_import() {
 }
 section import velmora-bench-import
 
+# Long pastes into the note editor (offscreen): 1 MB and 10 MB, as one line, in lines of 100
+# characters and as one word; the time to the window answering, a typed key afterwards and the idle CPU.
+bench_paste() {
+    "$BIN/velmora-bench-paste"
+}
+section paste velmora-bench-paste
+
 # report --month and export --format csv --all against the sqlite3 shell reading the same rows,
 # peak memory on a small journal and on the large one, the month again on a copy without the Date
 # index, and a synced writer beside an export. Appends a few hundred entries to the large journal.

@@ -66,7 +66,7 @@ public:
         }
         sqlite3_busy_timeout(db_, 5000);
         // The settings the program writes with.
-        exec("PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE");
+        exec("PRAGMA synchronous = EXTRA; PRAGMA journal_mode = DELETE");
         if (sqlite3_prepare_v2(db_, "INSERT INTO Events (Theme, Date, Note) VALUES (?, ?, ?)", -1, &insert_, nullptr) !=
             SQLITE_OK) {
             throw Failure(error());

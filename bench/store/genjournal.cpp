@@ -5,6 +5,8 @@
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -158,7 +160,7 @@ int main(int argc, char* argv[]) {
     try {
         velmora::store::createJournal(path);
         created = true;
-        auto db = velmora::sqlite::Database::open(path, SQLITE_OPEN_READWRITE);
+        auto db = velmora::sqlite::Database::open(path, velmora::sqlite::OpenMode::ReadWrite);
         sqlite3* h = db.handle();
         // Only the generator runs without a rollback journal and without syncs; neither setting
         // stays with the file, so the journal is opened later exactly as the program opens it.
@@ -199,7 +201,8 @@ int main(int argc, char* argv[]) {
                     day = std::max<qint64>(0, day - static_cast<qint64>(random() % 30));
                 }
                 if (themes > 0 && random() % 100 < 85) {
-                    check(h, sqlite3_bind_int64(s, 1, 1 + static_cast<qint64>(random() % static_cast<quint64>(themes))));
+                    check(h,
+                          sqlite3_bind_int64(s, 1, 1 + static_cast<qint64>(random() % static_cast<quint64>(themes))));
                 } else {
                     check(h, sqlite3_bind_null(s, 1));
                 }

@@ -4,19 +4,19 @@
 #include "common/errors.h"
 #include "common/measure.h"
 #include "common/samplenotes.h"
-#include "store/connection.h"
 #include "store/connectionstring.h"
-#include "store/fields.h"
+#include "store/journalcomponents.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
-#include "store/table.h"
 
-#include <utility>
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <utility>
 
 #include <algorithm>
 #include <array>
@@ -45,22 +45,11 @@ using velmora::bench::microseconds;
 using velmora::bench::sampleNotes;
 using velmora::bench::Samples;
 
-// The program's data components, declared and wired as the main window has them.
-struct ProgramStore {
-    TADOConnection Connect{u"Connect"_s};
-    TADOTable ETbl{Connect, u"ETbl"_s, u"Events"_s};
-    TADOTable TTbl{Connect, u"TTbl"_s, u"Themes"_s};
-    TAutoIncField ETblid{ETbl, u"id"_s};
-    TIntegerField ETblTheme{ETbl, u"Theme"_s};
-    TDateTimeField ETblDate{ETbl, u"Date"_s};
-    TWideMemoField ETblNote{ETbl, u"Note"_s};
-    TAutoIncField TTblid{TTbl, u"id"_s};
-    TWideStringField TTblName{TTbl, u"Name"_s};
-
+// The program's data components, wired as the main window opens them.
+struct ProgramStore : JournalComponents {
     enum class Open { BothTables, TablesWithoutThemeRows, NoTables };
 
     ProgramStore(const QString& folder, Open open) {
-        ETbl.setReadsRows(false);
         TTbl.setReadsRows(open != Open::TablesWithoutThemeRows);
         Connect.setConnectionString(buildConnectionString(folder));
         if (open != Open::NoTables) {
@@ -81,10 +70,10 @@ double timeConnect(const QString& folder, ProgramStore::Open open) {
     return microseconds(Clock::now() - start);
 }
 
-double timeWriteProbe(const QString& path) {
+double timeReadOnlyCheck(const QString& path) {
     sqlite::Database db = openJournal(path);
     const auto start = Clock::now();
-    const bool readOnly = journalIsReadOnly(db);
+    const bool readOnly = journalIsReadOnly(db, path);
     const double elapsed = microseconds(Clock::now() - start);
     if (readOnly) {
         throw velmora::EDatabaseError(u"the journal '%1' cannot be written"_s.arg(path));
@@ -106,7 +95,7 @@ QString ratioLine(const QString& label, double ratio, double goal) {
 }
 
 qint64 scalar(const QString& path, const QString& sql) {
-    auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
+    auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
     sqlite::Statement stmt(db, sql);
     return stmt.step() ? stmt.int64(0) : 0;
 }
@@ -140,7 +129,7 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
         }
     }
     using Open = ProgramStore::Open;
-    Samples empty, large, emptyNoThemeRows, largeNoThemeRows, connectEmpty, connectLarge, probe;
+    Samples empty, large, emptyNoThemeRows, largeNoThemeRows, connectEmpty, connectLarge, readOnlyCheck;
     std::vector<std::pair<Samples*, std::function<double()>>> opens = {
         {&empty, [&] { return timeConnect(emptyFolder, Open::BothTables); }},
         {&large, [&] { return timeConnect(largeFolder, Open::BothTables); }},
@@ -148,7 +137,7 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
         {&largeNoThemeRows, [&] { return timeConnect(largeFolder, Open::TablesWithoutThemeRows); }},
         {&connectEmpty, [&] { return timeConnect(emptyFolder, Open::NoTables); }},
         {&connectLarge, [&] { return timeConnect(largeFolder, Open::NoTables); }},
-        {&probe, [&] { return timeWriteProbe(largePath); }},
+        {&readOnlyCheck, [&] { return timeReadOnlyCheck(largePath); }},
     };
     std::vector<std::pair<Samples*, std::function<double()>>> warmUp;
     for (const auto& kind : opens) {
@@ -167,16 +156,16 @@ int run(const QString& emptyFolder, const QString& largeFolder, QTextStream& out
     out << u"  detail: reading the %1 themes at open: %2 (open large - open large without Themes' rows)\n"_s
                .arg(largeThemes)
                .arg(ms(large.median() - largeNoThemeRows.median()));
-    out << u"  detail: connect alone (no table opened): empty %1, large %2; of which the write probe %3\n"_s.arg(
-        ms(connectEmpty.median()), ms(connectLarge.median()), ms(probe.median()));
+    out << u"  detail: connect alone (no table opened): empty %1, large %2; of which the read-only check %3\n"_s.arg(
+        ms(connectEmpty.median()), ms(connectLarge.median()), ms(readOnlyCheck.median()));
 
     // (b) One Post against one bare autocommit INSERT on the same file with the same settings.
     ProgramStore program(largeFolder, Open::BothTables);
     program.Connect.setConnected(true);
 
-    auto raw = sqlite::Database::open(largePath, SQLITE_OPEN_READWRITE);
+    auto raw = sqlite::Database::open(largePath, sqlite::OpenMode::ReadWrite);
     sqlite3_busy_timeout(raw.handle(), 5000);
-    raw.exec(u"PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE"_s);
+    raw.exec(u"PRAGMA synchronous = EXTRA; PRAGMA journal_mode = DELETE"_s);
     sqlite3_stmt* rawInsertPtr = nullptr;
     if (sqlite3_prepare_v2(raw.handle(), "INSERT INTO Events (Theme, Date, Note) VALUES (?, ?, ?)", -1, &rawInsertPtr,
                            nullptr) != SQLITE_OK) {

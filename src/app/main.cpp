@@ -33,8 +33,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     qInstallMessageHandler(messageHandler);
+    // The program has no command line. Qt would take its own options from it (-reverse mirrors
+    // the window, -platform, -style...), so it sees the program's name alone.
+    char fallbackName[] = "velmora";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
     try {
-        QApplication app(argc, argv);
+        QApplication app(qtArgc, qtArgv);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
         velmora::app::TMainForm window;
         window.show();

@@ -6,6 +6,7 @@
 #include "ui/combobox.h"
 #include "ui/memo.h"
 #include "ui/spinedit.h"
+#include "ui/tabcycle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,27 +33,88 @@ namespace {
 // Qt's high-DPI scaling keeps the proportions, the heights set later included.
 constexpr int kClientWidth = 501;
 constexpr int kClientHeight = 568;
+constexpr QPoint kDesignedPosition{366, 150};
 constexpr int kCompactHeight = 427;
 constexpr int kExpandedHeight = 600;
 constexpr int kExpandedCheckBoxTop = 532;
 constexpr int kExpandedButtonTop = 528;
 constexpr int kNoteGap = 30;
 
+// The control table: left, top, width and height in the parent's client area. A label's size
+// follows its text.
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+constexpr Place kLabel3{32, 16, 26, 14};
+constexpr Place kCB{80, 12, 401, 22};
+constexpr Place kMemo{24, 48, 457, 289};
+constexpr Place kGroupBox1{24, 400, 457, 145};
+constexpr Place kLabel1{16, 27, 32, 14}; // in GroupBox1
+constexpr Place kLabel2{16, 67, 18, 14}; // in GroupBox1
+constexpr Place kCal{186, 24, 247, 97};  // in GroupBox1
+constexpr Place kMonth{80, 24, 73, 23};  // in GroupBox1
+constexpr Place kYear{80, 64, 73, 23};   // in GroupBox1
+constexpr Place kCheckBox1{24, 360, 97, 17};
+constexpr Place kButton1{400, 356, 81, 25};
+
 // After show, how long to watch for the window manager's frame.
 constexpr int kFramePollInterval = 20;
 constexpr int kFramePollCount = 50;
 
-QLabel* makeLabel(const QString& text, QWidget* parent, int left, int top) {
+template <typename Control> Control* placed(Control* control, const QString& name, const Place& place) {
+    control->setObjectName(name);
+    control->setGeometry(place.left, place.top, place.width, place.height);
+    return control;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name, const Place& place) {
     auto* label = new QLabel(text, parent);
-    label->move(left, top);
+    label->setObjectName(name);
+    label->move(place.left, place.top);
     label->adjustSize();
     return label;
+}
+
+// The style draws the arrows of spin buttons, scroll bars and drop-down boxes in the window-text
+// and button-text colours, which the window sets to red for its texts: these widgets get the
+// style's colours back.
+void keepStyleArrows(std::initializer_list<QWidget*> widgets) {
+    const QPalette standard = QApplication::palette();
+    for (QWidget* widget : widgets) {
+        QPalette pal = widget->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const auto role : {QPalette::WindowText, QPalette::ButtonText}) {
+                pal.setColor(group, role, standard.color(group, role));
+            }
+        }
+        widget->setPalette(pal);
+    }
+}
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Enter as the default button takes it: with Ctrl, Alt or Meta held it is some other command.
+bool isPlainEnter(const QKeyEvent* event) {
+    return isEnter(event) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 } // namespace
 
 QString programFolder(const QString& programPath) {
     return programPath.left(programPath.lastIndexOf(u'/') + 1);
+}
+
+QPoint grownFramePosition(const QRect& available, const QRect& frame) {
+    const int overflow = frame.bottom() - available.bottom();
+    if (overflow <= 0) {
+        return frame.topLeft();
+    }
+    return {frame.left(), std::max(available.top(), frame.top() - overflow)};
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -63,6 +130,29 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::buildControls() {
+    buildFrame();
+    buildThemeBox();
+    buildNote();
+    buildDatePanel();
+    buildBottomRow();
+    keepStyleArrows(
+        {Month->upButton(), Month->downButton(), Year->upButton(), Year->downButton(), Memo->verticalScrollBar(), CB});
+
+    // The layout's controls move in the date panel's handler; the window's height follows them.
+    GroupBox1->installEventFilter(this);
+    Button1->installEventFilter(this);
+
+    // The panel's controls keep their places in the cycle in every layout, in view or not.
+    ui::setTabCycle({Memo, Cal, Month, Year, CheckBox1, Button1, CB});
+    Memo->setFocus();
+
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kDesignedPosition);
+
+    Connect.afterConnect = [this] { ConnectAfterConnect(); };
+}
+
+void TMainForm::buildFrame() {
     setObjectName(u"MainForm"_s);
     setWindowTitle(u"Velmora"_s);
     // A fixed dialog frame with a close button only: no minimise, maximise or resizing.
@@ -72,83 +162,60 @@ void TMainForm::buildControls() {
     QFont font(u"Arial"_s);
     font.setPixelSize(11);
     setFont(font);
+    // Red texts on dark grey. The button-text colour stays the style's; only the Add button's
+    // caption is red (buildBottomRow). The arrows keep the style's colours (keepStyleArrows).
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x52, 0x52, 0x52));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) {
         pal.setColor(QPalette::Active, role, Qt::red);
         pal.setColor(QPalette::Inactive, role, Qt::red);
     }
     setPalette(pal);
     setAutoFillBackground(true);
+}
 
-    Label3 = makeLabel(u"Тема"_s, this, 32, 16);
-    Label3->setObjectName(u"Label3"_s);
+void TMainForm::buildThemeBox() {
+    Label3 = makeLabel(u"Тема"_s, this, u"Label3"_s, kLabel3);
+    CB = placed(new ui::TComboBox(this), u"CB"_s, kCB);
+    CB->setText(u"Без темы"_s);
+    CB->onChange = [this] { CBChange(); };
+}
 
-    Memo = new ui::TMemo(this);
-    Memo->setObjectName(u"Memo"_s);
-    Memo->setGeometry(24, 48, 457, 289);
+void TMainForm::buildNote() {
+    Memo = placed(new ui::TMemo(this), u"Memo"_s, kMemo);
+}
 
-    GroupBox1 = new QGroupBox(u"Дата "_s, this);
-    GroupBox1->setObjectName(u"GroupBox1"_s);
-    GroupBox1->setGeometry(24, 400, 457, 145);
+void TMainForm::buildDatePanel() {
+    GroupBox1 = placed(new QGroupBox(u"Дата "_s, this), u"GroupBox1"_s, kGroupBox1);
+    Label1 = makeLabel(u"Месяц"_s, GroupBox1, u"Label1"_s, kLabel1);
+    Label2 = makeLabel(u"Год"_s, GroupBox1, u"Label2"_s, kLabel2);
+    Cal = placed(new ui::TCalendar(GroupBox1), u"Cal"_s, kCal);
 
-    Label1 = makeLabel(u"Месяц"_s, GroupBox1, 16, 27);
-    Label1->setObjectName(u"Label1"_s);
-    Label2 = makeLabel(u"Год"_s, GroupBox1, 16, 67);
-    Label2->setObjectName(u"Label2"_s);
-
-    Cal = new ui::TCalendar(GroupBox1);
-    Cal->setObjectName(u"Cal"_s);
-    Cal->setGeometry(186, 24, 247, 97);
-
-    Month = new ui::TSpinEdit(GroupBox1);
-    Month->setObjectName(u"Month"_s);
-    Month->setGeometry(80, 24, 73, 23);
+    Month = placed(new ui::TSpinEdit(GroupBox1), u"Month"_s, kMonth);
     Month->setRange(1, 12);
     Month->setText(u"1"_s);
     Month->onChange = [this] { MonthChange(); };
 
-    Year = new ui::TSpinEdit(GroupBox1);
-    Year->setObjectName(u"Year"_s);
-    Year->setGeometry(80, 64, 73, 23);
+    Year = placed(new ui::TSpinEdit(GroupBox1), u"Year"_s, kYear);
     Year->setRange(1, 2073);
     Year->setText(u"1"_s);
     Year->onChange = [this] { YearChange(); };
+}
 
-    CheckBox1 = new QCheckBox(u"Текущая дата"_s, this);
-    CheckBox1->setObjectName(u"CheckBox1"_s);
-    CheckBox1->setGeometry(24, 360, 97, 17);
+void TMainForm::buildBottomRow() {
+    CheckBox1 = placed(new QCheckBox(u"Текущая дата"_s, this), u"CheckBox1"_s, kCheckBox1);
     CheckBox1->setChecked(true);
     CheckBox1->installEventFilter(this);
 
-    Button1 = new QPushButton(u"Добавить"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->setGeometry(400, 356, 81, 25);
+    Button1 = placed(new QPushButton(u"Добавить"_s, this), u"Button1"_s, kButton1);
+    // Drawn as the default button; the window routes Enter to it (keyPressEvent).
+    Button1->setDefault(true);
+    QPalette pal = Button1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::ButtonText, Qt::red);
+    }
+    Button1->setPalette(pal);
     connect(Button1, &QPushButton::clicked, this, [this] { ui::runHandler([this] { Button1Click(); }); });
-
-    CB = new ui::TComboBox(this);
-    CB->setObjectName(u"CB"_s);
-    CB->setGeometry(80, 12, 401, 22);
-    CB->setText(u"Без темы"_s);
-    CB->onChange = [this] { CBChange(); };
-
-    // The layout's controls move in the date panel's handler; the window's height follows them.
-    GroupBox1->installEventFilter(this);
-    Button1->installEventFilter(this);
-
-    setTabOrder(Memo, Cal);
-    setTabOrder(Cal, Month);
-    setTabOrder(Month, Year);
-    setTabOrder(Year, CheckBox1);
-    setTabOrder(CheckBox1, Button1);
-    setTabOrder(Button1, CB);
-    setTabOrder(CB, Memo);
-    Memo->setFocus();
-
-    setFixedSize(kClientWidth, kClientHeight);
-    move(366, 150);
-
-    Connect.afterConnect = [this] { ConnectAfterConnect(); };
 }
 
 void TMainForm::FormCreate() {
@@ -167,7 +234,6 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ConnectAfterConnect() {
     TTbl.setActive(true);
-    ETbl.setReadsRows(false); // the program only appends entries
     ETbl.setActive(true);
     FillThemes();
 }
@@ -233,6 +299,18 @@ void TMainForm::applyOuterHeight() {
     if (GroupBox1->y() >= lowest) {
         client = std::min(client, GroupBox1->y());
     }
+    // A window growing at its lower edge must not run off the screen: it moves up just enough.
+    if (client > height() && isVisible() && screen() != nullptr) {
+        // At a fractional scale the frame's device pixels come to a fraction of a pixel here,
+        // rounded away; count a pixel more so that the lower edge stays on the screen.
+        const qreal ratio = devicePixelRatioF();
+        const int rounding = ratio == std::floor(ratio) ? 0 : 1;
+        const QRect frame(frameGeometry().topLeft(), QSize(frameGeometry().width(), frameHeight_ + client + rounding));
+        const QPoint position = grownFramePosition(screen()->availableGeometry(), frame);
+        if (position != frame.topLeft()) {
+            move(position);
+        }
+    }
     setFixedSize(width(), client);
 }
 
@@ -256,9 +334,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
-    // Enter that the focused control did not take presses the Add button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Button1->isEnabled()) {
-        Button1->click();
+    // Enter that the focused control did not take presses the Add button; a modified Enter does
+    // nothing, so that a half-written note is never stored by a slip of the finger.
+    if (isEnter(event)) {
+        if (isPlainEnter(event) && Button1->isEnabled()) {
+            Button1->click();
+        }
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -276,6 +358,14 @@ bool TMainForm::focusNextPrevChild(bool next) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The default button clicks itself on any Enter while it has the focus.
+    if (watched == Button1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key) && !isPlainEnter(key)) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == CheckBox1 && event->type() == QEvent::FocusIn) {
         ui::runHandler([this] { CheckBox1Enter(); });
     } else if ((watched == GroupBox1 || watched == Button1) && event->type() == QEvent::Move) {

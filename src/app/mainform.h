@@ -2,9 +2,7 @@
 
 #include "journal/entries.h"
 #include "journal/themes.h"
-#include "store/connection.h"
-#include "store/fields.h"
-#include "store/table.h"
+#include "store/journalcomponents.h"
 
 #include <QWidget>
 
@@ -25,8 +23,10 @@ namespace velmora::app {
 
 // The one window: the note, the theme box, the date panel and the Add button, with the
 // journal's connection and tables. Widgets are owned by their Qt parents; the data components
-// are members, declared so that the fields go first, then the tables, then the connection.
-class TMainForm : public QWidget {
+// (Connect, ETbl, TTbl and their fields) are the window's own members through the journal's
+// one definition of them, destroyed before the widgets: the fields first, then the tables, then
+// the connection.
+class TMainForm : public QWidget, public store::JournalComponents {
     Q_OBJECT
 public:
     // Builds the window hidden, then runs FormCreate; an error there is shown before the window is.
@@ -39,7 +39,6 @@ public:
     void setOuterHeight(int height);
 
     ui::TMemo* Memo = nullptr;
-    store::TADOConnection Connect{QStringLiteral("Connect")};
     ui::TCalendar* Cal = nullptr;
     ui::TSpinEdit* Month = nullptr;
     QLabel* Label1 = nullptr;
@@ -48,14 +47,6 @@ public:
     QLabel* Label2 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QPushButton* Button1 = nullptr;
-    store::TADOTable ETbl{Connect, QStringLiteral("ETbl"), QStringLiteral("Events")};
-    store::TADOTable TTbl{Connect, QStringLiteral("TTbl"), QStringLiteral("Themes")};
-    store::TAutoIncField ETblid{ETbl, QStringLiteral("id")};
-    store::TIntegerField ETblTheme{ETbl, QStringLiteral("Theme")};
-    store::TDateTimeField ETblDate{ETbl, QStringLiteral("Date")};
-    store::TWideMemoField ETblNote{ETbl, QStringLiteral("Note")};
-    store::TAutoIncField TTblid{TTbl, QStringLiteral("id")};
-    store::TWideStringField TTblName{TTbl, QStringLiteral("Name")};
     QLabel* Label3 = nullptr;
     ui::TComboBox* CB = nullptr;
 
@@ -79,6 +70,11 @@ private:
     static qint32 TextSum(const QString& text);
 
     void buildControls();
+    void buildFrame();
+    void buildThemeBox();
+    void buildNote();
+    void buildDatePanel();
+    void buildBottomRow();
     journal::ThemeTable themes();
     void applyOuterHeight();
 
@@ -94,5 +90,9 @@ extern TMainForm* MainForm;
 // The folder of a program file, with its trailing "/": "/usr/bin/velmora" gives "/usr/bin/",
 // a program at the root gives "/".
 QString programFolder(const QString& programPath);
+
+// Where a window's frame goes when the window has grown to `frame`: moved up just enough for its
+// lower edge to stay within the screen's `available` area, but never above the area's top.
+QPoint grownFramePosition(const QRect& available, const QRect& frame);
 
 } // namespace velmora::app

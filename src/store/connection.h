@@ -40,9 +40,12 @@ public:
     struct Column {
         QString name;
         QString declaredType;
+        bool rowId = false; // the column is the table's row id (INTEGER PRIMARY KEY)
     };
     // The columns of `table` as found at connect time, or nullptr when the journal has no such table.
     const std::vector<Column>* columnsOf(const QString& table) const;
+    // Whether the journal holds a view of that name, which looks like a table but stores nothing.
+    bool hasView(const QString& name) const;
     bool readOnly() const noexcept { return readOnly_; }
     sqlite::Database& database() noexcept { return db_; }
     QString journalPath() const { return journalPath_; }
@@ -59,6 +62,7 @@ private:
     sqlite::Database db_;
     bool readOnly_ = false;
     std::map<QString, std::vector<Column>> schema_; // keyed by case-folded table name
+    std::vector<QString> views_;                    // case-folded
     std::vector<TADOTable*> tables_;
 };
 

@@ -1,6 +1,7 @@
 #include "store/fields.h"
 
 #include "common/errors.h"
+#include "store/sqlite.h"
 #include "store/table.h"
 
 #include <algorithm>
@@ -52,6 +53,9 @@ TField::~TField() {
         table_.pendingSet_.erase(table_.pendingSet_.begin() + i);
     }
     std::erase(table_.fields_, this);
+    // The prepared statements name columns by their place among the fields.
+    table_.inserts_.clear();
+    table_.rowCheck_.reset();
 }
 
 QString TField::kindName() const {

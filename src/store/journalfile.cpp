@@ -1,11 +1,20 @@
 #include "store/journalfile.h"
 
 #include "common/errors.h"
+#include "common/localpath.h"
 #include "store/schema_sql.h"
 
-#include <QDir>
+#include <sqlite3.h>
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,21 +22,60 @@ namespace velmora::store {
 
 namespace {
 
-bool meansReadOnly(int extendedCode) {
-    const int primary = extendedCode & 0xff;
-    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-           primary == SQLITE_IOERR || primary == SQLITE_AUTH;
+QString folderOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
 }
 
-// Access databases start with a 4-byte page header and then the engine's name.
-bool isAccessFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+// One word of a shell command. Plain single quotes where they keep the text as it is; bash's
+// $'…' where a byte is no valid UTF-8 or a control character would not survive a copy.
+QString shellQuoted(const QString& path) {
+    const QByteArray bytes = encodePath(path);
+    bool plain = QString::fromUtf8(bytes) == path;
+    for (const QChar c : path) {
+        plain = plain && c.unicode() >= 0x20 && c.unicode() != 0x7f;
     }
-    const QByteArray head = file.read(19);
-    return head.size() == 19 && head.at(0) == 0 &&
-           (head.sliced(4) == "Standard Jet DB" || head.sliced(4) == "Standard ACE DB");
+    if (plain) {
+        QString inner = path;
+        inner.replace(u"'"_s, u"'\\''"_s);
+        return u'\'' + inner + u'\'';
+    }
+    QString quoted = u"$'"_s;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b == '\'' || b == '\\') {
+            quoted += u'\\';
+            quoted += QLatin1Char(byte);
+        } else if (b < 0x20 || b >= 0x7f) {
+            quoted += u"\\x%1"_s.arg(static_cast<uint>(b), 2, 16, QChar(u'0'));
+        } else {
+            quoted += QLatin1Char(byte);
+        }
+    }
+    return quoted + u'\'';
+}
+
+bool statPath(const QString& path, struct stat& st) {
+    return ::stat(encodePath(path).constData(), &st) == 0;
+}
+
+bool lstatPath(const QString& path, struct stat& st) {
+    return ::lstat(encodePath(path).constData(), &st) == 0;
+}
+
+// The first bytes of a regular file, read without following it anywhere else.
+QByteArray head(const QString& path, qsizetype size) {
+    QByteArray bytes(size, '\0');
+    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const ssize_t got = ::read(fd, bytes.data(), static_cast<std::size_t>(size));
+    ::close(fd);
+    return got < 0 ? QByteArray() : bytes.left(got);
+}
+
+bool canWrite(const QByteArray& path) {
+    return ::access(path.constData(), W_OK) == 0;
 }
 
 } // namespace
@@ -36,41 +84,72 @@ QString journalSchema() {
     return QString::fromUtf8(kSchemaSql);
 }
 
+QString initCommand(const QString& folder) {
+    const QString tool = folder + u"velmora-journal"_s;
+    const QString program =
+        ::access(encodePath(tool).constData(), X_OK) == 0 ? shellQuoted(tool) : u"velmora-journal"_s;
+    return program + u" init "_s + shellQuoted(folder);
+}
+
 void createJournal(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
+    struct stat st {};
+    const bool exists = lstatPath(path, st);
+    const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (exists && !emptyFile) {
         throw EDatabaseError(u"'%1' already exists; it was left unchanged"_s.arg(path));
     }
-    if (!info.absoluteDir().exists()) {
-        throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(info.absolutePath()));
+    const QString folder = folderOf(path);
+    if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
+        throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(folder.size() > 1 ? folder.chopped(1) : folder));
     }
     try {
-        auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::Create);
         db.exec(journalSchema());
     } catch (const Error& e) {
-        QFile::remove(path);
+        // Whatever was made is undone: a new file goes, an empty one is empty again.
+        if (emptyFile) {
+            if (::truncate(encodePath(path).constData(), 0) != 0) {
+                // The message below is what matters; the file was empty and holds no journal either way.
+            }
+        } else {
+            ::unlink(encodePath(path).constData());
+        }
         throw EDatabaseError(u"Cannot create the journal '%1': %2"_s.arg(path, e.message()));
     }
 }
 
 namespace {
 
-// What the program and every reader say about a journal file before SQLite sees it.
+// What the program and every reader say about a path before the engine opens it.
 void checkJournalPath(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throw EEngineError(
-            u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s.arg(path));
+    // Looked at before the engine opens it: the engine would block on a FIFO, call a device an
+    // I/O error, and take an empty file for an empty database.
+    struct stat st {};
+    if (!statPath(path, st)) {
+        throw EEngineError(u"Could not find the journal file '%1'. Make a new one with this command:\n%2"_s.arg(
+            path, initCommand(folderOf(path))));
     }
-    if (info.isDir()) {
+    if (S_ISDIR(st.st_mode)) {
         throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));
     }
-    if (isAccessFile(path)) {
-        // A journal kept in the old format: say how to bring it across rather than "not a database".
-        const QString folder = QDir::toNativeSeparators(info.absolutePath());
-        const QString old = QDir::toNativeSeparators(info.absoluteDir().filePath(u"old.mdb"_s));
-        throw EEngineError(u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
-                           u"across with: velmora-journal import \"%2\" \"%3\""_s.arg(path, old, folder));
+    if (!S_ISREG(st.st_mode)) {
+        throw EEngineError(u"'%1' is not a regular file, so it cannot be a journal"_s.arg(path));
+    }
+    if (st.st_size == 0) {
+        throw EEngineError(
+            u"The journal file '%1' is empty (0 bytes), so it holds no journal. "
+            u"Make a new one in its place with this command:\n%2"_s.arg(path, initCommand(folderOf(path))));
+    }
+    // Access databases start with a 4-byte page header and then the engine's name. Such a journal
+    // is kept in the old format: say how to bring it across rather than "not a database".
+    const QByteArray start = head(path, 19);
+    if (start.size() == 19 && start.at(0) == 0 &&
+        (start.sliced(4) == "Standard Jet DB" || start.sliced(4) == "Standard ACE DB")) {
+        const QString folder = folderOf(path);
+        throw EEngineError(
+            u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
+            u"across with:\nvelmora-journal import %2 %3"_s.arg(
+                path, shellQuoted(folder + u"old.mdb"_s), shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder)));
     }
 }
 
@@ -79,7 +158,7 @@ void guard(sqlite3* h) {
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_busy_timeout(h, 5000);
+    sqlite3_busy_timeout(h, static_cast<int>(kBusyTimeout.count()));
 }
 
 } // namespace
@@ -87,9 +166,12 @@ void guard(sqlite3* h) {
 sqlite::Database openJournal(const QString& path) {
     checkJournalPath(path);
     try {
-        auto db = sqlite::Database::open(path, SQLITE_OPEN_READWRITE);
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadWrite);
         guard(db.handle());
-        db.exec(u"PRAGMA synchronous = FULL"_s);
+        // FULL syncs the rollback journal and the file, then deletes the journal without syncing
+        // the folder: after a power cut the journal can come back and roll back an entry the user
+        // saw stored. EXTRA syncs the folder after the delete.
+        db.exec(u"PRAGMA synchronous = EXTRA"_s);
         return db;
     } catch (const Error& e) {
         throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
@@ -99,7 +181,7 @@ sqlite::Database openJournal(const QString& path) {
 sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns) {
     checkJournalPath(path);
     try {
-        auto db = sqlite::Database::open(path, SQLITE_OPEN_READONLY);
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
         guard(db.handle());
         db.exec(u"PRAGMA query_only = ON"_s);
         std::vector<JournalColumn> found = checkJournalColumns(db);
@@ -124,31 +206,21 @@ std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db) {
     return columns;
 }
 
-bool journalIsReadOnly(sqlite::Database& db) {
-    sqlite3* h = db.handle();
-    if (sqlite3_db_readonly(h, "main") == 1) {
+bool journalIsReadOnly(const sqlite::Database& db, const QString& path) {
+    if (sqlite3_db_readonly(db.handle(), "main") == 1) {
         return true;
     }
-    // Rewriting user_version with its own value makes SQLite open its rollback journal beside
-    // the file, which fails in a folder that cannot be written; the rollback leaves the file as it was.
-    bool readOnly = false;
-    try {
-        db.exec(u"BEGIN IMMEDIATE"_s);
-        qint64 version = 0;
-        {
-            // Finalized before the write: finalizing a statement that ran resets the connection's
-            // error code, and the write's code is what tells a read-only folder.
-            sqlite::Statement read(db, u"PRAGMA user_version"_s);
-            version = read.step() ? read.int64(0) : 0;
-        }
-        db.exec(u"PRAGMA user_version = %1"_s.arg(version));
-    } catch (const Error&) {
-        readOnly = meansReadOnly(db.extendedErrorCode());
+    // The rollback journal is made beside the file the path leads to, so the folder that must
+    // take it is the real file's. access() asks the kernel, which knows read-only mounts and
+    // immutable files, and writes nothing.
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr),
+                                                           &std::free);
+    if (real == nullptr) {
+        return false; // the engine opened it; a write will say what is wrong
     }
-    if (sqlite3_get_autocommit(h) == 0) {
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return readOnly;
+    const QByteArray file(real.get());
+    const QByteArray folder = file.left(file.lastIndexOf('/') + 1);
+    return !canWrite(file) || !canWrite(folder.isEmpty() ? QByteArray("/") : folder);
 }
 
 } // namespace velmora::store

@@ -4,37 +4,51 @@
 
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 namespace velmora::store {
 
+// How long a write waits for another program's lock on the journal before it fails.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
 // The schema of a new journal.
 QString journalSchema();
 
-// Creates a new, empty journal at `path` with the schema. Refuses an existing path.
+// Creates a new, empty journal at `path` with the schema. Refuses an existing path, except a
+// 0-byte file: it holds nothing to lose, and it is what a failed copy or a full disk leaves.
 // Throws EDatabaseError with a message fit for the user.
 void createJournal(const QString& path);
 
+// The command that makes a journal in `folder` (ending in "/"), quoted for a shell so that it
+// can be copied and run as it stands. It names velmora-journal by its full path when it lies
+// in that folder, as it does beside an installed program. Ends with a quote, never a full stop.
+QString initCommand(const QString& folder);
+
 // Opens an existing journal for reading and writing, never creating it, and sets the
 // connection up for a file that someone else may have made: defensive mode, untrusted schema,
-// no extensions, rollback journal, full sync, and a busy timeout for a second program on the file.
+// no extensions, a busy timeout for a second program on the file, and the strongest sync
+// (see the source for why FULL is not enough). Anything at the path that is not a regular,
+// non-empty file fails here with a message that says what it is, without being opened.
 sqlite::Database openJournal(const QString& path);
 
-// Opens an existing journal for reading only (SQLITE_OPEN_READONLY, query_only): it takes no
-// write lock and writes nothing. Checks it as the program does when it connects, with the same messages.
 struct JournalColumn {
     QString table;
     QString name;
     QString declaredType;
 };
-// `columns`, when given, receives what the check read.
+
+// Opens an existing journal for reading only (read-only open, query_only): it takes no write
+// lock and writes nothing. Checks the path and the file as the program does, with the same
+// messages; `columns`, when given, receives every table's columns as the check read them.
 sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns = nullptr);
 
 // Every table's columns in one statement, which makes every unusable file fail here.
 std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db);
 
-// True when the journal can take no writes: a read-only file, or a folder where SQLite cannot
-// create its rollback journal. Found by a write probe that changes nothing.
-bool journalIsReadOnly(sqlite::Database& db);
+// True when the journal can take no writes: a read-only file, or a folder where the engine
+// cannot make its rollback journal. Decided without a lock and without writing anything, so
+// another program's write transaction cannot hold up the start.
+bool journalIsReadOnly(const sqlite::Database& db, const QString& path);
 
 } // namespace velmora::store

@@ -1,10 +1,49 @@
 #include "store/sqlite.h"
 
 #include "common/errors.h"
+#include "common/localpath.h"
+
+#include <sqlite3.h>
 
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace velmora::sqlite {
+
+namespace {
+
+// How many virtual machine instructions run between two looks at the clock: often enough to
+// stop within a few milliseconds of the limit, rarely enough to cost nothing measurable.
+constexpr int kInstructionsPerCheck = 1000;
+
+} // namespace
+
+// The step limit counts the time the engine works, not the time it waits: a wait for another
+// program's lock (bounded by the busy timeout, which is longer) or for a slow disk shows as a
+// long gap between two calls of the progress handler, which run every few microseconds while
+// the engine works, and the deadline moves by that gap.
+struct StepWatch {
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kWaitGap{200};
+    Clock::time_point deadline;
+    Clock::time_point last;
+
+    void start() {
+        last = Clock::now();
+        deadline = last + kStepLimit;
+    }
+
+    static int expired(void* self) {
+        auto& watch = *static_cast<StepWatch*>(self);
+        const auto now = Clock::now();
+        if (now - watch.last > kWaitGap) {
+            watch.deadline += now - watch.last;
+        }
+        watch.last = now;
+        return now > watch.deadline ? 1 : 0;
+    }
+};
 
 QString cleanMessage(const QString& text) {
     qsizetype end = text.size();
@@ -14,13 +53,40 @@ QString cleanMessage(const QString& text) {
     return text.left(end);
 }
 
+QString stepLimitMessage() {
+    return u"the journal did not answer within %1 seconds, so the operation was stopped "
+           u"(the journal may hold a rule that never ends)"_s.arg(kStepLimit.count() / 1000);
+}
+
+namespace {
+
+// The text for a failed step: SQLite's, or ours where SQLite's would not tell the user why.
+QString stepErrorMessage(sqlite3* db, int extendedCode) {
+    if ((extendedCode & 0xff) == SQLITE_INTERRUPT) {
+        return stepLimitMessage();
+    }
+    return cleanMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::Database(sqlite3* db) : db_(db), watch_(std::make_unique<StepWatch>()) {
+    watch_->start();
+    if (db_ != nullptr) {
+        sqlite3_progress_handler(db_, kInstructionsPerCheck, &StepWatch::expired, watch_.get());
+    }
+}
+
 Database::~Database() {
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
     }
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), watch_(std::move(other.watch_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
@@ -28,14 +94,21 @@ Database& Database::operator=(Database&& other) noexcept {
             sqlite3_close_v2(db_);
         }
         db_ = std::exchange(other.db_, nullptr);
+        watch_ = std::move(other.watch_);
     }
     return *this;
 }
 
-Database Database::open(const QString& path, int flags) {
+Database Database::open(const QString& path, OpenMode mode) {
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::ReadOnly) {
+        flags = SQLITE_OPEN_READONLY;
+    } else if (mode == OpenMode::Create) {
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
     sqlite3* raw = nullptr;
-    const QByteArray utf8 = path.toUtf8();
-    const int rc = sqlite3_open_v2(utf8.constData(), &raw, flags, nullptr);
+    const QByteArray bytes = encodePath(path);
+    const int rc = sqlite3_open_v2(bytes.constData(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
         const QString text =
@@ -48,8 +121,10 @@ Database Database::open(const QString& path, int flags) {
 
 void Database::exec(const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw EEngineError(errorMessage());
+    watch_->start();
+    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        throw EStatementError(stepErrorMessage(db_, rc), rc);
     }
 }
 
@@ -61,7 +136,20 @@ int Database::extendedErrorCode() const {
     return sqlite3_extended_errcode(db_);
 }
 
-Statement::Statement(const Database& db, const QString& sql, bool persistent) : db_(db.handle()) {
+qint64 Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+qint64 Database::changes() const {
+    return sqlite3_changes64(db_);
+}
+
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+Statement::Statement(const Database& db, const QString& sql, bool persistent)
+    : db_(db.handle()), watch_(db.watch_.get()) {
     const int rc =
         sqlite3_prepare16_v3(db_, sql.utf16(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
@@ -103,32 +191,22 @@ void Statement::checkBind(int rc) const {
     }
 }
 
-void Statement::bind(int position, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) {
-        bindNull(position);
-    } else if (value.typeId() == QMetaType::QString) {
-        bindText(position, value.toString());
-    } else {
-        bindInteger(position, value.toLongLong());
-    }
-}
-
 void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::step() {
-    lastResult_ = sqlite3_step(stmt_);
-    if (lastResult_ == SQLITE_ROW) {
-        return true;
+    watch_->start();
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        lastResult_ = rc;
+        return rc == SQLITE_ROW;
     }
-    if (lastResult_ == SQLITE_DONE) {
-        return false;
-    }
-    const QString text = cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_)));
+    lastResult_ = sqlite3_extended_errcode(db_);
+    const QString text = stepErrorMessage(db_, lastResult_);
     sqlite3_reset(stmt_);
-    throw EEngineError(text);
+    throw EStatementError(text, lastResult_);
 }
 
 int Statement::columnCount() const {
@@ -137,17 +215,6 @@ int Statement::columnCount() const {
 
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-
-qint64 Statement::int64(int column) const {
-    return sqlite3_column_int64(stmt_, column);
-}
-
-QString Statement::text(int column) const {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-    const int bytes = sqlite3_column_bytes16(stmt_, column);
-    // Not QString::fromUtf16: that drops a leading U+FEFF and byte-swaps a text that starts with U+FFFE.
-    return data == nullptr ? QString() : QString(reinterpret_cast<const QChar*>(data), bytes / 2);
 }
 
 QVariant Statement::value(int column) const {
@@ -159,6 +226,17 @@ QVariant Statement::value(int column) const {
     default:
         return text(column);
     }
+}
+
+qint64 Statement::int64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+QString Statement::text(int column) const {
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    const int bytes = sqlite3_column_bytes16(stmt_, column);
+    // Not QString::fromUtf16: that drops a leading U+FEFF and byte-swaps a text that starts with U+FFFE.
+    return data == nullptr ? QString() : QString(reinterpret_cast<const QChar*>(data), bytes / 2);
 }
 
 } // namespace velmora::sqlite

@@ -5,8 +5,11 @@
 #include "store/fields.h"
 #include "store/sqlite.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -22,15 +25,17 @@ QString quoted(const QString& identifier) {
     return u'"' + doubled + u'"';
 }
 
-// The journal's text for a refused row. A failed rule reads as the rule's own name, so the
-// user learns which rule and not SQLite's wording.
-QString refusalMessage(int extendedCode, const QString& sqliteText) {
-    if (extendedCode == SQLITE_CONSTRAINT_CHECK) {
-        const QString prefix = u"CHECK constraint failed: "_s;
-        return sqliteText.startsWith(prefix) ? sqliteText.mid(prefix.size()) : sqliteText;
-    }
-    return u"Cannot write to the journal: %1"_s.arg(sqliteText);
+// Whether `name` is a rule's own name in the table's CREATE statement, as opposed to the bare
+// expression SQLite reports for a CHECK without a name.
+bool namesARule(const QString& tableSql, const QString& name) {
+    const QRegularExpression rule(u"CONSTRAINT\\s*[\"'`\\[]?"_s + QRegularExpression::escape(name) +
+                                      u"[\"'`\\]]?\\s*CHECK"_s,
+                                  QRegularExpression::CaseInsensitiveOption);
+    return rule.match(tableSql).hasMatch();
 }
+
+// A posted row that a trigger of the journal dropped or moved away.
+struct RowNotKept {};
 
 } // namespace
 
@@ -51,8 +56,8 @@ void TADOTable::fail(const QString& text) const {
 }
 
 void TADOTable::close() {
-    insert_.reset();
-    insertSql_.clear();
+    inserts_.clear();
+    rowCheck_.reset();
     state_ = State::Closed;
     rows_.clear();
     pending_.clear();
@@ -84,6 +89,9 @@ void TADOTable::setActive(bool active) {
 void TADOTable::openFields() {
     const auto* columns = connection_->columnsOf(tableName_);
     if (columns == nullptr) {
+        if (connection_->hasView(tableName_)) {
+            throw EEngineError(u"The journal's '%1' is a view, not a table, so it cannot store rows"_s.arg(tableName_));
+        }
         throw EEngineError(u"The journal has no table '%1'"_s.arg(tableName_));
     }
     for (const TField* field : fields_) {
@@ -94,7 +102,9 @@ void TADOTable::openFields() {
             fail(u"Field '%1' not found"_s.arg(field->fieldName()));
         }
         const QString actual = columnKindName(column->declaredType);
-        if (!field->accepts(actual)) {
+        // Only the row id is numbered by the store itself; any other column would stay empty
+        // while the row id were taken for it.
+        if (!field->accepts(actual) || (field->kind() == TField::Kind::AutoInc && !column->rowId)) {
             fail(u"Type mismatch for field '%1', expecting: %2 actual: %3"_s.arg(field->fieldName(), field->kindName(),
                                                                                  actual));
         }
@@ -154,51 +164,140 @@ void TADOTable::post() {
         requireOpen();
         fail(u"Dataset not in edit or insert mode"_s);
     }
-    QStringList columns;
-    QStringList placeholders;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (pendingSet_[i]) {
-            columns << quoted(fields_[i]->fieldName());
-            placeholders << u"?"_s;
-            values.push_back(pending_[i]);
-        }
-    }
-    const QString sql = columns.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoted(tableName_))
-                                          : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-                                                quoted(tableName_), columns.join(u", "_s), placeholders.join(u", "_s));
     std::vector<QVariant> row = std::move(pending_);
+    const std::vector<bool> set = std::move(pendingSet_);
     pending_.clear();
     pendingSet_.clear();
     // Whatever happens below, the pending row is gone: a refused row must never be written
     // behind the user's back by a later operation.
     state_ = State::Browsing;
     sqlite::Database& db = connection_->database();
+    qint64 id = 0;
     try {
-        if (!insert_ || insertSql_ != sql) {
-            insert_.reset();
-            insert_ = std::make_unique<sqlite::Statement>(db, sql, true);
-            insertSql_ = sql;
+        sqlite::Statement& insert = insertStatement(set);
+        auto rewind = qScopeGuard([&insert] { insert.reset(); });
+        int position = 0;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (set[i]) {
+                bind(insert, ++position, fields_[i], row[i]);
+            }
         }
-        auto rewind = qScopeGuard([this] { insert_->reset(); });
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            insert_->bind(static_cast<int>(i + 1), values[i]);
+        db.exec(u"BEGIN IMMEDIATE"_s);
+        auto rollback = qScopeGuard([&db] {
+            if (db.inTransaction()) {
+                try {
+                    db.exec(u"ROLLBACK"_s);
+                } catch (const Error&) {
+                    // A failed rollback leaves SQLite to roll back when the connection closes.
+                }
+            }
+        });
+        insert.step();
+        id = db.lastInsertRowId();
+        const bool one = db.changes() == 1;
+        if (!rowCheck_) {
+            const auto key = std::find_if(fields_.begin(), fields_.end(),
+                                          [](const TField* f) { return f->kind() == TField::Kind::AutoInc; });
+            const QString column = key == fields_.end() ? u"_rowid_"_s : quoted((*key)->fieldName());
+            rowCheck_ = std::make_unique<sqlite::Statement>(
+                db, u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(quoted(tableName_), column), true);
         }
-        insert_->step();
+        auto rewindCheck = qScopeGuard([this] { rowCheck_->reset(); });
+        rowCheck_->bindInteger(1, id);
+        if (!one || !rowCheck_->step() || rowCheck_->int64(0) != 1) {
+            throw RowNotKept();
+        }
+        db.exec(u"COMMIT"_s);
+    } catch (const RowNotKept&) {
+        throw EDatabaseError(u"Cannot write to the journal: the journal did not keep the row "
+                             u"(a rule of the journal dropped or moved it), so nothing was stored"_s);
+    } catch (const sqlite::EStatementError& e) {
+        throw EDatabaseError(refusalMessage(e.code(), e.message()));
     } catch (const Error& e) {
-        // The statement's own result: the connection's may have been cleared by the rewind.
-        const int code = insert_ ? insert_->lastResult() : db.extendedErrorCode();
-        throw EDatabaseError(refusalMessage(code, e.message()));
+        throw EDatabaseError(refusalMessage(0, e.message()));
     }
-    const qint64 id = sqlite3_last_insert_rowid(db.handle());
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i]->kind() == TField::Kind::AutoInc) {
             row[i] = QVariant::fromValue(id);
         }
     }
+    if (!readsRows_) {
+        rows_.clear(); // nothing walks the rows of such a table; the current row is all it keeps
+    }
     rows_.push_back(std::move(row));
     current_ = rowCount() - 1;
     eof_ = false;
+}
+
+sqlite::Statement& TADOTable::insertStatement(const std::vector<bool>& columns) {
+    auto& stmt = inserts_[columns];
+    if (!stmt) {
+        QStringList names;
+        QStringList placeholders;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (columns[i]) {
+                names << quoted(fields_[i]->fieldName());
+                placeholders << u"?"_s;
+            }
+        }
+        const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoted(tableName_))
+                                            : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                                                  quoted(tableName_), names.join(u", "_s), placeholders.join(u", "_s));
+        try {
+            stmt = std::make_unique<sqlite::Statement>(connection_->database(), sql, true);
+        } catch (...) {
+            inserts_.erase(columns);
+            throw;
+        }
+    }
+    return *stmt;
+}
+
+void TADOTable::bind(sqlite::Statement& stmt, int position, const TField* field, const QVariant& value) const {
+    // The field's kind says how its value goes in; a value that is not of that kind is a
+    // fault of ours, never something to convert.
+    if (value.isNull()) {
+        stmt.bindNull(position);
+        return;
+    }
+    switch (field->kind()) {
+    case TField::Kind::AutoInc:
+    case TField::Kind::Integer:
+        Q_ASSERT(value.typeId() == QMetaType::LongLong);
+        stmt.bindInteger(position, value.toLongLong());
+        return;
+    case TField::Kind::DateTime:
+    case TField::Kind::WideMemo:
+    case TField::Kind::WideString:
+        Q_ASSERT(value.typeId() == QMetaType::QString);
+        stmt.bindText(position, value.toString());
+        return;
+    }
+}
+
+// The journal's text for a refused row. A named rule reads as its name, so the user learns
+// which rule and not SQLite's wording; a rule without a name is quoted as the journal's rule.
+QString TADOTable::refusalMessage(int code, const QString& sqliteText) const {
+    if (code == SQLITE_CONSTRAINT_CHECK) {
+        const QString prefix = u"CHECK constraint failed: "_s;
+        const QString rule = sqliteText.startsWith(prefix) ? sqliteText.mid(prefix.size()) : sqliteText;
+        QString tableSql;
+        try {
+            sqlite::Statement stmt(connection_->database(),
+                                   u"SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"_s);
+            stmt.bindText(1, tableName_);
+            tableSql = stmt.step() ? stmt.text(0) : QString();
+        } catch (const Error&) {
+            // Without the schema the rule is quoted as a rule without a name.
+        }
+        return namesARule(tableSql, rule) ? rule
+                                          : u"The journal refused the row: it breaks the journal's rule %1"_s.arg(rule);
+    }
+    if (code == SQLITE_READONLY_DBMOVED) {
+        return u"The journal file '%1' was replaced or moved while the program ran; "
+               u"restart the program to open the journal again"_s.arg(connection_->journalPath());
+    }
+    return u"Cannot write to the journal: %1"_s.arg(sqliteText);
 }
 
 void TADOTable::cancel() {

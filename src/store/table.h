@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
     const QString& tableName() const noexcept { return tableName_; }
 
     // Whether opening reads the stored rows. A table the program only appends to is opened
-    // without them, so opening it costs the same for ten rows or a million.
+    // without them, so opening it costs the same for ten rows or a million; it then keeps only
+    // the row posted last (its current row), so memory stays flat however many are posted.
     void setReadsRows(bool reads) { readsRows_ = reads; }
 
     void setActive(bool active);
@@ -39,8 +41,10 @@ public:
 
     // Starts a pending row with every field empty; nothing reaches the journal yet.
     void insert();
-    // Writes the pending row with the fields that were set. On failure nothing is written, the
-    // pending row is withdrawn (the table browses again) and the journal's error is raised.
+    // Writes the pending row with the fields that were set, in a transaction of its own that
+    // commits only when exactly that one row is in the table under the id it was given (a
+    // journal's trigger can drop or move a row). On failure nothing is written, the pending row
+    // is withdrawn (the table browses again) and the journal's error is raised.
     void post();
     // Drops the pending row unwritten; nothing happens while browsing.
     void cancel();
@@ -74,9 +78,15 @@ private:
     bool eof_ = true;
     std::vector<QVariant> pending_;
     std::vector<bool> pendingSet_;
-    // The last INSERT, kept prepared: entries are posted with the same columns each time.
-    std::unique_ptr<sqlite::Statement> insert_;
-    QString insertSql_;
+    void bind(sqlite::Statement& stmt, int position, const TField* field, const QVariant& value) const;
+    sqlite::Statement& insertStatement(const std::vector<bool>& columns);
+    QString refusalMessage(int code, const QString& sqliteText) const;
+
+    // One prepared INSERT per set of columns posted: an entry with a theme and one without
+    // name different columns, and each kind is prepared once however they alternate.
+    std::map<std::vector<bool>, std::unique_ptr<sqlite::Statement>> inserts_;
+    // Counts the row with a given id, to check that a posted row is there.
+    std::unique_ptr<sqlite::Statement> rowCheck_;
 };
 
 } // namespace velmora::store

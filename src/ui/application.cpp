@@ -1,9 +1,7 @@
 #include "ui/application.h"
 
+#include "common/localpath.h"
 #include "ui/dialogs.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -35,8 +33,9 @@ QString programFilePath() {
     if (!programFilePathOverride().isEmpty()) {
         return programFilePathOverride();
     }
-    const QString target = QFile::symLinkTarget(u"/proc/self/exe"_s);
-    return target.isEmpty() ? QFileInfo(u"/proc/self/exe"_s).canonicalFilePath() : target;
+    // Kept as bytes in text (see localpath.h): a folder whose name is not valid UTF-8 must lead
+    // to the journal beside the program all the same.
+    return runningProgramPath();
 }
 
 QString applicationTitle() {

@@ -58,7 +58,13 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
 
 void TComboBox::setItemIndex(int index) {
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
-    lineEdit()->selectAll();
+    // A line edit draws its selection with or without the focus; a box without it shows none
+    // (entering the box by Tab selects the whole text anyway).
+    if (lineEdit()->hasFocus()) {
+        lineEdit()->selectAll();
+    } else {
+        lineEdit()->deselect();
+    }
 }
 
 void TComboBox::clearItems() {

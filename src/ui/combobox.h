@@ -29,8 +29,8 @@ public:
 
     // -1 when no item is selected.
     int itemIndex() const { return currentIndex(); }
-    // Selects an item and shows its text, wholly selected; -1 (or an index out of range) selects
-    // none and empties the field. Raises no change event.
+    // Selects an item and shows its text, wholly selected while the box has the focus; -1 (or an
+    // index out of range) selects none and empties the field. Raises no change event.
     void setItemIndex(int index);
     // Removes every item and empties the edit field. Raises no change event.
     void clearItems();

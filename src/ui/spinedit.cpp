@@ -201,9 +201,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     lastText_ = editor_->text();
     editor_->setTextMargins(0, 0, buttonWidth, 0);
     editor_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // One tab stop: the editor. A press on a spin button focuses the field itself (buttonPressed),
-    // as entering by keyboard does, since only a press on the text keeps the text unselected.
-    setFocusPolicy(Qt::NoFocus);
+    // One tab stop: the field, through its editor, so that QWidget::setTabOrder can place the
+    // field with its parts (Qt ignores a widget without focus). Tab focus only: a click on a spin
+    // button must not focus the field as a mouse press would; buttonPressed focuses it as entering
+    // by keyboard does, since only a press on the text keeps the text unselected.
+    setFocusPolicy(Qt::TabFocus);
     setFocusProxy(editor_);
     connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::textChangedInEditor);
 

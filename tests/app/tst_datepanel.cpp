@@ -111,8 +111,9 @@ private slots:
         QCOMPARE(form.Cal->date(), QDate(2026, 3, 15));
         QCOMPARE(form.Cal->selectedCell(), form.Cal->cellOfDay(15));
         // Compact: the panel at its designed place below the client area, the check box and the
-        // Add button whole.
-        QCOMPARE(form.height(), 400);
+        // Add button whole. The client height itself depends on the window manager's frame.
+        QVERIFY(form.height() >= form.Button1->geometry().bottom() + 1);
+        QVERIFY(form.height() >= form.CheckBox1->geometry().bottom() + 1);
         QVERIFY(form.GroupBox1->y() >= form.height());
         QCOMPARE(form.GroupBox1->y(), 400);
         QCOMPARE(form.Memo->y(), 48);

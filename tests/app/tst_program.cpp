@@ -1,4 +1,5 @@
 // The real program, started as a user would start it.
+#include "common/localpath.h"
 #include "store/journalfile.h"
 
 #include <QDir>
@@ -7,18 +8,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The files the process holds open, as the system lists them.
-QStringList openFiles(qint64 pid) {
-    QStringList files;
+// The files the process holds open, as the system lists them: bytes, as a folder's name may
+// be no valid UTF-8.
+QList<QByteArray> openFiles(qint64 pid) {
+    QList<QByteArray> files;
     const QDir fds(u"/proc/%1/fd"_s.arg(pid));
     for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
-        files << QFile::symLinkTarget(fds.filePath(fd));
+        QByteArray target(4096, '\0');
+        const ssize_t size = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target.data(), 4096);
+        if (size > 0) {
+            files << target.left(size);
+        }
     }
     return files;
+}
+
+bool copyFile(const QString& from, const QByteArray& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    if (fd < 0) {
+        return false;
+    }
+    const bool whole = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && whole;
 }
 
 } // namespace
@@ -26,21 +50,27 @@ QStringList openFiles(qint64 pid) {
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
+    // The folder is found from the running program file (started here through a link, which
+    // the system resolves) and kept byte for byte down to the file the journal is opened from.
     void opensTheJournalBesideItself_data() {
-        QTest::addColumn<QString>("folderName");
-        QTest::newRow("plain") << u"velmora"_s;
-        QTest::newRow("blanks and cyrillic") << u"Мой журнал"_s;
-        QTest::newRow("semicolon and provider") << u"a;Provider=x;b"_s;
-        QTest::newRow("quotes") << u"it's \"q\""_s;
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::newRow("plain") << QByteArray("velmora");
+        QTest::newRow("blanks and cyrillic") << QString(u"Мой журнал"_s).toUtf8();
+        QTest::newRow("semicolon and provider") << QByteArray("a;Provider=x;b");
+        QTest::newRow("quotes") << QByteArray("it's \"q\"");
+        QTest::newRow("not valid UTF-8") << QByteArray("bad\xff"
+                                                       "dir");
     }
     void opensTheJournalBesideItself() {
-        QFETCH(QString, folderName);
+        QFETCH(QByteArray, folderName);
         QTemporaryDir top;
         QTemporaryDir elsewhere;
-        QVERIFY(QDir(top.path()).mkdir(folderName));
-        const QString folder = top.path() + u'/' + folderName + u'/';
-        QVERIFY(QFile::copy(QString::fromUtf8(VELMORA_PROGRAM), folder + u"velmora"_s));
-        velmora::store::createJournal(folder + u"db.mdb"_s);
+        const QByteArray folder = QFile::encodeName(top.path()) + '/' + folderName + '/';
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        QVERIFY(copyFile(QString::fromUtf8(VELMORA_PROGRAM), folder + "velmora"));
+        velmora::store::createJournal(velmora::decodePath(folder + "db.mdb"));
+        const QString launcher = top.path() + u"/launch"_s;
+        QCOMPARE(::symlink((folder + "velmora").constData(), QFile::encodeName(launcher).constData()), 0);
         // A journal in the current folder must not be the one opened.
         velmora::store::createJournal(elsewhere.path() + u"/db.mdb"_s);
 
@@ -49,10 +79,31 @@ private slots:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         program.setProcessEnvironment(env);
-        program.start(folder + u"velmora"_s, {});
+        program.start(launcher, {});
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(openFiles(program.processId()).contains(folder + u"db.mdb"_s), 15000);
-        QVERIFY(!openFiles(program.processId()).contains(elsewhere.path() + u"/db.mdb"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(openFiles(program.processId()).contains(folder + "db.mdb"), 15000);
+        QVERIFY(!openFiles(program.processId()).contains(QFile::encodeName(elsewhere.path()) + "/db.mdb"));
+        program.kill();
+        program.waitForFinished();
+    }
+
+    // The program has no command line: Qt's own options are not taken either. With -platform
+    // taken, the program would end for want of that platform instead of opening its journal.
+    void argumentsAreIgnored() {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QString::fromUtf8(VELMORA_PROGRAM), folder.filePath(u"velmora"_s)));
+        velmora::store::createJournal(folder.filePath(u"db.mdb"_s));
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        program.setProcessEnvironment(env);
+        program.start(folder.filePath(u"velmora"_s), {u"-platform"_s, u"no-such-platform"_s, u"-reverse"_s});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            openFiles(program.processId()).contains(QFile::encodeName(folder.filePath(u"db.mdb"_s))) ||
+                program.state() == QProcess::NotRunning,
+            15000);
+        QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
     }

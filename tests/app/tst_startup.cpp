@@ -49,10 +49,10 @@ private slots:
         QTest::newRow("missing") << u"missing"_s << u"Could not find the journal file"_s;
         QTest::newRow("folder") << u"folder"_s << u"is a folder, not a journal file"_s;
         QTest::newRow("text file") << u"text"_s << u"file is not a database."_s;
-        QTest::newRow("no tables") << u"empty"_s << u"The journal has no table 'Themes'"_s;
+        QTest::newRow("0-byte file") << u"empty"_s << u"is empty (0 bytes), so it holds no journal"_s;
         QTest::newRow("Access journal") << u"access"_s
                                         << u"old Access format. Rename it to old.mdb, then bring it "
-                                           u"across with: velmora-journal import \""_s;
+                                           u"across with:\nvelmora-journal import '"_s;
     }
     void unusableJournal() {
         QFETCH(QString, kind);
@@ -78,6 +78,10 @@ private slots:
 
         QCOMPARE(app.boxes.errors.size(), 1u);
         QVERIFY2(app.boxes.errors.front().text.contains(message), qPrintable(app.boxes.errors.front().text));
+        if (kind == u"missing"_s || kind == u"empty"_s) {
+            // The command to make a journal stands whole on its last line: no full stop joins it.
+            QVERIFY(app.boxes.errors.front().text.endsWith(u"\nvelmora-journal init '%1'"_s.arg(app.journal.folder())));
+        }
         QCOMPARE(app.boxes.errors.front().caption, u"Velmora"_s);
         QVERIFY(!windowShownAtBox);
         // Designed layout, fields as designed, an empty theme list.
@@ -167,7 +171,8 @@ private slots:
         QVERIFY(!form.CheckBox1->isEnabled());
         QCOMPARE(QApplication::focusWidget(), &form);
         form.Memo->setFocus();
-        const QList<QWidget*> forwards{form.Cal, form.Month, form.Year};
+        // The greyed check box is left out; the cycle closes from the theme box to the note.
+        const QList<QWidget*> forwards{form.Cal, form.Month, form.Year, form.Button1, form.CB, form.Memo, form.Cal};
         for (QWidget* expected : forwards) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focused = QApplication::focusWidget();

@@ -1,3 +1,4 @@
+#include "store/sqlite.h"
 #include "support/appfixture.h"
 #include "support/unwritable.h"
 #include "ui/calendar.h"
@@ -100,6 +101,8 @@ private slots:
         QTest::newRow("equal sums: the chosen one") << QStringList{u"ad"_s, u"bc"_s} << 2 << QVariant(2);
         QTest::newRow("anagrams: the chosen one") << QStringList{u"abc"_s, u"cab"_s} << 2 << QVariant(2);
         QTest::newRow("same name twice: the first") << QStringList{u"Дом"_s, u"Дом"_s} << 2 << QVariant(1);
+        // The no-theme item is never looked up, even when a stored theme bears its text.
+        QTest::newRow("a stored theme named Без темы, item 0") << QStringList{u"Без темы"_s} << 0 << QVariant();
     }
     void themeOfEntry() {
         QFETCH(QStringList, stored);
@@ -185,6 +188,37 @@ private slots:
         QCOMPARE(rows[0].note, u"важная заметка"_s);
         QCOMPARE(rows[0].theme.toInt(), 1);
         QCOMPARE(form.Memo->text(), QString());
+    }
+
+    // An Add that fails half-built (a theme id the field cannot hold) leaves no pending row
+    // behind: the next Add, without a theme, stores exactly its own row.
+    void halfBuiltAddIsDropped() {
+        AppFixture app(QDate(2026, 3, 15), false);
+        {
+            auto db = velmora::sqlite::Database::open(app.journal.path(), velmora::sqlite::OpenMode::Create);
+            db.exec(u"PRAGMA encoding = 'UTF-16le';"
+                    u"CREATE TABLE Themes (id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
+                    u"CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER, Date TEXT, Note TEXT);"
+                    u"INSERT INTO Themes (id, Name) VALUES (3000000000, 'Большая');"_s);
+        }
+        auto& form = app.start();
+        form.CB->setFocus();
+        QTest::keyClick(form.CB, Qt::Key_Down);
+        QCOMPARE(form.CB->itemIndex(), 1);
+        form.Memo->setText(u"half"_s);
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QCOMPARE(app.boxes.errors.front().text, u"'3000000000' is not a valid integer value."_s);
+        QCOMPARE(form.Memo->text(), u"half"_s);
+        QVERIFY(entries(app).empty());
+
+        QTest::keyClick(form.CB, Qt::Key_Up);
+        QCOMPARE(form.CB->itemIndex(), 0);
+        pressAdd(form);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QVERIFY(!rows[0].theme.isValid());
+        QCOMPARE(rows[0].note, u"half"_s);
     }
 
     void readOnlyJournalRefusesAndKeepsTheNote() {

@@ -59,7 +59,7 @@ inline void addEntry(velmora::sqlite::Database& db, std::optional<qint64> theme,
 // In one transaction without syncs: a test makes many of these.
 inline void fillFixture(const JournalFixture& journal) {
     using namespace Qt::Literals::StringLiterals;
-    auto db = sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE);
+    auto db = sqlite::Database::open(journal.path(), sqlite::OpenMode::ReadWrite);
     db.exec(u"PRAGMA synchronous = OFF; BEGIN"_s);
     for (const QString& name : fixtureThemes()) {
         sqlite::Statement stmt(db, u"INSERT INTO Themes (Name) VALUES (?)"_s);

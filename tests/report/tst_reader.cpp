@@ -111,7 +111,7 @@ private slots:
         }
         JournalReader reader(journal.path());
         reader.setChunkRows(2);
-        auto writer = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE);
+        auto writer = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
         writer.exec(u"PRAGMA synchronous = OFF"_s);
         QList<qint64> read;
         int commits = 0;
@@ -136,7 +136,7 @@ private slots:
         velmora::test::JournalFixture journal;
         velmora::test::fillFixture(journal);
         const QByteArray before = digest(journal.path());
-        auto writer = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE);
+        auto writer = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
         writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'not yet')"_s);
         qint64 count = 0;
         {

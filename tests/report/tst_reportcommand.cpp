@@ -361,7 +361,7 @@ private slots:
     void unpairedSurrogate() {
         velmora::test::JournalFixture journal;
         {
-            auto db = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE);
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
             velmora::test::addEntry(db, std::nullopt, u"2026-12-14"_s,
                                     u"a"_s + QChar(0xD83D) + u"b"_s + QChar(0xDE00) + u"😀"_s);
         }
@@ -377,7 +377,7 @@ private slots:
 
     // A report runs while another program holds a write transaction, and leaves its row alone.
     void besideAWriter() {
-        auto writer = velmora::sqlite::Database::open(journal_.path(), SQLITE_OPEN_READWRITE);
+        auto writer = velmora::sqlite::Database::open(journal_.path(), velmora::sqlite::OpenMode::ReadWrite);
         writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'pending')"_s);
         const Run run = runTool({u"report"_s, u"--day"_s, u"2026-12-14"_s, journal_.folder()});
         writer.exec(u"ROLLBACK"_s);

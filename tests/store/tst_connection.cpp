@@ -1,14 +1,23 @@
 #include "common/errors.h"
 #include "store/connection.h"
 #include "store/journalfile.h"
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
 #include "support/unwritable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <future>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::EDatabaseError;
@@ -35,8 +44,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // Counts the runs of the after-connect handler of `c` in `runs`.
 void countAfterConnect(JournalComponents& c, int& runs) {
-    auto open = c.connect.afterConnect;
-    c.connect.afterConnect = [&runs, open] {
+    auto open = c.Connect.afterConnect;
+    c.Connect.afterConnect = [&runs, open] {
         ++runs;
         open();
     };
@@ -48,21 +57,30 @@ class TestConnection : public QObject {
     Q_OBJECT
 private slots:
     // An unusable file fails the open itself: nothing is left open, the handler does not run,
-    // and the file and its folder are exactly as they were.
+    // and the file and its folder are exactly as they were. Nothing that is not a regular file
+    // is opened at all, so a FIFO cannot block the start.
     void unusableFileFailsAtConnect_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message"); // %1 the journal's path, %2 its folder with a "/", %3 without
-        QTest::newRow("missing")
-            << u"missing"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
-        QTest::newRow("dangling link")
-            << u"link"_s << u"Could not find the journal file '%1'; make a new one with: velmora-journal init"_s;
+        const QString missing =
+            u"Could not find the journal file '%1'. Make a new one with this command:\nvelmora-journal init '%2'"_s;
+        QTest::newRow("missing") << u"missing"_s << missing;
+        QTest::newRow("dangling link") << u"link"_s << missing;
         QTest::newRow("folder named db.mdb") << u"folder"_s << u"'%1' is a folder, not a journal file"_s;
+        QTest::newRow("link to a folder") << u"folder link"_s << u"'%1' is a folder, not a journal file"_s;
+        QTest::newRow("FIFO") << u"fifo"_s << u"'%1' is not a regular file, so it cannot be a journal"_s;
+        QTest::newRow("link to a FIFO") << u"fifo link"_s << u"'%1' is not a regular file, so it cannot be a journal"_s;
+        QTest::newRow("link to a device")
+            << u"device link"_s << u"'%1' is not a regular file, so it cannot be a journal"_s;
+        QTest::newRow("0-byte file") << u"empty"_s
+                                     << u"The journal file '%1' is empty (0 bytes), so it holds no journal. Make a new "
+                                        u"one in its place with this command:\nvelmora-journal init '%2'"_s;
         QTest::newRow("text file") << u"text"_s << u"Cannot open the journal '%1': file is not a database"_s;
         QTest::newRow("tiny text file") << u"tiny"_s << u"Cannot open the journal '%1': file is not a database"_s;
         QTest::newRow("Access journal")
             << u"access"_s
-            << u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it across with: "
-               u"velmora-journal import \"%2old.mdb\" \"%3\""_s;
+            << u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it across with:\n"
+               u"velmora-journal import '%2old.mdb' '%3'"_s;
     }
     void unusableFileFailsAtConnect() {
         QFETCH(QString, kind);
@@ -72,6 +90,19 @@ private slots:
             QVERIFY(QFile::link(journal.folder() + u"gone.mdb"_s, journal.path()));
         } else if (kind == u"folder"_s) {
             QVERIFY(QDir().mkdir(journal.path()));
+        } else if (kind == u"folder link"_s) {
+            QVERIFY(QDir().mkdir(journal.root() + u"elsewhere"_s));
+            QVERIFY(QFile::link(journal.root() + u"elsewhere"_s, journal.path()));
+        } else if (kind == u"fifo"_s || kind == u"fifo link"_s) {
+            const QString fifo = kind == u"fifo"_s ? journal.path() : journal.root() + u"pipe"_s;
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            if (kind == u"fifo link"_s) {
+                QVERIFY(QFile::link(fifo, journal.path()));
+            }
+        } else if (kind == u"device link"_s) {
+            QVERIFY(QFile::link(u"/dev/null"_s, journal.path()));
+        } else if (kind == u"empty"_s) {
+            writeFile(journal.path(), QByteArray());
         } else if (kind == u"text"_s) {
             QByteArray text;
             for (int i = 0; i < 200; ++i) {
@@ -83,8 +114,9 @@ private slots:
         } else if (kind == u"access"_s) {
             writeFile(journal.path(), QByteArray("\0\1\0\0Standard Jet DB\0\1", 22).leftJustified(8192, '\0'));
         }
-        const QByteArray before = contents(journal.path());
-        const QStringList entriesBefore = QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden);
+        const bool regular = QFileInfo(journal.path()).isFile();
+        const QByteArray before = regular ? contents(journal.path()) : QByteArray();
+        const QStringList entriesBefore = QDir(journal.root()).entryList(QDir::AllEntries | QDir::Hidden);
 
         JournalComponents c(journal.folder());
         int runs = 0;
@@ -95,30 +127,16 @@ private slots:
         } catch (const EEngineError& e) {
             QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath()));
         }
-        QVERIFY(!c.connect.connected());
+        QVERIFY(!c.Connect.connected());
         QCOMPARE(runs, 0);
-        QVERIFY(!c.tTbl.active());
-        QVERIFY(!c.eTbl.active());
-        QCOMPARE(contents(journal.path()), before);
-        QCOMPARE(QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
-    }
-
-    // A 0-byte file is an empty database to the engine: the open succeeds, the table does not,
-    // and the file is not turned into a journal behind the user's back.
-    void emptyFileOpensWithoutTables() {
-        JournalFixture journal(false);
-        writeFile(journal.path(), QByteArray());
-        JournalComponents c(journal.folder());
-        try {
-            c.open();
-            QFAIL("Themes opened in an empty file");
-        } catch (const EEngineError& e) {
-            QCOMPARE(e.message(), u"The journal has no table 'Themes'"_s);
+        QVERIFY(!c.TTbl.active());
+        QVERIFY(!c.ETbl.active());
+        if (regular) {
+            QCOMPARE(contents(journal.path()), before);
         }
-        QVERIFY(c.connect.connected());
-        QVERIFY(!c.tTbl.active());
-        QVERIFY(!c.eTbl.active());
-        QCOMPARE(QFileInfo(journal.path()).size(), 0);
+        QCOMPARE(QDir(journal.root()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+        QCOMPARE(QDir(journal.root() + u"elsewhere"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A damaged journal must never read as a smaller one: it fails at the open or, at the latest,
@@ -150,20 +168,20 @@ private slots:
         writeFile(journal.path(), bytes);
 
         JournalComponents c(journal.folder());
-        c.connect.afterConnect = nullptr; // one step at a time
+        c.Connect.afterConnect = nullptr; // one step at a time
         QString failure;
         try {
-            c.connect.setConnected(true);
+            c.Connect.setConnected(true);
         } catch (const EEngineError& e) {
             failure = e.message();
-            QVERIFY(!c.connect.connected());
+            QVERIFY(!c.Connect.connected());
         }
         if (failure.isEmpty()) {
             try {
-                c.tTbl.setActive(true);
+                c.TTbl.setActive(true);
             } catch (const EDatabaseError& e) {
                 failure = e.message();
-                QVERIFY(!c.tTbl.active());
+                QVERIFY(!c.TTbl.active());
             }
         }
         QVERIFY2(failure.contains(u"database disk image is malformed"_s) ||
@@ -194,14 +212,14 @@ private slots:
         JournalComponents c(journal.folder());
         int runs = 0;
         countAfterConnect(c, runs);
-        c.connect.setConnectionString(text.contains(u"%1"_s) ? text.arg(journal.path()) : text);
+        c.Connect.setConnectionString(text.contains(u"%1"_s) ? text.arg(journal.path()) : text);
         try {
             c.open();
             QFAIL("connected without the Jet provider");
         } catch (const EEngineError& e) {
             QCOMPARE(e.message(), message);
         }
-        QVERIFY(!c.connect.connected());
+        QVERIFY(!c.Connect.connected());
         QCOMPARE(runs, 0);
     }
 
@@ -209,15 +227,15 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        const QString before = c.connect.connectionString();
+        const QString before = c.Connect.connectionString();
         try {
-            c.connect.setConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/elsewhere/db.mdb"_s);
+            c.Connect.setConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/elsewhere/db.mdb"_s);
             QFAIL("the string of an open connection changed");
         } catch (const EDatabaseError& e) {
             QCOMPARE(e.message(), u"Connect: Cannot change the connection string of an open connection"_s);
         }
-        QCOMPARE(c.connect.connectionString(), before);
-        QVERIFY(c.connect.connected());
+        QCOMPARE(c.Connect.connectionString(), before);
+        QVERIFY(c.Connect.connected());
     }
 
     // An error in the handler leaves the call, with the connection open and the tables opened
@@ -226,13 +244,13 @@ private slots:
         JournalFixture journal;
         journal.addTheme(u"one"_s);
         JournalComponents c(journal.folder());
-        c.connect.afterConnect = [&c] {
-            c.tTbl.setActive(true);
+        c.Connect.afterConnect = [&c] {
+            c.TTbl.setActive(true);
             throw EDatabaseError(u"handler failed"_s);
         };
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, c.open());
-        QVERIFY(c.connect.connected());
-        QVERIFY(c.tTbl.active());
+        QVERIFY(c.Connect.connected());
+        QVERIFY(c.TTbl.active());
         QCOMPARE(c.themeNames(), QStringList{u"one"_s});
     }
 
@@ -259,17 +277,17 @@ private slots:
         journal.addTheme(name);
         store::createJournal(journal.root() + u"a"_s);
         {
-            auto decoy = velmora::sqlite::Database::open(journal.root() + u"a"_s, SQLITE_OPEN_READWRITE);
+            auto decoy = velmora::sqlite::Database::open(journal.root() + u"a"_s, velmora::sqlite::OpenMode::ReadWrite);
             decoy.exec(u"INSERT INTO Themes (Name) VALUES ('decoy')"_s);
         }
 
         JournalComponents c(journal.folder());
         c.open();
-        QCOMPARE(c.connect.journalPath(), journal.path());
+        QCOMPARE(c.Connect.journalPath(), journal.path());
         QCOMPARE(c.themeNames(), QStringList{name});
-        c.eTbl.insert();
-        c.eTblNote.setAsWideString(u"written"_s);
-        c.eTbl.post();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"written"_s);
+        c.ETbl.post();
         QCOMPARE(journal.count(u"Events"_s), 1);
     }
 
@@ -294,9 +312,9 @@ private slots:
 
         JournalComponents c(journal.folder());
         c.open();
-        QVERIFY(c.connect.connected());
+        QVERIFY(c.Connect.connected());
         QCOMPARE(c.themeNames(), QStringList({u"first"_s, u"second"_s}));
-        for (TADOTable* table : {&c.tTbl, &c.eTbl}) {
+        for (TADOTable* table : {&c.TTbl, &c.ETbl}) {
             QString message;
             try {
                 table->insert();
@@ -316,13 +334,101 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        QVERIFY(!c.connect.readOnly());
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(u"x"_s);
-        c.tTbl.post();
+        QVERIFY(!c.Connect.readOnly());
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(u"x"_s);
+        c.TTbl.post();
         QCOMPARE(journal.count(u"Themes"_s), 1);
-        // The read-only probe leaves the file's header as it found it.
+        // Deciding read-only leaves the file's header as it found it.
         QCOMPARE(journal.scalar(u"PRAGMA user_version"_s), QVariant::fromValue<qint64>(0));
+    }
+
+    // The open connection's settings: the folder synced after each commit, a wait for another
+    // program's lock, and a file made by someone else trusted with nothing.
+    void openConnectionSettings() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        auto& db = c.Connect.database();
+        const auto pragma = [&](const QString& name) {
+            velmora::sqlite::Statement stmt(db, u"PRAGMA "_s + name);
+            return stmt.step() ? stmt.int64(0) : -1;
+        };
+        QCOMPARE(pragma(u"synchronous"_s), 3); // EXTRA
+        QCOMPARE(pragma(u"busy_timeout"_s), store::kBusyTimeout.count());
+        QVERIFY(store::kBusyTimeout >= std::chrono::seconds(2));
+        QCOMPARE(pragma(u"trusted_schema"_s), 0);
+        int defensive = -1;
+        QCOMPARE(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);
+        QCOMPARE(defensive, 1);
+        int extensions = -1;
+        QCOMPARE(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, -1, &extensions), SQLITE_OK);
+        QCOMPARE(extensions, 0);
+    }
+
+    // Deciding read-only writes nothing and takes no lock: with another program in a write
+    // transaction the journal opens at once, writable, and the folder is untouched.
+    void startUpBesideAWriter() {
+        JournalFixture journal;
+        journal.addTheme(u"a"_s);
+        auto writer = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+        writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Themes (Name) VALUES ('uncommitted')"_s);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(journal.folder()).constData(), &before), 0);
+        const QStringList entries = QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        JournalComponents c(journal.folder());
+        QElapsedTimer timer;
+        timer.start();
+        c.open();
+        const qint64 waited = timer.elapsed();
+        qInfo("opened beside a writer's transaction in %lld ms (busy timeout %lld ms)", waited,
+              static_cast<long long>(store::kBusyTimeout.count()));
+        QVERIFY2(waited < store::kBusyTimeout.count(), "the open waited for the writer's lock");
+        QVERIFY(!c.Connect.readOnly());
+        QCOMPARE(c.themeNames(), QStringList{u"a"_s});
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(journal.folder()).constData(), &after), 0);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        writer.exec(u"ROLLBACK"_s);
+    }
+
+    // Waiting for another program's lock is not work: a statement that waits longer than the
+    // step limit (but within the busy timeout) and then has much to do runs to its end.
+    void waitingForALockIsNotCountedAsWork() {
+        JournalFixture journal;
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                     u"INSERT INTO Themes (Name) SELECT 'Тема ' || i FROM n"_s);
+        JournalComponents c(journal.folder());
+        c.Connect.afterConnect = {};
+        c.open();
+        const auto hold = velmora::sqlite::kStepLimit + std::chrono::milliseconds(1000);
+        QVERIFY(hold < store::kBusyTimeout);
+        std::promise<void> locked;
+        std::thread other([&] {
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+            db.exec(u"BEGIN EXCLUSIVE"_s);
+            locked.set_value();
+            std::this_thread::sleep_for(hold);
+            db.exec(u"COMMIT"_s);
+        });
+        locked.get_future().wait();
+        QElapsedTimer timer;
+        timer.start();
+        qint64 sum = -1;
+        QString error;
+        try {
+            velmora::sqlite::Statement stmt(c.Connect.database(), u"SELECT sum(length(Name)) FROM Themes"_s);
+            sum = stmt.step() ? stmt.int64(0) : -1;
+        } catch (const velmora::Error& e) {
+            error = e.message();
+        }
+        other.join();
+        qInfo("waited for the lock and read 200,000 themes in %lld ms", timer.elapsed());
+        QCOMPARE(error, QString());
+        QVERIFY(sum > 0);
     }
 
     // Two programs on one journal: each lists the themes of its start plus its own.
@@ -335,12 +441,12 @@ private slots:
         one.open();
         two.open();
         for (auto [c, name] : {std::pair{&one, u"x"_s}, std::pair{&two, u"y"_s}}) {
-            c->tTbl.insert();
-            c->tTblName.setAsWideString(name);
-            c->tTbl.post();
-            c->eTbl.insert();
-            c->eTblNote.setAsWideString(name);
-            c->eTbl.post();
+            c->TTbl.insert();
+            c->TTblName.setAsWideString(name);
+            c->TTbl.post();
+            c->ETbl.insert();
+            c->ETblNote.setAsWideString(name);
+            c->ETbl.post();
         }
         QCOMPARE(one.themeNames(), QStringList({u"a"_s, u"b"_s, u"x"_s}));
         QCOMPARE(two.themeNames(), QStringList({u"a"_s, u"b"_s, u"y"_s}));

@@ -1,7 +1,9 @@
 #include "common/errors.h"
+#include "store/journalfile.h"
 #include "store/sqlite.h"
 #include "support/journalfixture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <limits>
@@ -29,7 +31,7 @@ template <typename E, typename F> QString failure(F&& action) {
 
 // A journal made from `ddl` instead of the shipped schema, as another program could have made it.
 void makeJournal(const JournalFixture& journal, const QString& ddl) {
-    auto db = velmora::sqlite::Database::open(journal.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::Create);
     db.exec(u"PRAGMA encoding = 'UTF-16le';"_s + ddl);
 }
 
@@ -90,12 +92,36 @@ private slots:
         QTest::newRow("id a text") << u"CREATE TABLE Themes (id TEXT PRIMARY KEY, Name TEXT);"_s + kEvents << u"TTbl"_s
                                    << u"TTbl: Type mismatch for field 'id', expecting: AutoInc actual: WideString"_s;
         QTest::newRow("other spellings fit")
-            << u"CREATE TABLE THEMES (ID INTEGER PRIMARY KEY, NAME NVARCHAR(50));"
-               u"CREATE TABLE events (Id BIGINT PRIMARY KEY, theme SMALLINT, date DATETIME, note CLOB);"_s
+            << u"CREATE TABLE THEMES (ID integer PRIMARY KEY, NAME NVARCHAR(50));"
+               u"CREATE TABLE events (Id INTEGER, theme SMALLINT, date DATETIME, note CLOB, PRIMARY KEY (Id DESC));"_s
             << QString() << QString();
-        QTest::newRow("untyped columns fit")
-            << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name); CREATE TABLE Events (id, Theme, Date, Note);"_s
-            << QString() << QString();
+        QTest::newRow("untyped columns fit") << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name);"
+                                                u"CREATE TABLE Events (id INTEGER PRIMARY KEY, Theme, Date, Note);"_s
+                                             << QString() << QString();
+        // The store numbers only the row id; any other column would be left empty while the
+        // program took the row id for the new theme's id.
+        const QString notRowId = u"TTbl: Type mismatch for field 'id', expecting: AutoInc actual: %1"_s;
+        QTest::newRow("id INT PRIMARY KEY") << u"CREATE TABLE Themes (id INT PRIMARY KEY, Name TEXT);"_s + kEvents
+                                            << u"TTbl"_s << notRowId.arg(u"Integer"_s);
+        QTest::newRow("id BIGINT PRIMARY KEY") << u"CREATE TABLE Themes (id BIGINT PRIMARY KEY, Name TEXT);"_s + kEvents
+                                               << u"TTbl"_s << notRowId.arg(u"Integer"_s);
+        QTest::newRow("id INTEGER PRIMARY KEY DESC")
+            << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY DESC, Name TEXT);"_s + kEvents << u"TTbl"_s
+            << notRowId.arg(u"Integer"_s);
+        QTest::newRow("id not a key") << u"CREATE TABLE Themes (id INTEGER, Name TEXT);"_s + kEvents << u"TTbl"_s
+                                      << notRowId.arg(u"Integer"_s);
+        QTest::newRow("id in a two-column key")
+            << u"CREATE TABLE Themes (id INTEGER, Name TEXT, PRIMARY KEY (id, Name));"_s + kEvents << u"TTbl"_s
+            << notRowId.arg(u"Integer"_s);
+        QTest::newRow("WITHOUT ROWID") << u"CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name TEXT) WITHOUT ROWID;"_s +
+                                              kEvents
+                                       << u"TTbl"_s << notRowId.arg(u"Integer"_s);
+        QTest::newRow("untyped id") << u"CREATE TABLE Themes (id, Name TEXT);"_s + kEvents << u"TTbl"_s
+                                    << notRowId.arg(u"Variant"_s);
+        QTest::newRow("Events a view")
+            << kThemes + u"CREATE TABLE Log (id INTEGER PRIMARY KEY, Theme INTEGER, Date TEXT, Note TEXT);"
+                         u"CREATE VIEW Events AS SELECT * FROM Log;"_s
+            << u"ETbl"_s << u"The journal's 'Events' is a view, not a table, so it cannot store rows"_s;
     }
     void schema() {
         QFETCH(QString, ddl);
@@ -106,11 +132,11 @@ private slots:
         JournalComponents c(journal.folder());
 
         QCOMPARE(failure<Error>([&] { c.open(); }), message);
-        QVERIFY(c.connect.connected());
-        QCOMPARE(c.tTbl.active(), failing.isEmpty() || failing == u"ETbl"_s);
-        QCOMPARE(c.eTbl.active(), failing.isEmpty());
+        QVERIFY(c.Connect.connected());
+        QCOMPARE(c.TTbl.active(), failing.isEmpty() || failing == u"ETbl"_s);
+        QCOMPARE(c.ETbl.active(), failing.isEmpty());
         if (!failing.isEmpty()) {
-            TADOTable& closed = failing == u"TTbl"_s ? c.tTbl : c.eTbl;
+            TADOTable& closed = failing == u"TTbl"_s ? c.TTbl : c.ETbl;
             QCOMPARE(failure<EDatabaseError>([&] { closed.insert(); }),
                      failing + u": Cannot perform this operation on a closed dataset"_s);
         }
@@ -126,12 +152,12 @@ private slots:
                              u"Mood INTEGER DEFAULT 7, Date TEXT, Place TEXT, Note TEXT);"_s);
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(u"t"_s);
-        c.tTbl.post();
-        c.eTbl.insert();
-        c.eTblNote.setAsWideString(u"n"_s);
-        c.eTbl.post();
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(u"t"_s);
+        c.TTbl.post();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"n"_s);
+        c.ETbl.post();
 
         const auto theme = journal.rows(u"SELECT Color, Name, Created FROM Themes"_s);
         QCOMPARE(theme, (std::vector<std::vector<QVariant>>{{u"blue"_s, u"t"_s, QVariant()}}));
@@ -153,9 +179,9 @@ private slots:
         QFETCH(QString, operation);
         JournalFixture journal;
         JournalComponents c(journal.folder());
-        c.connect.afterConnect = nullptr;
-        c.connect.setConnected(true); // open connection, tables never opened
-        TADOTable& t = table == u"TTbl"_s ? c.tTbl : c.eTbl;
+        c.Connect.afterConnect = nullptr;
+        c.Connect.setConnected(true); // open connection, tables never opened
+        TADOTable& t = table == u"TTbl"_s ? c.TTbl : c.ETbl;
         const auto run = [&] {
             if (operation == u"Insert"_s) {
                 t.insert();
@@ -176,12 +202,12 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.first();
-        QVERIFY(c.tTbl.eof());
-        c.tTbl.next();
-        QVERIFY(c.tTbl.eof());
-        QCOMPARE(c.tTblName.asWideString(), QString());
-        QCOMPARE(c.tTblid.asInteger(), 0);
+        c.TTbl.first();
+        QVERIFY(c.TTbl.eof());
+        c.TTbl.next();
+        QVERIFY(c.TTbl.eof());
+        QCOMPARE(c.TTblName.asWideString(), QString());
+        QCOMPARE(c.TTblid.asInteger(), 0);
     }
 
     // Posted themes follow the ones read at open, in the order posted; each new id reads back
@@ -196,14 +222,14 @@ private slots:
         QCOMPARE(c.themeNames(), QStringList({u"b"_s, u"a"_s}));
 
         for (const auto& name : {u"Работа"_s, u"c"_s}) {
-            c.tTbl.insert();
-            c.tTblName.setAsWideString(name);
-            c.tTbl.post();
-            QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
-            QCOMPARE(c.tTblName.asWideString(), name);
+            c.TTbl.insert();
+            c.TTblName.setAsWideString(name);
+            c.TTbl.post();
+            QCOMPARE(c.TTbl.state(), TADOTable::State::Browsing);
+            QCOMPARE(c.TTblName.asWideString(), name);
             const QVariant stored = journal.scalar(u"SELECT id FROM Themes WHERE Name = '%1'"_s.arg(name));
             QVERIFY(stored.isValid());
-            QCOMPARE(qint(c.tTblid.asInteger()), stored);
+            QCOMPARE(qint(c.TTblid.asInteger()), stored);
         }
         QCOMPARE(c.themeNames(), QStringList({u"b"_s, u"a"_s, u"Работа"_s, u"c"_s}));
         QCOMPARE(journal.scalar(u"SELECT count(DISTINCT id) FROM Themes"_s), qint(4));
@@ -214,10 +240,10 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        c.eTblDate.setAsDateTime(QDate(2024, 3, 5));
-        c.eTblNote.setAsWideString(u"note"_s);
-        c.eTbl.post();
+        c.ETbl.insert();
+        c.ETblDate.setAsDateTime(QDate(2024, 3, 5));
+        c.ETblNote.setAsWideString(u"note"_s);
+        c.ETbl.post();
         QCOMPARE(journal.rows(u"SELECT typeof(Theme), Date, Note FROM Events"_s),
                  (std::vector<std::vector<QVariant>>{{u"null"_s, u"2024-03-05"_s, u"note"_s}}));
     }
@@ -235,9 +261,9 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        c.eTblTheme.setAsInteger(theme);
-        c.eTbl.post();
+        c.ETbl.insert();
+        c.ETblTheme.setAsInteger(theme);
+        c.ETbl.post();
         QCOMPARE(journal.scalar(u"SELECT Theme FROM Events"_s), qint(theme));
     }
 
@@ -255,10 +281,10 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        c.eTblDate.setAsDateTime(day);
-        QCOMPARE(c.eTblDate.asDateTime(), day);
-        c.eTbl.post();
+        c.ETbl.insert();
+        c.ETblDate.setAsDateTime(day);
+        QCOMPARE(c.ETblDate.asDateTime(), day);
+        c.ETbl.post();
         QCOMPARE(journal.scalar(u"SELECT Date FROM Events"_s), QVariant(stored));
     }
 
@@ -274,10 +300,10 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        QCOMPARE(failure<EConvertError>([&] { c.eTblDate.setAsDateTime(day); }), u"Invalid argument to date encode"_s);
-        QCOMPARE(c.eTbl.state(), TADOTable::State::Inserting);
-        QVERIFY(c.eTblDate.isNull());
+        c.ETbl.insert();
+        QCOMPARE(failure<EConvertError>([&] { c.ETblDate.setAsDateTime(day); }), u"Invalid argument to date encode"_s);
+        QCOMPARE(c.ETbl.state(), TADOTable::State::Inserting);
+        QVERIFY(c.ETblDate.isNull());
     }
 
     // Names are measured in UTF-16 code units: 50 fit, 51 are refused with the rule's own text.
@@ -300,10 +326,10 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(name);
-        const QString message = failure<EDatabaseError>([&] { c.tTbl.post(); });
-        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(name);
+        const QString message = failure<EDatabaseError>([&] { c.TTbl.post(); });
+        QCOMPARE(c.TTbl.state(), TADOTable::State::Browsing);
         if (accepted) {
             QCOMPARE(message, QString());
             QCOMPARE(journal.rows(u"SELECT typeof(Name), Name FROM Themes"_s),
@@ -337,13 +363,13 @@ private slots:
         {
             JournalComponents c(journal.folder());
             c.open();
-            c.eTbl.insert();
-            c.eTblNote.setAsWideString(text);
-            c.eTbl.post();
+            c.ETbl.insert();
+            c.ETblNote.setAsWideString(text);
+            c.ETbl.post();
             if (text.size() <= 50) {
-                c.tTbl.insert();
-                c.tTblName.setAsWideString(text);
-                c.tTbl.post();
+                c.TTbl.insert();
+                c.TTblName.setAsWideString(text);
+                c.TTbl.post();
             }
         }
         const QString note = journal.scalar(u"SELECT Note FROM Events"_s).toString();
@@ -371,44 +397,128 @@ private slots:
         journal.addTheme(u"old"_s);
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(repeated(u"я"_s, 51));
-        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.post(); }), u"Name is longer than 50 characters"_s);
-        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
-        QCOMPARE(c.tTbl.rowCount(), 1);
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(repeated(u"я"_s, 51));
+        QCOMPARE(failure<EDatabaseError>([&] { c.TTbl.post(); }), u"Name is longer than 50 characters"_s);
+        QCOMPARE(c.TTbl.state(), TADOTable::State::Browsing);
+        QCOMPARE(c.TTbl.rowCount(), 1);
 
         if (then == u"First"_s) {
-            c.tTbl.first();
+            c.TTbl.first();
         } else if (then == u"Next"_s) {
-            c.tTbl.next();
+            c.TTbl.next();
         } else {
-            c.tTbl.insert();
+            c.TTbl.insert();
         }
         QCOMPARE(journal.count(u"Themes"_s), 1);
         QCOMPARE(c.themeNames(), QStringList{u"old"_s});
 
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(repeated(u"я"_s, 50));
-        c.tTbl.post();
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(repeated(u"я"_s, 50));
+        c.TTbl.post();
         QCOMPARE(journal.count(u"Themes"_s), 2);
         QCOMPARE(c.themeNames(), QStringList({u"old"_s, repeated(u"я"_s, 50)}));
     }
 
-    // A refusal by a rule of the file other than a named check reads as the store's text, unprefixed.
-    void otherRefusalIsTheStoresText() {
-        JournalFixture journal(false);
-        makeJournal(journal, kThemes + u"CREATE TABLE Events (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER, "
-                                       u"Date TEXT, Note TEXT, Extra TEXT NOT NULL);"_s);
+    // Rules of a journal made by someone else that refuse, drop or move the row, or never end:
+    // Post fails with a message that says so, nothing is stored anywhere, the row is withdrawn,
+    // and the next Post of a fitting row stores exactly one.
+    void journalRefusesTheRow_data() {
+        QTest::addColumn<QString>("rule"); // added to the shipped Events and a table Log beside it
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NOT NULL column") << u"ALTER TABLE Events ADD COLUMN Extra TEXT NOT NULL DEFAULT 'x';"
+                                            u"CREATE TRIGGER t AFTER INSERT ON Events WHEN new.Note = 'refused' BEGIN "
+                                            u"UPDATE Events SET Extra = NULL WHERE id = new.id; END"_s
+                                         << u"Cannot write to the journal: NOT NULL constraint failed: Events.Extra"_s;
+        QTest::newRow("RAISE(ABORT)") << u"CREATE TRIGGER t BEFORE INSERT ON Events WHEN new.Note = 'refused' BEGIN "
+                                         u"SELECT RAISE(ABORT, 'refused. '); END"_s
+                                      << u"Cannot write to the journal: refused"_s;
+        QTest::newRow("unnamed CHECK")
+            << u"CREATE TABLE E2 (id INTEGER PRIMARY KEY AUTOINCREMENT, Theme INTEGER, Date TEXT, "
+               u"Note TEXT CHECK (Note <> 'refused'));"
+               u"DROP TABLE Events; ALTER TABLE E2 RENAME TO Events"_s
+            << u"The journal refused the row: it breaks the journal's rule Note <> 'refused'"_s;
+        QTest::newRow("RAISE(IGNORE)")
+            << u"CREATE TRIGGER t BEFORE INSERT ON Events WHEN new.Note = 'refused' BEGIN SELECT RAISE(IGNORE); END"_s
+            << u"Cannot write to the journal: the journal did not keep the row (a rule of the journal dropped or "
+               u"moved it), so nothing was stored"_s;
+        QTest::newRow("row moved elsewhere")
+            << u"CREATE TRIGGER t AFTER INSERT ON Events WHEN new.Note = 'refused' BEGIN "
+               u"INSERT INTO Log (Note) VALUES (new.Note); DELETE FROM Events WHERE id = new.id; END"_s
+            << u"Cannot write to the journal: the journal did not keep the row (a rule of the journal dropped or "
+               u"moved it), so nothing was stored"_s;
+        QTest::newRow("endless trigger")
+            << u"CREATE TRIGGER t AFTER INSERT ON Events WHEN new.Note = 'refused' BEGIN "
+               u"INSERT INTO Log (Note) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+               u"SELECT 'x' FROM n WHERE i < 0; END"_s
+            << u"Cannot write to the journal: "_s + velmora::sqlite::stepLimitMessage();
+    }
+    void journalRefusesTheRow() {
+        QFETCH(QString, rule);
+        QFETCH(QString, message);
+        JournalFixture journal;
+        journal.exec(u"CREATE TABLE Log (id INTEGER PRIMARY KEY, Note TEXT);"_s + rule);
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        c.eTblNote.setAsWideString(u"n"_s);
-        QCOMPARE(failure<EDatabaseError>([&] { c.eTbl.post(); }),
-                 u"Cannot write to the journal: NOT NULL constraint failed: Events.Extra"_s);
-        QCOMPARE(c.eTbl.state(), TADOTable::State::Browsing);
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"refused"_s);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(failure<EDatabaseError>([&] { c.ETbl.post(); }), message);
+        qInfo("the refusal came after %lld ms", timer.elapsed());
+        QCOMPARE(c.ETbl.state(), TADOTable::State::Browsing);
         QCOMPARE(journal.count(u"Events"_s), 0);
-        c.eTbl.insert(); // nothing is left to settle
-        QCOMPARE(c.eTbl.state(), TADOTable::State::Inserting);
+        QCOMPARE(journal.count(u"Log"_s), 0);
+
+        c.ETbl.insert(); // nothing is left to settle
+        c.ETblNote.setAsWideString(u"kept"_s);
+        c.ETbl.post();
+        QCOMPARE(journal.rows(u"SELECT id, Note FROM Events"_s),
+                 (std::vector<std::vector<QVariant>>{{c.ETblid.asInteger(), u"kept"_s}}));
+        QCOMPARE(journal.count(u"Log"_s), 0);
+    }
+
+    // A table that does not read its rows keeps none of those it posts either: only the current
+    // one, whose id reads back.
+    void tableWithoutRowsKeepsOnlyTheLastPosted() {
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        for (int i = 0; i < 20; ++i) {
+            c.ETbl.insert();
+            c.ETblNote.setAsWideString(u"note %1"_s.arg(i));
+            c.ETbl.post();
+            QCOMPARE(c.ETbl.rowCount(), 1);
+            QCOMPARE(c.ETblid.asInteger(), i + 1);
+            QCOMPARE(c.ETblNote.asWideString(), u"note %1"_s.arg(i));
+        }
+        QCOMPARE(journal.count(u"Events"_s), 20);
+    }
+
+    // The journal file replaced or moved away while the program runs: the write says so.
+    void journalFileReplaced_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("moved away") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void journalFileReplaced() {
+        QFETCH(bool, replaced);
+        JournalFixture journal;
+        JournalComponents c(journal.folder());
+        c.open();
+        QVERIFY(QFile::rename(journal.path(), journal.root() + u"moved.mdb"_s));
+        if (replaced) {
+            velmora::store::createJournal(journal.path());
+        }
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"n"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.ETbl.post(); }),
+                 u"The journal file '%1' was replaced or moved while the program ran; restart the program to open "
+                 u"the journal again"_s.arg(journal.path()));
+        QCOMPARE(c.ETbl.state(), TADOTable::State::Browsing);
+        if (replaced) {
+            QCOMPARE(journal.count(u"Events"_s), 0);
+        }
     }
 
     // A pending row with no field set is dropped by the next operation; one with a value is
@@ -427,20 +537,20 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.insert();
+        c.TTbl.insert();
         if (withValue) {
-            c.tTblName.setAsWideString(u"pending"_s);
+            c.TTblName.setAsWideString(u"pending"_s);
         }
         if (then == u"Insert"_s) {
-            c.tTbl.insert();
-            QCOMPARE(c.tTbl.state(), TADOTable::State::Inserting);
-            QVERIFY(c.tTblName.isNull()); // the new row starts empty
+            c.TTbl.insert();
+            QCOMPARE(c.TTbl.state(), TADOTable::State::Inserting);
+            QVERIFY(c.TTblName.isNull()); // the new row starts empty
         } else {
-            then == u"First"_s ? c.tTbl.first() : c.tTbl.next();
-            QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
+            then == u"First"_s ? c.TTbl.first() : c.TTbl.next();
+            QCOMPARE(c.TTbl.state(), TADOTable::State::Browsing);
         }
         QCOMPARE(journal.count(u"Themes"_s), withValue ? 1 : 0);
-        QCOMPARE(c.tTbl.rowCount(), withValue ? 1 : 0);
+        QCOMPARE(c.TTbl.rowCount(), withValue ? 1 : 0);
     }
 
     // Settling a pending row that the journal refuses ends the Insert with the refusal and
@@ -449,13 +559,13 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(repeated(u"x"_s, 51));
-        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.insert(); }), u"Name is longer than 50 characters"_s);
-        QCOMPARE(c.tTbl.state(), TADOTable::State::Browsing);
-        c.tTbl.insert();
-        c.tTblName.setAsWideString(u"ok"_s);
-        c.tTbl.post();
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(repeated(u"x"_s, 51));
+        QCOMPARE(failure<EDatabaseError>([&] { c.TTbl.insert(); }), u"Name is longer than 50 characters"_s);
+        QCOMPARE(c.TTbl.state(), TADOTable::State::Browsing);
+        c.TTbl.insert();
+        c.TTblName.setAsWideString(u"ok"_s);
+        c.TTbl.post();
         QCOMPARE(journal.rows(u"SELECT Name FROM Themes"_s), (std::vector<std::vector<QVariant>>{{u"ok"_s}}));
     }
 
@@ -463,8 +573,8 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        QCOMPARE(failure<EDatabaseError>([&] { c.tTbl.post(); }), u"TTbl: Dataset not in edit or insert mode"_s);
-        QCOMPARE(failure<EDatabaseError>([&] { c.eTblNote.setAsWideString(u"x"_s); }),
+        QCOMPARE(failure<EDatabaseError>([&] { c.TTbl.post(); }), u"TTbl: Dataset not in edit or insert mode"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.ETblNote.setAsWideString(u"x"_s); }),
                  u"ETbl: Dataset not in edit or insert mode"_s);
         QCOMPARE(journal.count(u"Themes"_s) + journal.count(u"Events"_s), 0);
     }
@@ -473,13 +583,13 @@ private slots:
         JournalFixture journal;
         JournalComponents c(journal.folder());
         c.open();
-        c.eTbl.insert();
-        c.eTblNote.setAsWideString(u"half-built"_s);
-        c.eTbl.cancel();
-        QCOMPARE(c.eTbl.state(), TADOTable::State::Browsing);
-        c.eTbl.insert();
-        c.eTblNote.setAsWideString(u"whole"_s);
-        c.eTbl.post();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"half-built"_s);
+        c.ETbl.cancel();
+        QCOMPARE(c.ETbl.state(), TADOTable::State::Browsing);
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"whole"_s);
+        c.ETbl.post();
         QCOMPARE(journal.rows(u"SELECT Note FROM Events"_s), (std::vector<std::vector<QVariant>>{{u"whole"_s}}));
     }
 
@@ -489,10 +599,10 @@ private slots:
         {
             JournalComponents c(journal.folder());
             c.open();
-            c.tTbl.insert();
-            c.tTblName.setAsWideString(u"never"_s);
-            c.eTbl.insert();
-            c.eTblNote.setAsWideString(u"never"_s);
+            c.TTbl.insert();
+            c.TTblName.setAsWideString(u"never"_s);
+            c.ETbl.insert();
+            c.ETblNote.setAsWideString(u"never"_s);
         }
         QCOMPARE(journal.count(u"Themes"_s), 0);
         QCOMPARE(journal.count(u"Events"_s), 0);

@@ -40,20 +40,20 @@ QString JournalFixture::root() const {
 }
 
 void JournalFixture::exec(const QString& sql) const {
-    auto db = sqlite::Database::open(path(), SQLITE_OPEN_READWRITE);
+    auto db = sqlite::Database::open(path(), sqlite::OpenMode::ReadWrite);
     db.exec(sql);
 }
 
 qint64 JournalFixture::addTheme(const QString& name) const {
-    auto db = sqlite::Database::open(path(), SQLITE_OPEN_READWRITE);
+    auto db = sqlite::Database::open(path(), sqlite::OpenMode::ReadWrite);
     sqlite::Statement stmt(db, u"INSERT INTO Themes (Name) VALUES (?)"_s);
     stmt.bindText(1, name);
     stmt.step();
-    return sqlite3_last_insert_rowid(db.handle());
+    return db.lastInsertRowId();
 }
 
 std::vector<std::vector<QVariant>> JournalFixture::rows(const QString& sql) const {
-    auto db = sqlite::Database::open(path(), SQLITE_OPEN_READONLY);
+    auto db = sqlite::Database::open(path(), sqlite::OpenMode::ReadOnly);
     sqlite::Statement stmt(db, sql);
     std::vector<std::vector<QVariant>> result;
     while (stmt.step()) {
@@ -75,27 +75,22 @@ qint64 JournalFixture::count(const QString& table) const {
     return scalar(u"SELECT count(*) FROM \"%1\""_s.arg(table)).toLongLong();
 }
 
-JournalComponents::JournalComponents(const QString& folder)
-    : connect(u"Connect"_s), tTbl(connect, u"TTbl"_s, u"Themes"_s), tTblid(tTbl, u"id"_s), tTblName(tTbl, u"Name"_s),
-      eTbl(connect, u"ETbl"_s, u"Events"_s), eTblid(eTbl, u"id"_s), eTblTheme(eTbl, u"Theme"_s),
-      eTblDate(eTbl, u"Date"_s), eTblNote(eTbl, u"Note"_s) {
-    // The program only appends to Events, so its rows are never read.
-    eTbl.setReadsRows(false);
-    connect.setConnectionString(store::buildConnectionString(folder));
-    connect.afterConnect = [this] {
-        tTbl.setActive(true);
-        eTbl.setActive(true);
+JournalComponents::JournalComponents(const QString& folder) {
+    Connect.setConnectionString(store::buildConnectionString(folder));
+    Connect.afterConnect = [this] {
+        TTbl.setActive(true);
+        ETbl.setActive(true);
     };
 }
 
 void JournalComponents::open() {
-    connect.setConnected(true);
+    Connect.setConnected(true);
 }
 
 QStringList JournalComponents::themeNames() {
     QStringList names;
-    for (tTbl.first(); !tTbl.eof(); tTbl.next()) {
-        names << tTblName.asWideString();
+    for (TTbl.first(); !TTbl.eof(); TTbl.next()) {
+        names << TTblName.asWideString();
     }
     return names;
 }

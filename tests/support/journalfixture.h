@@ -1,8 +1,6 @@
 #pragma once
 
-#include "store/connection.h"
-#include "store/fields.h"
-#include "store/table.h"
+#include "store/journalcomponents.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,27 +37,15 @@ private:
     QString folder_;
 };
 
-// The connection and both tables with their fields, named and set up as the main window has them.
-class JournalComponents {
+// The program's data components, on the fixture's folder, opened as the window opens them.
+class JournalComponents : public store::JournalComponents {
 public:
     explicit JournalComponents(const QString& folder);
-    JournalComponents(const JournalComponents&) = delete;
-    JournalComponents& operator=(const JournalComponents&) = delete;
 
     // Connects with the tables opened by the after-connect handler, Themes before Events.
     void open();
     // Walks TTbl from its first row and returns every Name.
     QStringList themeNames();
-
-    store::TADOConnection connect;
-    store::TADOTable tTbl;
-    store::TAutoIncField tTblid;
-    store::TWideStringField tTblName;
-    store::TADOTable eTbl;
-    store::TAutoIncField eTblid;
-    store::TIntegerField eTblTheme;
-    store::TDateTimeField eTblDate;
-    store::TWideMemoField eTblNote;
 };
 
 } // namespace velmora::test

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -48,6 +52,56 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(u"already exists"_s), qPrintable(run.err));
         QCOMPARE(journal.scalar(u"SELECT Name FROM Themes"_s).toString(), u"keep"_s);
+    }
+
+    // A 0-byte file holds nothing to lose: init makes it the journal.
+    void initReplacesAnEmptyFile() {
+        velmora::test::JournalFixture journal(false);
+        QFile empty(journal.path());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        const Run run = runTool({u"init"_s, journal.folder()});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(journal.count(u"Themes"_s), 0);
+    }
+
+    // A folder whose name is not valid UTF-8, named on the command line or the one the tool lies
+    // in: the journal is made in exactly that folder.
+    void initInAFolderNamedWithAnyBytes_data() {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named") << true;
+        QTest::newRow("the tool's own folder") << false;
+    }
+    void initInAFolderNamedWithAnyBytes() {
+        QFETCH(bool, named);
+        QTemporaryDir top;
+        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
+                                                                  "dir";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        QString tool = QString::fromUtf8(VELMORA_JOURNAL_TOOL);
+        if (!named) {
+            // The tool copied into the folder, started through a link with a plain name.
+            QFile source(tool);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            const QByteArray bytes = source.readAll();
+            const int fd = ::open((folder + "/velmora-journal").constData(), O_WRONLY | O_CREAT, 0755);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+            QCOMPARE(::close(fd), 0);
+            tool = top.path() + u"/tool"_s;
+            QCOMPARE(::symlink((folder + "/velmora-journal").constData(), QFile::encodeName(tool).constData()), 0);
+        }
+        // The folder's bytes reach the tool through the shell, which passes them unchanged.
+        QProcess run;
+        run.start(u"/bin/sh"_s,
+                  {u"-c"_s, named ? u"exec \"$0\" init \"$1/$(printf 'bad\\377dir')\""_s : u"exec \"$0\" init"_s, tool,
+                   top.path()});
+        QVERIFY(run.waitForFinished(15000));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        struct stat st {};
+        QCOMPARE(::stat((folder + "/db.mdb").constData(), &st), 0);
+        QVERIFY(st.st_size > 0);
+        QCOMPARE(QDir(top.path()).entryList(QDir::Files), named ? QStringList() : QStringList{u"tool"_s});
     }
 
     void usage_data() {

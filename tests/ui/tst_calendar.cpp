@@ -47,7 +47,6 @@ void turnWheel(TCalendar& calendar, int delta) {
     QApplication::sendEvent(&calendar, &event);
 }
 
-// A window that records the keys its children leave to it.
 } // namespace
 
 class TestCalendar : public QObject {
@@ -309,6 +308,7 @@ private slots:
         QTest::newRow("PageUp to the column's first day") << 20 << int(Qt::Key_PageUp) << 6;
         QTest::newRow("PageDown to the column's last day") << 15 << int(Qt::Key_PageDown) << 29;
         QTest::newRow("PageDown into row 6") << 3 << int(Qt::Key_PageDown) << 31;
+        QTest::newRow("PageDown one week down") << 18 << int(Qt::Key_PageDown) << 25;
         QTest::newRow("PageUp in row 1") << 2 << int(Qt::Key_PageUp) << 2;
     }
     void keys() {

@@ -274,6 +274,22 @@ private slots:
         QCOMPARE(seen.size(), 0);
     }
 
+    // A box without the focus shows no selection: a line edit draws one with or without it.
+    void itemSetWithoutFocusIsNotHighlighted() {
+        fill({noTheme, u"Работа"_s, newTheme});
+        box->setItemIndex(1);
+        QCOMPARE(edit()->selectedText(), u"Работа"_s);
+        other->setFocus();
+        QVERIFY(!edit()->hasSelectedText());
+        box->setItemIndex(0);
+        QCOMPARE(box->text(), noTheme);
+        QVERIFY(!edit()->hasSelectedText());
+        // Back in the box by Tab, the whole text is selected for typing over.
+        QTest::keyClick(other, Qt::Key_Tab);
+        QTRY_VERIFY(edit()->hasFocus());
+        QCOMPARE(edit()->selectedText(), noTheme);
+    }
+
     // The handler refills the list the way the new-theme prompt does; that must not raise it again.
     void handlerMayRefillTheList() {
         fill({noTheme, newTheme});

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,21 @@ void type(QWidget* target, const QString& keys) {
     }
 }
 
-// A window that records the keys its children leave to it.
+// A line of `size` characters with blanks between words, as a long paste brings it.
+QString longLine(qsizetype size) {
+    QString line;
+    for (qsizetype i = 0; line.size() < size; ++i) {
+        line += u"слово%1 "_s.arg(i);
+    }
+    line.truncate(size);
+    return line;
+}
+
+void paste(TMemo* memo, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+}
+
 } // namespace
 
 class TestMemo : public QObject {
@@ -109,7 +124,9 @@ private slots:
         QTest::newRow("mixed") << u"1\r2\n3\r\n4"_s << u"1\r\n2\r\n3\r\n4"_s << 4;
         QTest::newRow("break at the end kept, not doubled") << u"abc\r\n"_s << u"abc\r\n"_s << 1;
         QTest::newRow("only CR") << u"\r"_s << u"\r\n"_s << 1;
-        QTest::newRow("line separator") << u"a\u2028b"_s << u"a\r\nb"_s << 2;
+        QTest::newRow("line separator kept") << u"a\u2028b"_s << u"a\u2028b"_s << 2;
+        QTest::newRow("paragraph separator kept") << u"a\u2029b"_s << u"a\u2029b"_s << 2;
+        QTest::newRow("separators at the end") << u"a\u2028\u2029"_s << u"a\u2028\u2029"_s << 2;
         QTest::newRow("non-breaking space and tab kept") << u"x\u00a0y\t z"_s << u"x\u00a0y\t z"_s << 1;
         QTest::newRow("blanks not trimmed") << u"  \r\n  "_s << u"  \r\n  "_s << 2;
     }
@@ -182,11 +199,167 @@ private slots:
         QCOMPARE(memo->lineCount(), 1);
     }
 
+    // No Enter leaves the memo: with Ctrl or Shift it starts a line as Enter does, with Alt or
+    // Meta it does nothing (a half-written note must never reach the Add button).
+    void enterStaysInTheMemo_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << u"ab\r\n"_s;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << u"ab\r\n"_s;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << u"ab\r\n"_s;
+        QTest::newRow("Ctrl+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << u"ab\r\n"_s;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << u"ab\r\n"_s;
+        QTest::newRow("Ctrl+Shift+Enter")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << u"ab\r\n"_s;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << u"ab"_s;
+        QTest::newRow("Meta+Enter") << int(Qt::Key_Return) << int(Qt::MetaModifier) << u"ab"_s;
+        QTest::newRow("Alt+keypad Enter") << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << u"ab"_s;
+    }
     void enterStaysInTheMemo() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        type(memo, u"ab"_s);
+        QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(memo->text(), text);
+        // QTest presses the modifier keys as well; those may pass.
+        QVERIFY(std::none_of(window->keys.begin(), window->keys.end(),
+                             [](int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }));
+        // A selection is replaced by the new line.
+        memo->selectAll();
+        QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(memo->text(), text == u"ab"_s ? u"ab"_s : u"\r\n"_s);
+    }
+
+    // Pasted separators come back as pasted, like every other character; the paragraph separator,
+    // which the document holds only as a block boundary, included.
+    void pastedSeparators() {
+        const QString pasted = u"a\u2028b\u2029c\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s;
+        paste(memo, pasted);
+        QCOMPARE(memo->text(), pasted);
+        QCOMPARE(memo->lineCount(), 3);
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
+
+        // Enter and Backspace at the paragraph boundary: a line break typed there, then taken back.
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        memo->setTextCursor(cursor);
         QTest::keyClick(memo, Qt::Key_Return);
-        QTest::keyClick(memo, Qt::Key_Enter);
-        QCOMPARE(memo->text(), u"\r\n\r\n"_s);
-        QVERIFY(window->keys.empty());
+        QCOMPARE(memo->text(), u"a\u2028b\u2029\r\nc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), pasted);
+        // Backspace once more takes the separator itself.
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->text(), u"a\u2028bc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        memo->undo();
+        QCOMPARE(memo->text(), pasted);
+    }
+
+    // A pasted line far longer than a screen is held in pieces, one line all the same: the note
+    // reads back exactly, and the keys act at a piece boundary as anywhere within a line.
+    void longLinePastedInPieces() {
+        const QString line = longLine(10 * TMemo::kPieceLength + 17);
+        const QString pasted = u"first\r\n"_s + line + u"\u2028\r\nlast"_s;
+        type(memo, u"x"_s);
+        paste(memo, pasted);
+        QCOMPARE(memo->text(), u"x"_s + pasted);
+        QCOMPARE(memo->lineCount(), 4);
+        QVERIFY(memo->blockCount() > 10);
+        for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= TMemo::kPieceLength + 1);
+        }
+
+        // Copying the whole note gives the line in one piece.
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString(u"x"_s + pasted).replace(u"\r\n"_s, u"\n"_s));
+
+        // At the start of the second piece: Backspace takes the character before it, Delete the
+        // one after, Enter breaks the line there.
+        const QTextBlock second = memo->document()->findBlockByNumber(2);
+        QVERIFY(TMemo::continuesLine(second));
+        // Where the second piece starts in the text: after "x", "first" and CR LF, and the first piece.
+        const qsizetype at = 8 + second.previous().length() - 1;
+        QTextCursor cursor(second);
+        memo->setTextCursor(cursor);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QString expected = u"x"_s + pasted;
+        expected.remove(at - 1, 1);
+        QCOMPARE(memo->text(), expected);
+        // The cursor now stands at the end of the first piece; Delete takes the next piece's first.
+        QTest::keyClick(memo, Qt::Key_Delete);
+        expected.remove(at - 1, 1);
+        QCOMPARE(memo->text(), expected);
+        QTest::keyClick(memo, Qt::Key_Return);
+        expected.insert(at - 1, u"\r\n"_s);
+        QCOMPARE(memo->text(), expected);
+
+        // Undo takes the edits back, the paste last.
+        for (int i = 0; i < 3; ++i) {
+            memo->undo();
+        }
+        QCOMPARE(memo->text(), u"x"_s + pasted);
+        memo->undo();
+        QCOMPARE(memo->text(), u"x"_s);
+    }
+
+    // Lines without a blank are cut between characters, never inside a surrogate pair or before
+    // a combining mark; pastes one after another into one line are cut as well.
+    void longLinesWithoutBlanks_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("times");
+        QTest::newRow("letters") << QString(3 * TMemo::kPieceLength + 5, u'ж') << 1;
+        QTest::newRow("surrogate pairs") << QString(u"\U0001F600"_s).repeated(2 * TMemo::kPieceLength + 1) << 1;
+        QTest::newRow("combining marks") << QString(u"e\u0301\u0301"_s).repeated(TMemo::kPieceLength + 7) << 1;
+        QTest::newRow("pasted again and again") << QString(TMemo::kPieceLength - 10, u'ю') << 5;
+    }
+    void longLinesWithoutBlanks() {
+        QFETCH(QString, line);
+        QFETCH(int, times);
+        for (int i = 0; i < times; ++i) {
+            paste(memo, line);
+        }
+        QCOMPARE(memo->text(), line.repeated(times));
+        QCOMPARE(memo->lineCount(), 1);
+        QVERIFY(memo->blockCount() > 1);
+        for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= TMemo::kPieceLength + 1);
+            const QString text = block.text();
+            QVERIFY(!text.isEmpty());
+            QVERIFY(!text.front().isLowSurrogate());
+            QVERIFY(text.front().category() != QChar::Mark_NonSpacing);
+        }
+    }
+
+    // A selection across pieces removed, the line goes on whole; from the start of the line, the
+    // line break before it stays.
+    void selectionAcrossPiecesRemoved_data() {
+        QTest::addColumn<int>("start");
+        QTest::newRow("within the line") << 100;
+        QTest::newRow("from the start of the line") << 0;
+    }
+    void selectionAcrossPiecesRemoved() {
+        QFETCH(int, start);
+        const QString line = longLine(3 * TMemo::kPieceLength);
+        paste(memo, u"first\r\n"_s + line + u"\r\nnext"_s);
+        const int lineStart = memo->document()->findBlockByNumber(1).position();
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(lineStart + start);
+        cursor.setPosition(lineStart + start + 2 * TMemo::kPieceLength, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        const QString selected = cursor.selectedText();
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QString rest = line;
+        // The selection holds the document's piece boundaries, which the text does not have.
+        QVERIFY(selected.count(QChar::ParagraphSeparator) >= 2);
+        rest.remove(start, selected.size() - selected.count(QChar::ParagraphSeparator));
+        QCOMPARE(memo->text(), u"first\r\n"_s + rest + u"\r\nnext"_s);
+        QCOMPARE(memo->lineCount(), 3);
+        memo->undo();
+        QCOMPARE(memo->text(), u"first\r\n"_s + line + u"\r\nnext"_s);
     }
 
     void tabMovesTheFocus() {

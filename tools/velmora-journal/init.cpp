@@ -3,11 +3,11 @@
 #include "commands.h"
 
 #include "common/errors.h"
+#include "common/localpath.h"
 #include "store/journalfile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,7 +19,7 @@ constexpr auto kUsage = u"Usage: velmora-journal init [FOLDER]\n"
                         "\n"
                         "Creates an empty journal \"db.mdb\" in FOLDER (default: the folder this program\n"
                         "lies in, where velmora looks for its journal). An existing file is never\n"
-                        "overwritten.\n"
+                        "overwritten, except an empty (0-byte) one, which holds nothing to lose.\n"
                         "\n"
                         "Options:\n"
                         "  -h, --help  show this text\n";
@@ -27,7 +27,8 @@ constexpr auto kUsage = u"Usage: velmora-journal init [FOLDER]\n"
 } // namespace
 
 QString ownFolder() {
-    return QCoreApplication::applicationDirPath();
+    const QString program = runningProgramPath();
+    return program.left(program.lastIndexOf(u'/') + 1);
 }
 
 int runInit(const QStringList& args, Streams io) {
@@ -39,12 +40,23 @@ int runInit(const QStringList& args, Streams io) {
         io.err << QString::fromUtf16(kUsage);
         return 2;
     }
-    const QString folder = args.isEmpty() ? ownFolder() : args.first();
-    if (!QFileInfo(folder).isDir()) {
+    // Paths stay bytes in text (see localpath.h) all the way to the file: a folder whose name is
+    // not valid UTF-8 is still the folder the user named.
+    QString folder = args.isEmpty() ? ownFolder() : args.first();
+    struct stat st {};
+    if (::stat(encodePath(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         io.err << u"velmora-journal: '%1' is not a folder\n"_s.arg(folder);
         return 1;
     }
-    const QString path = QDir(folder).absoluteFilePath(u"db.mdb"_s);
+    if (!folder.startsWith(u'/')) {
+        QByteArray cwd(4096, '\0');
+        if (::getcwd(cwd.data(), static_cast<std::size_t>(cwd.size())) == nullptr) {
+            io.err << u"velmora-journal: cannot tell the current folder\n"_s;
+            return 1;
+        }
+        folder = decodePath(QByteArrayView(cwd.constData())) + u'/' + folder;
+    }
+    const QString path = folder + (folder.endsWith(u'/') ? u""_s : u"/"_s) + u"db.mdb"_s;
     try {
         store::createJournal(path);
     } catch (const Error& e) {

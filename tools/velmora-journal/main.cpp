@@ -2,6 +2,8 @@
 // adds; making, bringing in and reading journals lives here, one file per command.
 #include "commands.h"
 
+#include "common/localpath.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -38,7 +40,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    // The words as bytes in text (see localpath.h): QCoreApplication::arguments() turns a byte
+    // that is not valid UTF-8 into U+FFFD, and such a folder could then never be named.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << velmora::decodePath(QByteArrayView(argv[i]));
+    }
 
     if (args.isEmpty()) {
         err << usage();

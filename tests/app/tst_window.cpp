@@ -1,0 +1,189 @@
+// The window as a whole: which Enter presses the Add button, where the window goes when it grows,
+// and how its controls are drawn.
+#include "support/appfixture.h"
+
+#include "ui/calendar.h"
+#include "ui/combobox.h"
+#include "ui/memo.h"
+#include "ui/spinedit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::app::TMainForm;
+using velmora::test::AppFixture;
+
+namespace {
+
+int storedEntries(const AppFixture& app) {
+    return app.journal.scalar(u"SELECT count(*) FROM Events"_s).toInt();
+}
+
+QWidget* controlNamed(TMainForm& form, const QString& name) {
+    return name == u"Memo"_s  ? static_cast<QWidget*>(form.Memo)
+           : name == u"CB"_s  ? static_cast<QWidget*>(form.CB)
+           : name == u"Cal"_s ? static_cast<QWidget*>(form.Cal)
+                              : static_cast<QWidget*>(form.Button1);
+}
+
+// Pixels of the pure red that the window's texts are drawn in.
+int redPixels(const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) {
+                ++red;
+            }
+        }
+    }
+    return red;
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    // Enter presses the Add button from a control that leaves it to the window, and from the
+    // button itself; with Ctrl, Alt or Meta held it never does. Shift and the keypad do not count.
+    void enterAndTheDefaultButton_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("adds");
+        const int keypad = int(Qt::KeypadModifier);
+        for (const QString& control : {u"CB"_s, u"Cal"_s, u"Button1"_s}) {
+            const QByteArray name = control.toUtf8();
+            QTest::addRow("%s: Enter", name.constData()) << control << int(Qt::Key_Return) << 0 << true;
+            QTest::addRow("%s: keypad Enter", name.constData()) << control << int(Qt::Key_Enter) << keypad << true;
+            QTest::addRow("%s: Shift+Enter", name.constData())
+                << control << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+            QTest::addRow("%s: Ctrl+Enter", name.constData())
+                << control << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+            QTest::addRow("%s: Ctrl+keypad Enter", name.constData())
+                << control << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+            QTest::addRow("%s: Alt+Enter", name.constData())
+                << control << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+            QTest::addRow("%s: Meta+Enter", name.constData())
+                << control << int(Qt::Key_Return) << int(Qt::MetaModifier) << false;
+        }
+        QTest::newRow("Memo: Enter") << u"Memo"_s << int(Qt::Key_Return) << 0 << false;
+        QTest::newRow("Memo: Ctrl+Enter") << u"Memo"_s << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Memo: Alt+Enter") << u"Memo"_s << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+        QTest::newRow("Memo: Ctrl+keypad Enter")
+            << u"Memo"_s << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+    }
+    void enterAndTheDefaultButton() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, adds);
+        AppFixture app;
+        auto& form = app.start();
+        velmora::test::typeText(form.Memo, u"ctrl"_s);
+        QWidget* target = controlNamed(form, control);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(storedEntries(app), adds ? 1 : 0);
+        QCOMPARE(form.Memo->text().startsWith(u"ctrl"_s), !adds);
+    }
+
+    void grownFramePosition_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("scale 1: fits, stays")
+            << QRect(0, 0, 1920, 1080) << QRect(366, 150, 509, 600) << QPoint(366, 150);
+        QTest::newRow("scale 1.5: up by the overflow")
+            << QRect(0, 0, 1280, 720) << QRect(366, 150, 509, 600) << QPoint(366, 120);
+        QTest::newRow("scale 2: up by the overflow")
+            << QRect(0, 0, 960, 540) << QRect(366, 150, 509, 400) << QPoint(366, 140);
+        QTest::newRow("lower edge on the last row stays")
+            << QRect(0, 0, 1280, 750) << QRect(366, 150, 509, 600) << QPoint(366, 150);
+        QTest::newRow("one pixel over") << QRect(0, 0, 1280, 749) << QRect(366, 150, 509, 600) << QPoint(366, 149);
+        QTest::newRow("taller than the area: at its top")
+            << QRect(0, 30, 800, 500) << QRect(366, 150, 509, 600) << QPoint(366, 30);
+        QTest::newRow("area below a top panel")
+            << QRect(0, 40, 1280, 680) << QRect(10, 200, 509, 600) << QPoint(10, 120);
+        QTest::newRow("second screen below the first")
+            << QRect(0, 1080, 1920, 1080) << QRect(366, 1700, 509, 600) << QPoint(366, 1560);
+        QTest::newRow("above the area already: never moved down")
+            << QRect(0, 100, 1280, 620) << QRect(366, 50, 509, 600) << QPoint(366, 50);
+    }
+    void grownFramePosition() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, position);
+        QCOMPARE(velmora::app::grownFramePosition(available, frame), position);
+    }
+
+    // The real window, dragged low on the screen by its caption bar and then grown to the
+    // expanded layout: its frame stays on the screen.
+    void expandedWindowStaysOnTheScreen() {
+        AppFixture app;
+        auto& form = app.start();
+        const QRect available = form.screen()->availableGeometry();
+        form.move(366, available.bottom() - 500);
+        QTRY_COMPARE(form.frameGeometry().top(), available.bottom() - 500);
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+        QCOMPARE(form.frameGeometry().height(), 600);
+        QCOMPARE(form.frameGeometry().bottom(), std::max(available.bottom(), available.top() + 599));
+        QCOMPARE(form.frameGeometry().left(), 366);
+    }
+
+    // After an Add from the button, the theme box shows "Без темы" without a highlight.
+    void themeBoxNotHighlightedAfterAdd() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа')"_s);
+        auto& form = app.start();
+        form.CB->setItemIndex(1);
+        velmora::test::typeText(form.Memo, u"note"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(storedEntries(app), 1);
+        QCOMPARE(form.CB->text(), u"Без темы"_s);
+        QVERIFY(!form.CB->lineEdit()->hasFocus());
+        QVERIFY(!form.CB->lineEdit()->hasSelectedText());
+    }
+
+    // The Add button looks like the default button: drawn unlike a plain button of its size.
+    void addButtonDrawnAsDefault() {
+        AppFixture app;
+        auto& form = app.start();
+        form.Memo->setFocus();
+        auto* plain = new QPushButton(form.Button1->text(), &form);
+        plain->setPalette(form.Button1->palette());
+        plain->setGeometry(form.Button1->geometry().translated(0, -100));
+        plain->show();
+        QVERIFY(form.Button1->isDefault());
+        QVERIFY(form.Button1->grab().toImage() != plain->grab().toImage());
+    }
+
+    // Texts are red; the arrows of the spin, scroll and theme boxes keep the style's colour.
+    void redTextsNotRedArrows() {
+        AppFixture app;
+        auto& form = app.start();
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // the date panel in view
+        for (QWidget* arrow :
+             {static_cast<QWidget*>(form.Month->upButton()), static_cast<QWidget*>(form.Year->downButton()),
+              static_cast<QWidget*>(form.Memo->verticalScrollBar())}) {
+            QCOMPARE(redPixels(arrow->grab().toImage()), 0);
+        }
+        const QImage box = form.CB->grab().toImage();
+        QCOMPARE(redPixels(box.copy(box.width() - 20, 0, 20, box.height())), 0);
+        QVERIFY(redPixels(box.copy(0, 0, box.width() - 20, box.height())) > 0); // "Без темы"
+        QVERIFY(redPixels(form.Button1->grab().toImage()) > 0);                 // "Добавить"
+        velmora::test::typeText(form.Memo, u"запись"_s);
+        QVERIFY(redPixels(form.Memo->viewport()->grab().toImage()) > 0);
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
