@@ -101,6 +101,20 @@ bench_paste() {
 }
 section paste velmora-bench-paste
 
+# report --month and export --format csv --all against the sqlite3 shell reading the same rows,
+# peak memory on a small journal and on the large one, the month again on a copy without the Date
+# index, and a synced writer beside an export. Appends a few hundred entries to the large journal.
+bench_report() {
+    "$BIN/velmora-bench-genjournal" "$WORK/small" 10000 100 >/dev/null
+    mkdir -p "$WORK/noindex"
+    cp "$JOURNALS/large/db.mdb" "$WORK/noindex/db.mdb"
+    sqlite3 "$WORK/noindex/db.mdb" "DROP INDEX EventsByDate"
+    "$BIN/velmora-bench-report" "$BIN/velmora-journal" "$(command -v sqlite3)" "$JOURNALS/large" "$WORK/small" \
+        "$WORK/noindex" 2024-06
+    rm -rf "$WORK/noindex" "$WORK/small"
+}
+section report velmora-journal velmora-bench-report
+
 # --- running -----------------------------------------------------------------------------------
 
 selected=("$@")

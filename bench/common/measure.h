@@ -28,7 +28,12 @@ public:
         return n == 0 ? 0.0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
     }
     double min() const { return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end()); }
+    double max() const { return values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end()); }
     std::size_t size() const { return values_.size(); }
+    std::size_t countAbove(double limit) const {
+        return static_cast<std::size_t>(
+            std::count_if(values_.begin(), values_.end(), [limit](double v) { return v > limit; }));
+    }
 
 private:
     std::vector<double> values_;

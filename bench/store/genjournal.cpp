@@ -162,6 +162,9 @@ int main(int argc, char* argv[]) {
         created = true;
         auto db = velmora::sqlite::Database::open(path, velmora::sqlite::OpenMode::ReadWrite);
         sqlite3* h = db.handle();
+        // The step limit bounds the program's statements; the generator's own long transaction
+        // runs through the C API on the same connection, which would not restart its clock.
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
         // Only the generator runs without a rollback journal and without syncs; neither setting
         // stays with the file, so the journal is opened later exactly as the program opens it.
         db.exec(u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536"_s);

@@ -118,7 +118,10 @@ void createJournal(const QString& path) {
     }
 }
 
-sqlite::Database openJournal(const QString& path) {
+namespace {
+
+// What the program and every reader say about a path before the engine opens it.
+void checkJournalPath(const QString& path) {
     // Looked at before the engine opens it: the engine would block on a FIFO, call a device an
     // I/O error, and take an empty file for an empty database.
     struct stat st {};
@@ -148,13 +151,23 @@ sqlite::Database openJournal(const QString& path) {
             u"across with:\nvelmora-journal import %2 %3"_s.arg(
                 path, shellQuoted(folder + u"old.mdb"_s), shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder)));
     }
+}
+
+// Settings for a file that someone else may have made, and a wait for a second program on it.
+void guard(sqlite3* h) {
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_busy_timeout(h, static_cast<int>(kBusyTimeout.count()));
+}
+
+} // namespace
+
+sqlite::Database openJournal(const QString& path) {
+    checkJournalPath(path);
     try {
         auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadWrite);
-        sqlite3* h = db.handle();
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-        sqlite3_busy_timeout(h, static_cast<int>(kBusyTimeout.count()));
+        guard(db.handle());
         // FULL syncs the rollback journal and the file, then deletes the journal without syncing
         // the folder: after a power cut the journal can come back and roll back an entry the user
         // saw stored. EXTRA syncs the folder after the delete.
@@ -163,6 +176,34 @@ sqlite::Database openJournal(const QString& path) {
     } catch (const Error& e) {
         throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
     }
+}
+
+sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns) {
+    checkJournalPath(path);
+    try {
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
+        guard(db.handle());
+        db.exec(u"PRAGMA query_only = ON"_s);
+        std::vector<JournalColumn> found = checkJournalColumns(db);
+        if (columns != nullptr) {
+            *columns = std::move(found);
+        }
+        return db;
+    } catch (const Error& e) {
+        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+    }
+}
+
+std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db) {
+    // One statement that reads every table's columns: a file that is no database, or whose
+    // schema is damaged, fails here rather than at some later step.
+    sqlite::Statement stmt(db, u"SELECT m.name, p.name, p.type FROM sqlite_schema AS m "
+                               u"JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
+    std::vector<JournalColumn> columns;
+    while (stmt.step()) {
+        columns.push_back(JournalColumn{stmt.text(0), stmt.text(1), stmt.text(2)});
+    }
+    return columns;
 }
 
 bool journalIsReadOnly(const sqlite::Database& db, const QString& path) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <vector>
 
 namespace velmora::store {
 
@@ -30,6 +31,20 @@ QString initCommand(const QString& folder);
 // (see the source for why FULL is not enough). Anything at the path that is not a regular,
 // non-empty file fails here with a message that says what it is, without being opened.
 sqlite::Database openJournal(const QString& path);
+
+struct JournalColumn {
+    QString table;
+    QString name;
+    QString declaredType;
+};
+
+// Opens an existing journal for reading only (read-only open, query_only): it takes no write
+// lock and writes nothing. Checks the path and the file as the program does, with the same
+// messages; `columns`, when given, receives every table's columns as the check read them.
+sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns = nullptr);
+
+// Every table's columns in one statement, which makes every unusable file fail here.
+std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db);
 
 // True when the journal can take no writes: a read-only file, or a folder where the engine
 // cannot make its rollback journal. Decided without a lock and without writing anything, so

@@ -18,3 +18,7 @@ CREATE TABLE Events (
           CONSTRAINT "Date is not a day written as YYYY-MM-DD" CHECK (Date IS NULL OR (length(Date) = 10 AND Date IS date(Date, '+0 days'))),
     Note  TEXT
 );
+
+-- Reports read a period's entries day by day; with this index each read seeks to its days
+-- instead of scanning every entry. Add pays one more small B-tree insert for it.
+CREATE INDEX EventsByDate ON Events (Date);

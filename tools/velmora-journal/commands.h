@@ -15,6 +15,8 @@ struct Streams {
 
 int runInit(const QStringList& args, Streams io);
 int runImport(const QStringList& args, Streams io);
+int runReport(const QStringList& args, Streams io);
+int runExport(const QStringList& args, Streams io);
 
 // The folder velmora-journal lies in: where an installed velmora looks for its journal.
 QString ownFolder();

@@ -21,6 +21,8 @@ struct Command {
 const std::array kCommands{
     Command{u"init", u"make a new, empty journal", &velmora::tool::runInit},
     Command{u"import", u"bring in a journal kept in the old Access format", &velmora::tool::runImport},
+    Command{u"report", u"show the entries of a day, week or month with counts per theme", &velmora::tool::runReport},
+    Command{u"export", u"write entries as CSV, JSON Lines or an HTML page", &velmora::tool::runExport},
 };
 
 QString usage() {

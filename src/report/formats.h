@@ -1,0 +1,31 @@
+#pragma once
+
+#include "report/output.h"
+#include "report/period.h"
+#include "report/reader.h"
+
+#include <QDate>
+
+#include <memory>
+
+namespace velmora::report {
+
+// Takes the selected entries in the reader's order and writes one format.
+class EntryWriter {
+public:
+    virtual ~EntryWriter() = default;
+    virtual void begin() = 0;
+    virtual void entry(const Entry& e) = 0;
+    virtual void end() = 0;
+};
+
+// `format`: text, markdown, html (the report), csv or jsonl (one row per entry). `first` and
+// `last` are the days the HTML chart spans.
+std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, const ReadOptions& options, QDate first,
+                                        QDate last);
+
+// Reads the selected entries from `reader` and writes them to `device` in the options' format.
+// Returns how many unpaired surrogates were written as U+FFFD. Throws Error on a read or write failure.
+qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevice& device);
+
+} // namespace velmora::report

@@ -1,0 +1,291 @@
+#include "report/reader.h"
+
+#include "common/errors.h"
+#include "store/journalfile.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::report {
+
+namespace {
+
+// A chunk also ends once its notes hold this many code units, so a journal of huge notes
+// does not make one chunk hold the read lock, or the memory, for long.
+constexpr qsizetype kChunkUnits = 4 * 1024 * 1024;
+
+QString selectEntries(const QString& rest) {
+    return u"SELECT id, Theme, Date, Note FROM Events "_s + rest;
+}
+
+// Day number of a 'YYYY-MM-DD' text, for sorting; anything else sorts first.
+qint32 dayKey(QStringView date) {
+    if (date.size() != 10) {
+        return -1;
+    }
+    qint32 key = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            continue;
+        }
+        const char16_t c = date[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        key = key * 10 + static_cast<qint32>(c - u'0');
+    }
+    return key;
+}
+
+} // namespace
+
+QString Entry::themeLabel() const {
+    if (themeName) {
+        return *themeName;
+    }
+    if (themeId) {
+        return u"#%1"_s.arg(*themeId);
+    }
+    static const QString none = QString::fromUtf16(kNoTheme);
+    return none;
+}
+
+JournalReader::JournalReader(const QString& path) : db_(store::openJournalForReading(path, &columns_)) {
+    try {
+        const std::vector<store::JournalColumn>& columns = columns_;
+        const auto require = [&columns](const QString& table, std::initializer_list<QString> names) {
+            const auto ofTable = [&table](const store::JournalColumn& c) {
+                return c.table.compare(table, Qt::CaseInsensitive) == 0;
+            };
+            if (std::none_of(columns.begin(), columns.end(), ofTable)) {
+                throw EEngineError(u"The journal has no table '%1'"_s.arg(table));
+            }
+            for (const QString& name : names) {
+                if (std::none_of(columns.begin(), columns.end(), [&](const store::JournalColumn& c) {
+                        return ofTable(c) && c.name.compare(name, Qt::CaseInsensitive) == 0;
+                    })) {
+                    throw EEngineError(u"Table '%1' has no field '%2'"_s.arg(table, name));
+                }
+            }
+        };
+        require(u"Themes"_s, {u"id"_s, u"Name"_s});
+        require(u"Events"_s, {u"id"_s, u"Theme"_s, u"Date"_s, u"Note"_s});
+
+        // Themes is small: read whole, once, as the window does.
+        sqlite::Statement themes(db_, u"SELECT id, Name FROM Themes"_s);
+        while (themes.step()) {
+            if (!themes.isNull(0) && !themes_.contains(themes.int64(0))) {
+                themes_.insert(themes.int64(0), themes.isNull(1) ? QString() : themes.text(1));
+            }
+        }
+        sqlite::Statement last(db_, u"SELECT max(id) FROM Events"_s);
+        lastId_ = last.step() && !last.isNull(0) ? last.int64(0) : 0;
+
+        sqlite::Statement index(db_, u"SELECT 1 FROM pragma_index_list('Events') AS l "
+                                     u"JOIN pragma_index_xinfo(l.name) AS x "
+                                     u"WHERE l.partial = 0 AND x.seqno = 0 AND x.name = 'Date' COLLATE NOCASE "
+                                     u"AND x.coll = 'BINARY' AND x.desc = 0"_s);
+        dateIndex_ = index.step();
+    } catch (const Error& e) {
+        throw EEngineError(u"Cannot read the journal '%1': %2"_s.arg(path, e.message()));
+    }
+}
+
+bool JournalReader::hasThemeLabel(const QString& label) const {
+    if (label == QString::fromUtf16(kNoTheme)) {
+        return true;
+    }
+    return std::any_of(themes_.cbegin(), themes_.cend(), [&label](const QString& name) { return name == label; });
+}
+
+Entry JournalReader::entryFrom(const sqlite::Statement& stmt) {
+    Entry e;
+    e.id = stmt.int64(0);
+    if (!stmt.isNull(1)) {
+        e.themeId = stmt.int64(1);
+        const auto it = themes_.constFind(*e.themeId);
+        if (it != themes_.cend()) {
+            e.themeName = *it;
+        }
+    }
+    // Most rows share their day with the row before: share its text too.
+    const QString date = stmt.text(2);
+    e.date = date == lastDate_ ? lastDate_ : (lastDate_ = date);
+    e.note = stmt.text(3);
+    return e;
+}
+
+bool JournalReader::selected(const Selection& selection, const Entry& entry) const {
+    if (selection.theme && entry.themeLabel() != *selection.theme) {
+        return false;
+    }
+    return selection.search.isEmpty() || entry.note.contains(selection.search, Qt::CaseInsensitive);
+}
+
+std::optional<std::pair<QString, QString>> JournalReader::dateRange(const Selection& selection) {
+    QString first;
+    QString last;
+    if (dateIndex_) {
+        for (const auto& [order, target] : {std::pair{u"ASC"_s, &first}, std::pair{u"DESC"_s, &last}}) {
+            sqlite::Statement stmt(db_, u"SELECT Date FROM Events WHERE Date >= ?1 AND Date <= ?2 AND id <= ?3 "
+                                        u"ORDER BY Date %1 LIMIT 1"_s.arg(order));
+            stmt.bindText(1, selection.from);
+            stmt.bindText(2, selection.to);
+            stmt.bindInteger(3, lastId_);
+            if (stmt.step()) {
+                *target = stmt.text(0);
+            }
+        }
+    } else {
+        sqlite::Statement window(db_, u"SELECT min(Date), max(Date) FROM Events WHERE id > ?1 AND id <= ?2 "
+                                      u"AND Date >= ?3 AND Date <= ?4"_s);
+        const qint64 step = std::max<qint64>(chunkRows_, 1) * 20;
+        for (qint64 from = 0; from < lastId_; from += step) {
+            window.bindInteger(1, from);
+            window.bindInteger(2, std::min(from + step, lastId_));
+            window.bindText(3, selection.from);
+            window.bindText(4, selection.to);
+            auto done = qScopeGuard([&window] { window.reset(); });
+            if (window.step() && !window.isNull(0)) {
+                const QString low = window.text(0);
+                const QString high = window.text(1);
+                if (first.isNull() || low < first) {
+                    first = low;
+                }
+                if (last.isNull() || high > last) {
+                    last = high;
+                }
+            }
+        }
+    }
+    if (first.isNull() || last.isNull()) {
+        return std::nullopt;
+    }
+    return std::pair{first, last};
+}
+
+void JournalReader::read(const Selection& selection, const std::function<void(const Entry&)>& sink) {
+    if (lastId_ <= 0 || selection.from > selection.to) {
+        return;
+    }
+    if (dateIndex_) {
+        readByIndex(selection, sink);
+    } else {
+        readByScan(selection, sink);
+    }
+}
+
+// Keyset chunks over the index: the rest of the current day after the last id, then the days
+// after it. Each chunk is one short query that ends before its rows are handed on.
+void JournalReader::readByIndex(const Selection& selection, const std::function<void(const Entry&)>& sink) {
+    sqlite::Statement sameDay(db_, selectEntries(u"WHERE Date = ?1 AND id > ?2 AND id <= ?3 ORDER BY id LIMIT ?4"_s));
+    sqlite::Statement laterDays(
+        db_, selectEntries(u"WHERE Date > ?1 AND Date <= ?2 AND id <= ?3 ORDER BY Date, id LIMIT ?4"_s));
+    QString day = selection.from;
+    qint64 after = 0;
+    std::vector<Entry> chunk;
+    bool sameDayNext = true;
+    for (;;) {
+        sqlite::Statement& stmt = sameDayNext ? sameDay : laterDays;
+        stmt.bindText(1, day);
+        if (sameDayNext) {
+            stmt.bindInteger(2, after);
+        } else {
+            stmt.bindText(2, selection.to);
+        }
+        stmt.bindInteger(3, lastId_);
+        stmt.bindInteger(4, chunkRows_);
+        chunk.clear();
+        qsizetype units = 0;
+        {
+            auto done = qScopeGuard([&stmt] { stmt.reset(); });
+            while (units < kChunkUnits && stmt.step()) {
+                chunk.push_back(entryFrom(stmt));
+                units += chunk.back().note.size();
+            }
+        }
+        const bool full = units >= kChunkUnits || chunk.size() >= static_cast<std::size_t>(chunkRows_);
+        if (!chunk.empty()) {
+            day = chunk.back().date;
+            after = chunk.back().id;
+        }
+        for (const Entry& e : chunk) {
+            if (selected(selection, e)) {
+                sink(e);
+            }
+        }
+        if (full) {
+            sameDayNext = true;
+        } else if (sameDayNext) {
+            sameDayNext = false;
+        } else {
+            return; // the later days ran out
+        }
+    }
+}
+
+// Without an index on Date: the keys of the period's entries are gathered in id windows, each a
+// short query, sorted by day, and the entries then read by id in short read transactions.
+void JournalReader::readByScan(const Selection& selection, const std::function<void(const Entry&)>& sink) {
+    struct Key {
+        qint32 day;
+        qint64 id;
+    };
+    std::vector<Key> keys;
+    {
+        sqlite::Statement window(db_, u"SELECT id, Date FROM Events WHERE id > ?1 AND id <= ?2 "
+                                      u"AND Date >= ?3 AND Date <= ?4"_s);
+        const qint64 step = std::max<qint64>(chunkRows_, 1) * 20;
+        for (qint64 from = 0; from < lastId_; from += step) {
+            window.bindInteger(1, from);
+            window.bindInteger(2, std::min(from + step, lastId_));
+            window.bindText(3, selection.from);
+            window.bindText(4, selection.to);
+            auto done = qScopeGuard([&window] { window.reset(); });
+            while (window.step()) {
+                keys.push_back(Key{dayKey(window.text(1)), window.int64(0)});
+            }
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.id < b.id; });
+    sqlite::Statement one(db_, selectEntries(u"WHERE id = ?1"_s));
+    std::vector<Entry> chunk;
+    for (std::size_t at = 0; at < keys.size();) {
+        chunk.clear();
+        qsizetype units = 0;
+        // One read transaction per chunk: the lock is taken once for its lookups, and let go
+        // before the chunk is handed on.
+        db_.exec(u"BEGIN"_s);
+        try {
+            for (; at < keys.size() && units < kChunkUnits && chunk.size() < static_cast<std::size_t>(chunkRows_);
+                 ++at) {
+                one.bindInteger(1, keys[at].id);
+                auto done = qScopeGuard([&one] { one.reset(); });
+                if (one.step()) {
+                    chunk.push_back(entryFrom(one));
+                    units += chunk.back().note.size();
+                }
+            }
+        } catch (const Error&) {
+            try {
+                db_.exec(u"ROLLBACK"_s);
+            } catch (const Error&) {
+                // The read error above is the one worth telling.
+            }
+            throw;
+        }
+        db_.exec(u"COMMIT"_s);
+        for (const Entry& e : chunk) {
+            if (selected(selection, e)) {
+                sink(e);
+            }
+        }
+    }
+}
+
+} // namespace velmora::report

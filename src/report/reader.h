@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/journalfile.h"
+#include "store/sqlite.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velmora::report {
+
+// The theme box's text for an entry filed under no theme.
+inline constexpr char16_t kNoTheme[] = u"Без темы";
+
+struct Entry {
+    qint64 id = 0;
+    std::optional<qint64> themeId;
+    // The stored theme's name; empty when the entry has no theme or its theme is not in Themes.
+    std::optional<QString> themeName;
+    QString date;
+    QString note;
+
+    // What a report shows: the theme's name, "Без темы", or "#17" for a theme id that names no
+    // stored theme (a journal edited by hand), so such an entry is not mistaken for one without a theme.
+    QString themeLabel() const;
+};
+
+struct Selection {
+    QString from; // first day, 'YYYY-MM-DD', inclusive
+    QString to;   // last day, inclusive
+    // Entries whose theme label is exactly this text (so "Без темы" selects entries without a theme).
+    std::optional<QString> theme;
+    // Entries whose note holds this text, letter case ignored.
+    QString search;
+};
+
+// A journal opened for reading only. Entries are read by date, then by id, in short queries of a
+// bounded number of rows: the read lock is held for one chunk at a time and never while the
+// caller writes its output, so a window adding entries waits on a report no longer than one chunk.
+class JournalReader {
+public:
+    // Throws EEngineError with the program's messages for a missing, broken or foreign file.
+    explicit JournalReader(const QString& path);
+
+    bool hasThemeLabel(const QString& label) const;
+    // True when an index on Events(Date) lets each chunk seek to its rows.
+    bool usesDateIndex() const noexcept { return dateIndex_; }
+    void setChunkRows(int rows) { chunkRows_ = rows; }
+
+    // The first and last day with a selected entry's date, for a chart's span; nullopt when none.
+    std::optional<std::pair<QString, QString>> dateRange(const Selection& selection);
+
+    // Calls `sink` for each selected entry, oldest day first, entries of a day by id. Entries
+    // added after the reader opened are left out, so the result is the journal as it was then.
+    void read(const Selection& selection, const std::function<void(const Entry&)>& sink);
+
+private:
+    void readByIndex(const Selection& selection, const std::function<void(const Entry&)>& sink);
+    void readByScan(const Selection& selection, const std::function<void(const Entry&)>& sink);
+    bool selected(const Selection& selection, const Entry& entry) const;
+    Entry entryFrom(const sqlite::Statement& stmt);
+
+    std::vector<store::JournalColumn> columns_;
+    sqlite::Database db_;
+    QHash<qint64, QString> themes_;
+    qint64 lastId_ = 0;
+    bool dateIndex_ = false;
+    int chunkRows_ = 256;
+    QString lastDate_;
+};
+
+} // namespace velmora::report

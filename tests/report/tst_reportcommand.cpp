@@ -1,0 +1,494 @@
+// velmora-journal report and export as a user runs them, on a journal made in the test.
+#include "reportfixture.h"
+
+#include "common/errors.h"
+#include "store/sqlite.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Run {
+    int code;
+    QByteArray out;
+    QString err;
+};
+
+Run runTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments);
+    if (!tool.waitForFinished(30000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {-1, {}, u"timed out"_s};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// Runs a Python program with `input` on its standard input; its output, or a failure.
+QByteArray runPython(const QString& program, const QByteArray& input) {
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    if (python.isEmpty()) {
+        qWarning("python3 is missing");
+        return {};
+    }
+    QProcess process;
+    process.start(python, {u"-c"_s, program});
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning("%s", process.readAllStandardError().constData());
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+QString weekOf(QDate day) {
+    return u"week %1 to %2"_s.arg(day.addDays(1 - day.dayOfWeek()).toString(u"yyyy-MM-dd"_s),
+                                  day.addDays(7 - day.dayOfWeek()).toString(u"yyyy-MM-dd"_s));
+}
+
+// The message the window shows for the same file, so the tool can be held to it.
+QString programMessage(const QString& folder) {
+    velmora::test::JournalComponents components(folder);
+    try {
+        components.open();
+    } catch (const velmora::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestReportCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { fillFixture(journal_); }
+
+    // The report as it reads, exact to the character.
+    void reportText_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("week, text") << QStringList{u"--week"_s, u"2026-12-16"_s}
+                                    << u"# Journal: week 2026-12-14 to 2026-12-20\n"
+                                       "\n"
+                                       "## 2026-12-14, Monday\n"
+                                       "\n"
+                                       "- Проект: Отчёт за неделю\n"
+                                       "- Без темы: Ёлка 😀 на складе\n"
+                                       "- #99: Тема пропала\n"
+                                       "\n"
+                                       "3 entries: #99 (1), Без темы (1), Проект (1)\n"
+                                       "\n"
+                                       "## 2026-12-20, Sunday\n"
+                                       "\n"
+                                       "- Склад <b>&</b>: CSV, \"кавычки\"\n"
+                                       "\n"
+                                       "  после пустой строки\n"
+                                       "\n"
+                                       "1 entry: Склад <b>&</b> (1)\n"
+                                       "\n"
+                                       "## Totals\n"
+                                       "\n"
+                                       "4 entries on 2 days.\n"
+                                       "\n"
+                                       "- #99: 1\n"
+                                       "- Без темы: 1\n"
+                                       "- Проект: 1\n"
+                                       "- Склад <b>&</b>: 1\n"_s;
+        QTest::newRow("week, markdown") << QStringList{u"--format"_s, u"markdown"_s, u"--week"_s, u"2026-12-20"_s}
+                                        << u"# Journal: week 2026-12-14 to 2026-12-20\n"
+                                           "\n"
+                                           "## 2026-12-14, Monday\n"
+                                           "\n"
+                                           "- **Проект**: Отчёт за неделю\n"
+                                           "- **Без темы**: Ёлка 😀 на складе\n"
+                                           "- **\\#99**: Тема пропала\n"
+                                           "\n"
+                                           "3 entries: \\#99 (1), Без темы (1), Проект (1)\n"
+                                           "\n"
+                                           "## 2026-12-20, Sunday\n"
+                                           "\n"
+                                           "- **Склад \\<b\\>\\&\\</b\\>**: CSV, \"кавычки\"\n"
+                                           "\n"
+                                           "  после пустой строки\n"
+                                           "\n"
+                                           "1 entry: Склад \\<b\\>\\&\\</b\\> (1)\n"
+                                           "\n"
+                                           "## Totals\n"
+                                           "\n"
+                                           "4 entries on 2 days.\n"
+                                           "\n"
+                                           "- \\#99: 1\n"
+                                           "- Без темы: 1\n"
+                                           "- Проект: 1\n"
+                                           "- Склад \\<b\\>\\&\\</b\\>: 1\n"_s;
+        QTest::newRow("day, CR LF note, markdown line break")
+            << QStringList{u"--day"_s, u"2026-12-01"_s, u"--format"_s, u"markdown"_s}
+            << u"# Journal: 2026-12-01\n"
+               "\n"
+               "## 2026-12-01, Tuesday\n"
+               "\n"
+               "- **Клиент**: Строка 1\\\n"
+               "  Строка 2\n"
+               "- **Без темы**: Задним числом\n"
+               "\n"
+               "2 entries: Без темы (1), Клиент (1)\n"
+               "\n"
+               "## Totals\n"
+               "\n"
+               "2 entries on 1 day.\n"
+               "\n"
+               "- Без темы: 1\n"
+               "- Клиент: 1\n"_s;
+        QTest::newRow("theme and search filters")
+            << QStringList{u"--from"_s,  u"2026-11-01"_s, u"--to"_s,     u"2027-12-31"_s,
+                           u"--theme"_s, u"Проект"_s,     u"--search"_s, u"НЕДЕЛ"_s}
+            << u"# Journal: 2026-11-01 to 2027-12-31\n"
+               "\n"
+               "Only theme «Проект» and notes holding «НЕДЕЛ».\n"
+               "\n"
+               "## 2026-12-14, Monday\n"
+               "\n"
+               "- Проект: Отчёт за неделю\n"
+               "\n"
+               "1 entry: Проект (1)\n"
+               "\n"
+               "## 2026-12-21, Monday\n"
+               "\n"
+               "- Проект: Следующая неделя\n"
+               "\n"
+               "1 entry: Проект (1)\n"
+               "\n"
+               "## Totals\n"
+               "\n"
+               "2 entries on 2 days.\n"
+               "\n"
+               "- Проект: 2\n"_s;
+        QTest::newRow("empty month") << QStringList{u"--month"_s, u"2026-10"_s}
+                                     << u"# Journal: 2026-10\n"
+                                        "\n"
+                                        "No entries.\n"
+                                        "\n"
+                                        "## Totals\n"
+                                        "\n"
+                                        "0 entries on 0 days.\n"_s;
+    }
+    void reportText() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const Run run = runTool(QStringList{u"report"_s} + arguments + QStringList{journal_.folder()});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QCOMPARE(QString::fromUtf8(run.out), expected);
+    }
+
+    // Without a period, the week holding today.
+    void defaultIsThisWeek() {
+        const Run plain = runTool({u"report"_s, journal_.folder()});
+        const Run week = runTool({u"report"_s, u"--week"_s, journal_.folder()});
+        QCOMPARE(plain.code, 0);
+        QVERIFY(plain.out.startsWith(u"# Journal: %1\n"_s.arg(weekOf(QDate::currentDate())).toUtf8()));
+        QCOMPARE(plain.out, week.out);
+    }
+
+    // Which entries each period and filter selects, in order (by day, then id).
+    void selection_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("day") << QStringList{u"--day"_s, u"2026-12-14"_s} << QList<qint64>{3, 4, 5};
+        QTest::newRow("week of a Monday") << QStringList{u"--week"_s, u"2026-11-30"_s} << QList<qint64>{1, 2, 9};
+        QTest::newRow("week of a Sunday") << QStringList{u"--week"_s, u"2026-12-20"_s} << QList<qint64>{3, 4, 5, 6};
+        QTest::newRow("month") << QStringList{u"--month"_s, u"2026-12"_s} << QList<qint64>{2, 9, 3, 4, 5, 6, 7};
+        QTest::newRow("month=") << QStringList{u"--month=2027-01"_s} << QList<qint64>{8};
+        QTest::newRow("from to") << QStringList{u"--from"_s, u"2026-11-30"_s, u"--to"_s, u"2026-12-01"_s}
+                                 << QList<qint64>{1, 2, 9};
+        QTest::newRow("all") << QStringList{u"--all"_s} << QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("theme") << QStringList{u"--all"_s, u"--theme"_s, u"Клиент"_s} << QList<qint64>{2, 8};
+        QTest::newRow("no theme") << QStringList{u"--all"_s, u"--theme"_s, u"Без темы"_s} << QList<qint64>{9, 4};
+        QTest::newRow("theme with markup")
+            << QStringList{u"--all"_s, u"--theme"_s, u"Склад <b>&</b>"_s} << QList<qint64>{6};
+        QTest::newRow("search, Cyrillic case") << QStringList{u"--all"_s, u"--search"_s, u"ёЛКА"_s} << QList<qint64>{4};
+        QTest::newRow("search, emoji") << QStringList{u"--all"_s, u"--search"_s, u"😀"_s} << QList<qint64>{4};
+        QTest::newRow("search, across a line break")
+            << QStringList{u"--all"_s, u"--search"_s, u"строка 1\r\nстрока"_s} << QList<qint64>{2};
+        QTest::newRow("search, SQL is text")
+            << QStringList{u"--all"_s, u"--search"_s, u"%' OR 1=1 --"_s} << QList<qint64>{};
+        QTest::newRow("theme and search")
+            << QStringList{u"--month"_s, u"2026-12"_s, u"--theme"_s, u"Проект"_s, u"--search"_s, u"следующая"_s}
+            << QList<qint64>{7};
+    }
+    void selection() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<qint64>, ids);
+        const Run run = runTool(QStringList{u"export"_s, u"--format"_s, u"jsonl"_s, journal_.folder()} + arguments);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QList<qint64> read;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (!line.isEmpty()) {
+                read << QJsonDocument::fromJson(line).object().value(u"id"_s).toInteger();
+            }
+        }
+        QCOMPARE(read, ids);
+    }
+
+    // Each line is one JSON object with exactly the entry's values.
+    void jsonLines() {
+        const Run run = runTool({u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, journal_.folder()});
+        QCOMPARE(run.code, 0);
+        QList<QByteArray> lines = run.out.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.size(), 9);
+        for (const QByteArray& line : lines) {
+            QJsonParseError error{};
+            const QJsonObject o = QJsonDocument::fromJson(line, &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(o.keys(), (QStringList{u"date"_s, u"id"_s, u"note"_s, u"theme"_s, u"theme_id"_s}));
+            const auto& e =
+                velmora::test::fixtureEntries().at(static_cast<std::size_t>(o.value(u"id"_s).toInteger() - 1));
+            QCOMPARE(o.value(u"date"_s).toString(), e.date);
+            QCOMPARE(o.value(u"note"_s).toString(), e.note);
+            if (e.theme) {
+                QCOMPARE(o.value(u"theme_id"_s).toInteger(), *e.theme);
+            } else {
+                QVERIFY(o.value(u"theme_id"_s).isNull());
+            }
+            if (e.theme && *e.theme <= 3) {
+                QCOMPARE(o.value(u"theme"_s).toString(),
+                         velmora::test::fixtureThemes().at(static_cast<std::size_t>(*e.theme - 1)));
+            } else {
+                QVERIFY2(o.value(u"theme"_s).isNull(), line.constData());
+            }
+        }
+    }
+
+    // The file that Python's csv module reads back gives every value exactly, CR LF included.
+    void csvRoundTrip() {
+        QTemporaryDir out;
+        const QString file = out.filePath(u"entries.csv"_s);
+        const Run run = runTool({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s, u"-o"_s, file, journal_.folder()});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.isEmpty());
+        const QByteArray parsed =
+            runPython(u"import csv, json, sys\n"
+                      "with open(sys.stdin.readline().strip(), newline='', encoding='utf-8') as f:\n"
+                      "    print(json.dumps(list(csv.reader(f, strict=True))))\n"_s,
+                      file.toUtf8() + '\n');
+        QVERIFY(!parsed.isEmpty());
+        const QJsonArray rows = QJsonDocument::fromJson(parsed).array();
+        QCOMPARE(rows.size(), 10);
+        QCOMPARE(rows.at(0).toArray().toVariantList(), (QVariantList{u"id"_s, u"date"_s, u"theme"_s, u"note"_s}));
+        const QList<qint64> order{1, 2, 9, 3, 4, 5, 6, 7, 8};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const auto& e = velmora::test::fixtureEntries().at(static_cast<std::size_t>(order[i] - 1));
+            const QString theme = !e.theme ? QString()
+                                  : *e.theme <= 3
+                                      ? velmora::test::fixtureThemes().at(static_cast<std::size_t>(*e.theme - 1))
+                                      : u"#%1"_s.arg(*e.theme);
+            QCOMPARE(rows.at(i + 1).toArray().toVariantList(),
+                     (QVariantList{QString::number(e.id), e.date, theme, e.note}));
+        }
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        QVERIFY(bytes.readAll().startsWith("id,date,theme,note\r\n1,2026-11-30,"));
+    }
+
+    // One page that needs nothing from outside: no scripts, no links, no fetches; the markup is balanced
+    // and the journal's text is escaped.
+    void htmlPage() {
+        const Run run = runTool({u"export"_s, u"--format"_s, u"html"_s, u"--month"_s, u"2026-12"_s, journal_.folder()});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        const QString page = QString::fromUtf8(run.out);
+        QVERIFY(page.startsWith(u"<!DOCTYPE html>\n"_s));
+        QVERIFY(page.contains(u"<svg xmlns=\"http://www.w3.org/2000/svg\""_s));
+        QCOMPARE(page.count(u"://"_s), 1); // the SVG namespace names, never fetches
+        for (const QString& outside : {u"<script"_s, u"src="_s, u"<link"_s, u"url("_s, u"@import"_s}) {
+            QVERIFY2(!page.contains(outside, Qt::CaseInsensitive), qPrintable(outside));
+        }
+        QVERIFY(page.contains(u"Склад &lt;b&gt;&amp;&lt;/b&gt;"_s));
+        QVERIFY(!page.contains(u"<b>"_s));
+        QVERIFY(page.contains(u"CSV, &quot;кавычки&quot;\n\nпосле пустой строки"_s));
+        QCOMPARE(page.count(u"<section class=\"day\">"_s), 4);
+        QVERIFY(page.contains(u"Entries per theme per day"_s));
+        // One bar per day and theme: 7 entries on 4 days, no two of a theme on one day.
+        QCOMPARE(page.count(u"<rect "_s), 7);
+        const QByteArray check =
+            runPython(u"import sys\n"
+                      "from html.parser import HTMLParser\n"
+                      "void = {'meta', 'br', 'img', 'input', 'link', 'hr', 'line', 'rect'}\n"
+                      "class P(HTMLParser):\n"
+                      "    def __init__(self):\n"
+                      "        super().__init__(); self.stack = []; self.bad = []\n"
+                      "    def handle_starttag(self, tag, attrs):\n"
+                      "        if tag not in void: self.stack.append(tag)\n"
+                      "    def handle_startendtag(self, tag, attrs): pass\n"
+                      "    def handle_endtag(self, tag):\n"
+                      "        if tag in void: return\n"
+                      "        if not self.stack or self.stack[-1] != tag: self.bad.append(tag)\n"
+                      "        else: self.stack.pop()\n"
+                      "p = P(); p.feed(sys.stdin.read()); p.close()\n"
+                      "print('ok' if not p.stack and not p.bad else 'unbalanced %r %r' % (p.stack, p.bad))\n"_s,
+                      run.out);
+        QCOMPARE(check.trimmed(), QByteArray("ok"));
+
+        // A week's chart keeps its empty days; the chart of every entry spans only the days that hold one.
+        const QString week = QString::fromUtf8(
+            runTool({u"export"_s, u"--format"_s, u"html"_s, u"--week"_s, u"2026-12-02"_s, journal_.folder()}).out);
+        QCOMPARE(week.count(u"text-anchor=\"middle\""_s), 7);
+        const QString all =
+            QString::fromUtf8(runTool({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s, journal_.folder()}).out);
+        QVERIFY(all.contains(u"Entries per theme per day"_s));
+        QVERIFY(all.contains(u"<title>2026-11-30: Проект, 1</title>"_s));
+    }
+
+    // UTF-8 cannot carry an unpaired surrogate: it comes out as U+FFFD and the user is told how many.
+    void unpairedSurrogate() {
+        velmora::test::JournalFixture journal;
+        {
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+            velmora::test::addEntry(db, std::nullopt, u"2026-12-14"_s,
+                                    u"a"_s + QChar(0xD83D) + u"b"_s + QChar(0xDE00) + u"😀"_s);
+        }
+        for (const QString& format : {u"csv"_s, u"jsonl"_s, u"html"_s}) {
+            const Run run = runTool({u"export"_s, u"--format"_s, format, u"--all"_s, journal.folder()});
+            QCOMPARE(run.code, 0);
+            QVERIFY2(run.err.contains(u"warning: 2 unpaired surrogate"_s), qPrintable(run.err));
+            QVERIFY(QString::fromUtf8(run.out).contains(u"a\uFFFDb\uFFFD😀"_s));
+        }
+        const Run clean = runTool({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s, journal_.folder()});
+        QCOMPARE(clean.err, QString());
+    }
+
+    // A report runs while another program holds a write transaction, and leaves its row alone.
+    void besideAWriter() {
+        auto writer = velmora::sqlite::Database::open(journal_.path(), velmora::sqlite::OpenMode::ReadWrite);
+        writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'pending')"_s);
+        const Run run = runTool({u"report"_s, u"--day"_s, u"2026-12-14"_s, journal_.folder()});
+        writer.exec(u"ROLLBACK"_s);
+        QCOMPARE(run.code, 0);
+        QVERIFY(QString::fromUtf8(run.out).contains(u"3 entries"_s));
+        QVERIFY(!QString::fromUtf8(run.out).contains(u"pending"_s));
+    }
+
+    void exitCodes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        const QString folder = journal_.folder();
+        QTest::newRow("report help") << QStringList{u"report"_s, u"--help"_s} << 0
+                                     << u"Usage: velmora-journal report"_s;
+        QTest::newRow("export help") << QStringList{u"export"_s, u"-h"_s} << 0 << u"Usage: velmora-journal export"_s;
+        QTest::newRow("no such day") << QStringList{u"report"_s, u"--day"_s, u"2026-02-30"_s, folder} << 2
+                                     << u"--day: '2026-02-30' is not a day"_s;
+        QTest::newRow("day without value") << QStringList{u"report"_s, u"--day"_s} << 2 << u"--day needs a value"_s;
+        QTest::newRow("no such month") << QStringList{u"report"_s, u"--month=2026-13"_s, folder} << 2
+                                       << u"'2026-13' is not a month"_s;
+        QTest::newRow("from after to") << QStringList{u"report"_s, u"--from"_s,     u"2026-12-20"_s,
+                                                      u"--to"_s,   u"2026-12-01"_s, folder}
+                                       << 2 << u"--from 2026-12-20 is after --to 2026-12-01"_s;
+        QTest::newRow("from alone") << QStringList{u"report"_s, u"--from"_s, u"2026-12-20"_s, folder} << 2
+                                    << u"--from and --to go together"_s;
+        QTest::newRow("two periods") << QStringList{u"report"_s, u"--week"_s, u"--month"_s, folder} << 2
+                                     << u"choose one period"_s;
+        QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проект"_s, folder} << 2
+                                       << u"the journal has no theme «проект»"_s;
+        QTest::newRow("unknown option") << QStringList{u"report"_s, u"--weak"_s, folder} << 2
+                                        << u"unknown option '--weak'"_s;
+        QTest::newRow("two folders") << QStringList{u"report"_s, folder, folder} << 2 << u"one folder only"_s;
+        QTest::newRow("report format") << QStringList{u"report"_s, u"--format"_s, u"csv"_s, folder} << 2
+                                       << u"'csv' is not one of text, markdown"_s;
+        QTest::newRow("export without format") << QStringList{u"export"_s, folder} << 2 << u"--format is needed"_s;
+        QTest::newRow("export over the journal")
+            << QStringList{u"export"_s, u"--format"_s, u"csv"_s, u"-o"_s, journal_.path(), folder} << 2
+            << u"is the journal itself"_s;
+        QTest::newRow("export into a missing folder")
+            << QStringList{u"export"_s, u"--format"_s, u"csv"_s, u"-o"_s, u"/no/such/folder/x.csv"_s, folder} << 1
+            << u"Cannot write '/no/such/folder/x.csv'"_s;
+    }
+    void exitCodes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        const Run run = runTool(arguments);
+        QVERIFY2((QString::fromUtf8(run.out) + run.err).contains(says), qPrintable(run.err));
+        QCOMPARE(run.code, code);
+        if (code != 0) {
+            QVERIFY(run.out.isEmpty());
+        }
+        QCOMPARE(journal_.count(u"Events"_s), 9);
+    }
+
+    // A failed write is a failure: a full disk gives exit code 1 and says so.
+    void fullDisk() {
+        QProcess tool;
+        tool.setStandardOutputFile(u"/dev/full"_s);
+        tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL),
+                   {u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, journal_.folder()});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(u"Cannot write the output"_s));
+    }
+
+    // A journal the window cannot open gets the window's own message here, with exit code 1.
+    void unusableJournal_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << u"missing"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+        QTest::newRow("not a database") << u"garbage"_s;
+        QTest::newRow("truncated") << u"truncated"_s;
+        QTest::newRow("no Events table") << u"no events"_s;
+        QTest::newRow("an Access journal") << u"access"_s;
+    }
+    void unusableJournal() {
+        QFETCH(QString, kind);
+        velmora::test::JournalFixture journal(kind == u"truncated"_s || kind == u"no events"_s);
+        const QString path = journal.path();
+        if (kind == u"folder"_s) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"garbage"_s) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (kind == u"truncated"_s) {
+            fillFixture(journal);
+            QVERIFY(QFile::resize(path, 3000));
+        } else if (kind == u"no events"_s) {
+            journal.exec(u"DROP TABLE Events"_s);
+        } else if (kind == u"access"_s) {
+            const QString fixture = QString::fromUtf8(VELMORA_FIXTURES) + u"/access-journal.mdb"_s;
+            if (!QFile::exists(fixture)) {
+                QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the "
+                      "clone)");
+            }
+            QVERIFY(QFile::link(fixture, path));
+        }
+        const QString message = programMessage(journal.folder());
+        QVERIFY(!message.isEmpty());
+        const Run run = runTool({u"report"_s, journal.folder()});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err + u" | "_s + message));
+        QVERIFY(run.out.isEmpty());
+    }
+
+private:
+    velmora::test::JournalFixture journal_;
+};
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "tst_reportcommand.moc"
