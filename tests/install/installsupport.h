@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the install tests: run a command, list what an install left, watch a started program.
 
+#include "support/processrun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,29 +13,6 @@
 #include <sys/types.h>
 
 namespace velmora::test {
-
-struct Run {
-    int code = -1; // -1: did not finish, or crashed
-    QString out;
-    QString err;
-};
-
-inline Run run(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run result;
-    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit) {
-        result.code = process.exitCode();
-    } else {
-        process.kill();
-        process.waitForFinished();
-    }
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
 
 inline QByteArray contents(const QString& path) {
     QFile file(path);

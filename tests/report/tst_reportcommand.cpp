@@ -1,5 +1,6 @@
 // velmora-journal report and export as a user runs them, on a journal made in the test.
 #include "reportfixture.h"
+#include "support/processrun.h"
 
 #include "common/errors.h"
 #include "store/sqlite.h"
@@ -26,15 +27,8 @@ struct Run {
 };
 
 Run runTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments);
-    if (!tool.waitForFinished(30000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {-1, {}, u"timed out"_s};
-    }
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
-            QString::fromUtf8(tool.readAllStandardError())};
+    const velmora::test::Run run = velmora::test::runTool(arguments);
+    return {run.code, run.outBytes, run.err};
 }
 
 // Runs a Python program with `input` on its standard input; its output, or a failure.

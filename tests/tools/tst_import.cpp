@@ -3,6 +3,7 @@
 #include "journalimport.h"
 #include "support/accesscopy.h"
 #include "support/journalfixture.h"
+#include "support/processrun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,13 +40,8 @@ Result runImport(const QString& source, const QString& folder, velmora::tool::Im
 }
 
 Result runTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments);
-    if (!tool.waitForFinished(30000)) {
-        return {-1, {}, {}};
-    }
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+    const velmora::test::Run run = velmora::test::runTool(arguments);
+    return {run.code, run.out, run.err};
 }
 
 QByteArray sha256(const QString& path) {

@@ -1,5 +1,6 @@
 // velmora-journal as a user runs it.
 #include "support/journalfixture.h"
+#include "support/processrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,21 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments);
-    if (!tool.waitForFinished(15000)) {
-        return {-1, {}, {}};
-    }
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
-}
+using velmora::test::Run;
+using velmora::test::runTool;
 
 } // namespace
 
