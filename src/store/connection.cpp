@@ -82,19 +82,9 @@ void TADOConnection::setConnected(bool connected) {
 }
 
 void TADOConnection::readSchema() {
-    // One statement that reads every table's columns: a file that is no database, or whose
-    // schema is damaged, fails here rather than at some later step.
-    // A column is the row id when it is the table's only key column and the key needed no index
-    // of its own: INT PRIMARY KEY, INTEGER PRIMARY KEY DESC and WITHOUT ROWID tables all get one.
-    sqlite::Statement stmt(
-        db_,
-        u"SELECT m.name, p.name, p.type, p.pk = 1 "
-        u"AND (SELECT count(*) FROM pragma_table_info(m.name) WHERE pk > 0) = 1 "
-        u"AND NOT EXISTS (SELECT 1 FROM pragma_index_list(m.name) WHERE origin = 'pk') "
-        u"FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
     schema_.clear();
-    while (stmt.step()) {
-        schema_[stmt.text(0).toCaseFolded()].push_back(Column{stmt.text(1), stmt.text(2), stmt.int64(3) != 0});
+    for (JournalColumn& c : checkJournalColumns(db_)) {
+        schema_[c.table.toCaseFolded()].push_back(Column{std::move(c.name), std::move(c.declaredType), c.rowId});
     }
     sqlite::Statement views(db_, u"SELECT name FROM sqlite_schema WHERE type = 'view'"_s);
     views_.clear();

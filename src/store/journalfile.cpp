@@ -197,11 +197,17 @@ sqlite::Database openJournalForReading(const QString& path, std::vector<JournalC
 std::vector<JournalColumn> checkJournalColumns(sqlite::Database& db) {
     // One statement that reads every table's columns: a file that is no database, or whose
     // schema is damaged, fails here rather than at some later step.
-    sqlite::Statement stmt(db, u"SELECT m.name, p.name, p.type FROM sqlite_schema AS m "
-                               u"JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
+    // A column is the row id when it is the table's only key column and the key needed no index
+    // of its own: INT PRIMARY KEY, INTEGER PRIMARY KEY DESC and WITHOUT ROWID tables all get one.
+    sqlite::Statement stmt(
+        db,
+        u"SELECT m.name, p.name, p.type, p.pk = 1 "
+        u"AND (SELECT count(*) FROM pragma_table_info(m.name) WHERE pk > 0) = 1 "
+        u"AND NOT EXISTS (SELECT 1 FROM pragma_index_list(m.name) WHERE origin = 'pk') "
+        u"FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"_s);
     std::vector<JournalColumn> columns;
     while (stmt.step()) {
-        columns.push_back(JournalColumn{stmt.text(0), stmt.text(1), stmt.text(2)});
+        columns.push_back(JournalColumn{stmt.text(0), stmt.text(1), stmt.text(2), stmt.int64(3) != 0});
     }
     return columns;
 }

@@ -36,6 +36,7 @@ struct JournalColumn {
     QString table;
     QString name;
     QString declaredType;
+    bool rowId = false; // the column is the table's row id (INTEGER PRIMARY KEY)
 };
 
 // Opens an existing journal for reading only (read-only open, query_only): it takes no write
