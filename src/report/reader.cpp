@@ -126,6 +126,25 @@ bool JournalReader::selected(const Selection& selection, const Entry& entry) con
     return selection.search.isEmpty() || entry.note.contains(selection.search, Qt::CaseInsensitive);
 }
 
+// Runs `columns` over the period's entries in id windows, each a short query of its own, so no
+// read lock is held for long on a journal without an index on Date.
+void JournalReader::scanIdWindows(const QString& columns, const Selection& selection,
+                                  const std::function<void(const sqlite::Statement&)>& eachRow) {
+    sqlite::Statement window(
+        db_, u"SELECT %1 FROM Events WHERE id > ?1 AND id <= ?2 AND Date >= ?3 AND Date <= ?4"_s.arg(columns));
+    const qint64 step = std::max<qint64>(chunkRows_, 1) * 20;
+    for (qint64 from = 0; from < lastId_; from += step) {
+        window.bindInteger(1, from);
+        window.bindInteger(2, std::min(from + step, lastId_));
+        window.bindText(3, selection.from);
+        window.bindText(4, selection.to);
+        auto done = qScopeGuard([&window] { window.reset(); });
+        while (window.step()) {
+            eachRow(window);
+        }
+    }
+}
+
 std::optional<std::pair<QString, QString>> JournalReader::dateRange(const Selection& selection) {
     QString first;
     QString last;
@@ -141,26 +160,19 @@ std::optional<std::pair<QString, QString>> JournalReader::dateRange(const Select
             }
         }
     } else {
-        sqlite::Statement window(db_, u"SELECT min(Date), max(Date) FROM Events WHERE id > ?1 AND id <= ?2 "
-                                      u"AND Date >= ?3 AND Date <= ?4"_s);
-        const qint64 step = std::max<qint64>(chunkRows_, 1) * 20;
-        for (qint64 from = 0; from < lastId_; from += step) {
-            window.bindInteger(1, from);
-            window.bindInteger(2, std::min(from + step, lastId_));
-            window.bindText(3, selection.from);
-            window.bindText(4, selection.to);
-            auto done = qScopeGuard([&window] { window.reset(); });
-            if (window.step() && !window.isNull(0)) {
-                const QString low = window.text(0);
-                const QString high = window.text(1);
-                if (first.isNull() || low < first) {
-                    first = low;
-                }
-                if (last.isNull() || high > last) {
-                    last = high;
-                }
+        scanIdWindows(u"min(Date), max(Date)"_s, selection, [&first, &last](const sqlite::Statement& row) {
+            if (row.isNull(0)) {
+                return;
             }
-        }
+            const QString low = row.text(0);
+            const QString high = row.text(1);
+            if (first.isNull() || low < first) {
+                first = low;
+            }
+            if (last.isNull() || high > last) {
+                last = high;
+            }
+        });
     }
     if (first.isNull() || last.isNull()) {
         return std::nullopt;
@@ -236,21 +248,9 @@ void JournalReader::readByScan(const Selection& selection, const std::function<v
         qint64 id;
     };
     std::vector<Key> keys;
-    {
-        sqlite::Statement window(db_, u"SELECT id, Date FROM Events WHERE id > ?1 AND id <= ?2 "
-                                      u"AND Date >= ?3 AND Date <= ?4"_s);
-        const qint64 step = std::max<qint64>(chunkRows_, 1) * 20;
-        for (qint64 from = 0; from < lastId_; from += step) {
-            window.bindInteger(1, from);
-            window.bindInteger(2, std::min(from + step, lastId_));
-            window.bindText(3, selection.from);
-            window.bindText(4, selection.to);
-            auto done = qScopeGuard([&window] { window.reset(); });
-            while (window.step()) {
-                keys.push_back(Key{dayKey(window.text(1)), window.int64(0)});
-            }
-        }
-    }
+    scanIdWindows(u"id, Date"_s, selection, [&keys](const sqlite::Statement& row) {
+        keys.push_back(Key{dayKey(row.text(1)), row.int64(0)});
+    });
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.id < b.id; });
     sqlite::Statement one(db_, selectEntries(u"WHERE id = ?1"_s));

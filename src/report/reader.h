@@ -60,6 +60,8 @@ public:
 private:
     void readByIndex(const Selection& selection, const std::function<void(const Entry&)>& sink);
     void readByScan(const Selection& selection, const std::function<void(const Entry&)>& sink);
+    void scanIdWindows(const QString& columns, const Selection& selection,
+                       const std::function<void(const sqlite::Statement&)>& eachRow);
     bool selected(const Selection& selection, const Entry& entry) const;
     Entry entryFrom(const sqlite::Statement& stmt);
 
