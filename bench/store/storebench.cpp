@@ -53,10 +53,7 @@ struct ProgramStore : JournalComponents {
         TTbl.setReadsRows(open != Open::TablesWithoutThemeRows);
         Connect.setConnectionString(buildConnectionString(folder));
         if (open != Open::NoTables) {
-            Connect.afterConnect = [this] {
-                TTbl.setActive(true);
-                ETbl.setActive(true);
-            };
+            Connect.afterConnect = [this] { openTables(); };
         }
     }
 };

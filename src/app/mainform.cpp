@@ -233,8 +233,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::ConnectAfterConnect() {
-    TTbl.setActive(true);
-    ETbl.setActive(true);
+    openTables();
     FillThemes();
 }
 

@@ -12,4 +12,9 @@ JournalComponents::JournalComponents()
     ETbl.setReadsRows(false);
 }
 
+void JournalComponents::openTables() {
+    TTbl.setActive(true);
+    ETbl.setActive(true);
+}
+
 } // namespace velmora::store

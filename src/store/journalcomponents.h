@@ -17,6 +17,9 @@ public:
     JournalComponents(const JournalComponents&) = delete;
     JournalComponents& operator=(const JournalComponents&) = delete;
 
+    // Opens Themes, then Events: the order the program opens them in once connected.
+    void openTables();
+
     TADOConnection Connect;
     TADOTable ETbl;
     TADOTable TTbl;

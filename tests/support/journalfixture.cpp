@@ -77,10 +77,7 @@ qint64 JournalFixture::count(const QString& table) const {
 
 JournalComponents::JournalComponents(const QString& folder) {
     Connect.setConnectionString(store::buildConnectionString(folder));
-    Connect.afterConnect = [this] {
-        TTbl.setActive(true);
-        ETbl.setActive(true);
-    };
+    Connect.afterConnect = [this] { openTables(); };
 }
 
 void JournalComponents::open() {
