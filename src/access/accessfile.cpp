@@ -1,5 +1,7 @@
 #include "access/accessfile.h"
 
+#include "common/accesssignature.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -76,15 +78,6 @@ QString decodeUtf16(const unsigned char* p, std::size_t n) {
 
 } // namespace
 
-bool hasAccessSignature(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray head = file.read(20);
-    return head.size() == 20 && head.at(0) == 0 &&
-           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
-}
 
 struct JournalReader::Impl {
     QString path;
@@ -96,7 +89,7 @@ struct JournalReader::Impl {
     std::vector<MdbField> fields;
 
     [[noreturn]] void damaged(const QString& what) const {
-        throw ReadError(u"'%1' is damaged: %2"_s.arg(fileName(path), what));
+        throw EFileError(u"'%1' is damaged: %2"_s.arg(fileName(path), what));
     }
 
     // Looks the table up in the catalog read once: libmdb's lookup by name reads the catalog again
@@ -116,7 +109,7 @@ struct JournalReader::Impl {
             }
             return table;
         }
-        throw ReadError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), QLatin1StringView(name)));
+        throw EFileError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), QLatin1StringView(name)));
     }
 
     ColumnRef column(MdbTableDef* table, const QString& name, std::initializer_list<int> kinds,
@@ -131,10 +124,10 @@ struct JournalReader::Impl {
                     return ColumnRef{int(i), kind};
                 }
             }
-            throw ReadError(u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), QString::fromUtf8(table->name),
+            throw EFileError(u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), QString::fromUtf8(table->name),
                                                                          name, kindName));
         }
-        throw ReadError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name,
+        throw EFileError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name,
                                                                                   QString::fromUtf8(table->name)));
     }
 
@@ -291,18 +284,18 @@ JournalReader::JournalReader(const QString& path) : d_(std::make_unique<Impl>())
     d_->path = path;
     const QFileInfo info(path);
     if (!info.exists()) {
-        throw ReadError(u"'%1' does not exist"_s.arg(path));
+        throw EFileError(u"'%1' does not exist"_s.arg(path));
     }
     if (!info.isFile()) {
-        throw ReadError(u"'%1' is not a file"_s.arg(path));
+        throw EFileError(u"'%1' is not a file"_s.arg(path));
     }
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
-        throw ReadError(u"'%1' cannot be read: %2"_s.arg(path, probe.errorString()));
+        throw EFileError(u"'%1' cannot be read: %2"_s.arg(path, probe.errorString()));
     }
     probe.close();
-    if (!hasAccessSignature(path)) {
-        throw ReadError(u"'%1' is not an Access database"_s.arg(path));
+    if (!fileHasAccessSignature(path)) {
+        throw EFileError(u"'%1' is not an Access database"_s.arg(path));
     }
     // An Access file is made of whole pages; anything else was cut short on the way.
     QFile head(path);

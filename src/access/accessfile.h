@@ -1,26 +1,15 @@
 #pragma once
 
+#include "common/errors.h"
+
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace velmora::access {
-
-// The file cannot be read as an Access journal. The message is fit for the user.
-class ReadError : public std::exception {
-public:
-    explicit ReadError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-    const QString& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
-};
 
 // A row of Themes as the file holds it; an empty optional is NULL.
 struct Theme {
@@ -36,15 +25,12 @@ struct Event {
     std::optional<QString> note;
 };
 
-// True when the file starts with the signature of an Access database (Jet or ACE).
-bool hasAccessSignature(const QString& path);
-
 // An Access journal (Jet 3, Jet 4 or later) opened for reading: its Themes and Events tables with
 // the columns id, Name and id, Theme, Date, Note. Texts come back as the file holds them, code unit
 // for code unit; the file is never written.
 class JournalReader {
 public:
-    // Throws ReadError when the file is missing, is no Access database, is damaged, or lacks a
+    // Throws EFileError when the file is missing, is no Access database, is damaged, or lacks a
     // table or column of the journal.
     explicit JournalReader(const QString& path);
     ~JournalReader();
@@ -58,7 +44,7 @@ public:
     // The number of entries the table's header counts.
     qint64 eventCount() const;
     // Calls `take` with each entry in the file's order, while it returns true.
-    // Throws ReadError when a row cannot be read or rows are missing.
+    // Throws EFileError when a row cannot be read or rows are missing.
     void readEvents(const std::function<bool(const Event&)>& take);
 
 private:

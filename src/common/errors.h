@@ -46,6 +46,13 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
+// A file given to a command cannot be read as what it should be (a damaged or foreign Access
+// journal, an unreadable source). The message names the file and says what is wrong.
+class EFileError : public Error {
+public:
+    using Error::Error;
+};
+
 // A value could not be converted, such as a date that does not exist.
 class EConvertError : public Error {
 public:

@@ -1,5 +1,7 @@
 #include "report/reader.h"
 
+#include "store/transaction.h"
+
 #include "common/errors.h"
 #include "store/journalfile.h"
 
@@ -260,26 +262,16 @@ void JournalReader::readByScan(const Selection& selection, const std::function<v
         qsizetype units = 0;
         // One read transaction per chunk: the lock is taken once for its lookups, and let go
         // before the chunk is handed on.
-        db_.exec(u"BEGIN"_s);
-        try {
-            for (; at < keys.size() && units < kChunkUnits && chunk.size() < static_cast<std::size_t>(chunkRows_);
-                 ++at) {
-                one.bindInteger(1, keys[at].id);
-                auto done = qScopeGuard([&one] { one.reset(); });
-                if (one.step()) {
-                    chunk.push_back(entryFrom(one));
-                    units += chunk.back().note.size();
-                }
+        sqlite::Transaction read(db_, sqlite::Transaction::Kind::Deferred);
+        for (; at < keys.size() && units < kChunkUnits && chunk.size() < static_cast<std::size_t>(chunkRows_); ++at) {
+            one.bindInteger(1, keys[at].id);
+            auto done = qScopeGuard([&one] { one.reset(); });
+            if (one.step()) {
+                chunk.push_back(entryFrom(one));
+                units += chunk.back().note.size();
             }
-        } catch (const Error&) {
-            try {
-                db_.exec(u"ROLLBACK"_s);
-            } catch (const Error&) {
-                // The read error above is the one worth telling.
-            }
-            throw;
         }
-        db_.exec(u"COMMIT"_s);
+        read.commit();
         for (const Entry& e : chunk) {
             if (selected(selection, e)) {
                 sink(e);

@@ -1,5 +1,6 @@
 #include "store/journalfile.h"
 
+#include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "store/schema_sql.h"
@@ -60,18 +61,6 @@ bool statPath(const QString& path, struct stat& st) {
 
 bool lstatPath(const QString& path, struct stat& st) {
     return ::lstat(encodePath(path).constData(), &st) == 0;
-}
-
-// The first bytes of a regular file, read without following it anywhere else.
-QByteArray head(const QString& path, qsizetype size) {
-    QByteArray bytes(size, '\0');
-    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    const ssize_t got = ::read(fd, bytes.data(), static_cast<std::size_t>(size));
-    ::close(fd);
-    return got < 0 ? QByteArray() : bytes.left(got);
 }
 
 bool canWrite(const QByteArray& path) {
@@ -140,11 +129,8 @@ void checkJournalPath(const QString& path) {
             u"The journal file '%1' is empty (0 bytes), so it holds no journal. "
             u"Make a new one in its place with this command:\n%2"_s.arg(path, initCommand(folderOf(path))));
     }
-    // Access databases start with a 4-byte page header and then the engine's name. Such a journal
-    // is kept in the old format: say how to bring it across rather than "not a database".
-    const QByteArray start = head(path, 19);
-    if (start.size() == 19 && start.at(0) == 0 &&
-        (start.sliced(4) == "Standard Jet DB" || start.sliced(4) == "Standard ACE DB")) {
+    // A journal kept in the old Access format: say how to bring it across rather than "not a database".
+    if (fileHasAccessSignature(path)) {
         const QString folder = folderOf(path);
         throw EEngineError(
             u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "

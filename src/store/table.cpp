@@ -4,6 +4,7 @@
 #include "store/connection.h"
 #include "store/fields.h"
 #include "store/sqlite.h"
+#include "store/transaction.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -182,16 +183,7 @@ void TADOTable::post() {
                 bind(insert, ++position, fields_[i], row[i]);
             }
         }
-        db.exec(u"BEGIN IMMEDIATE"_s);
-        auto rollback = qScopeGuard([&db] {
-            if (db.inTransaction()) {
-                try {
-                    db.exec(u"ROLLBACK"_s);
-                } catch (const Error&) {
-                    // A failed rollback leaves SQLite to roll back when the connection closes.
-                }
-            }
-        });
+        sqlite::Transaction transaction(db);
         insert.step();
         id = db.lastInsertRowId();
         const bool one = db.changes() == 1;
@@ -207,7 +199,7 @@ void TADOTable::post() {
         if (!one || !rowCheck_->step() || rowCheck_->int64(0) != 1) {
             throw RowNotKept();
         }
-        db.exec(u"COMMIT"_s);
+        transaction.commit();
     } catch (const RowNotKept&) {
         throw EDatabaseError(u"Cannot write to the journal: the journal did not keep the row "
                              u"(a rule of the journal dropped or moved it), so nothing was stored"_s);

@@ -27,7 +27,7 @@ QString readAll(const QString& path) {
         JournalReader reader(path);
         reader.themes();
         reader.readEvents([](const velmora::access::Event&) { return true; });
-    } catch (const velmora::access::ReadError& e) {
+    } catch (const velmora::EFileError& e) {
         return e.message();
     }
     return QString();

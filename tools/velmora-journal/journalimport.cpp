@@ -5,9 +5,11 @@
 
 #include "access/accessdate.h"
 #include "access/accessfile.h"
+#include "common/accesssignature.h"
 #include "common/errors.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
+#include "store/transaction.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -65,32 +67,6 @@ public:
 private:
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
-};
-
-// One transaction, rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite::Database& db) : db_(db) { db_.exec(u"BEGIN IMMEDIATE"_s); }
-    ~Transaction() {
-        if (open_) {
-            try {
-                db_.exec(u"ROLLBACK"_s);
-            } catch (const Error&) {
-                // Closing the connection rolls back what is left.
-            }
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void commit() {
-        db_.exec(u"COMMIT"_s);
-        open_ = false;
-    }
-
-private:
-    sqlite::Database& db_;
-    bool open_ = true;
 };
 
 // A journal file made by this import, removed unless the import succeeds.
@@ -392,9 +368,6 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
     try {
         reader = std::make_unique<ReaderSource>(source);
         sha = sha256Of(source);
-    } catch (const access::ReadError& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-        return 1;
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
         return 1;
@@ -414,7 +387,7 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
     const QString target = QDir(folder).absoluteFilePath(u"db.mdb"_s);
     const QFileInfo targetInfo(target);
     const bool newJournal = !targetInfo.exists() && !targetInfo.isSymLink();
-    if (!newJournal && access::hasAccessSignature(target)) {
+    if (!newJournal && fileHasAccessSignature(target)) {
         return fail(u"'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
                     u"velmora-journal import \"%2\" \"%3\""_s.arg(target, QDir(folder).absoluteFilePath(u"old.mdb"_s),
                                                                   QDir(folder).absolutePath()));
@@ -443,7 +416,7 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
         }
         {
             sqlite::Database db = store::openJournal(writePath);
-            Transaction transaction(db);
+            sqlite::Transaction transaction(db);
             if (const auto earlier = earlierImport(db, sha); earlier && !options.again) {
                 return fail(u"'%1' was already imported into this journal (as %2). Nothing was imported; "
                             u"use --again to import it once more"_s.arg(sourcePath, *earlier));
@@ -474,8 +447,6 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
                                                                       newJournal ? u"the new"_s : u"the"_s, target);
         writeReport(tally, io);
         return 0;
-    } catch (const access::ReadError& e) {
-        return fail(e.message() + untouched);
     } catch (const Error& e) {
         return fail(e.message() + untouched);
     }

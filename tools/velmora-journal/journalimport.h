@@ -34,7 +34,7 @@ public:
     virtual QString formatName() const = 0;
     virtual std::vector<access::Theme> themes() = 0;
     virtual qint64 eventCount() const = 0;
-    // Calls `take` with each entry while it returns true; throws access::ReadError when it cannot.
+    // Calls `take` with each entry while it returns true; throws EFileError when it cannot.
     virtual void readEvents(const std::function<bool(const access::Event&)>& take) = 0;
 };
 
