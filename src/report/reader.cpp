@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "store/journalfile.h"
+#include "store/schema.h"
 
 #include <QScopeGuard>
 
@@ -59,23 +60,23 @@ QString Entry::themeLabel() const {
 JournalReader::JournalReader(const QString& path) : db_(store::openJournalForReading(path, &columns_)) {
     try {
         const std::vector<store::JournalColumn>& columns = columns_;
-        const auto require = [&columns](const QString& table, std::initializer_list<QString> names) {
+        const auto require = [&columns](const store::schema::Table& table) {
             const auto ofTable = [&table](const store::JournalColumn& c) {
-                return c.table.compare(table, Qt::CaseInsensitive) == 0;
+                return c.table.compare(table.name, Qt::CaseInsensitive) == 0;
             };
             if (std::none_of(columns.begin(), columns.end(), ofTable)) {
-                throw EEngineError(u"The journal has no table '%1'"_s.arg(table));
+                throw EEngineError(u"The journal has no table '%1'"_s.arg(table.name));
             }
-            for (const QString& name : names) {
+            for (const store::schema::Column& wanted : table.columns) {
                 if (std::none_of(columns.begin(), columns.end(), [&](const store::JournalColumn& c) {
-                        return ofTable(c) && c.name.compare(name, Qt::CaseInsensitive) == 0;
+                        return ofTable(c) && c.name.compare(wanted.name, Qt::CaseInsensitive) == 0;
                     })) {
-                    throw EEngineError(u"Table '%1' has no field '%2'"_s.arg(table, name));
+                    throw EEngineError(u"Table '%1' has no field '%2'"_s.arg(table.name, wanted.name));
                 }
             }
         };
-        require(u"Themes"_s, {u"id"_s, u"Name"_s});
-        require(u"Events"_s, {u"id"_s, u"Theme"_s, u"Date"_s, u"Note"_s});
+        require(store::schema::themesTable());
+        require(store::schema::eventsTable());
 
         // Themes is small: read whole, once, as the window does.
         sqlite::Statement themes(db_, u"SELECT id, Name FROM Themes"_s);

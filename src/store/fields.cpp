@@ -1,6 +1,7 @@
 #include "store/fields.h"
 
 #include "common/errors.h"
+#include "store/rowinsert.h"
 #include "store/sqlite.h"
 #include "store/table.h"
 
@@ -55,7 +56,6 @@ TField::~TField() {
     std::erase(table_.fields_, this);
     // The prepared statements name columns by their place among the fields.
     table_.inserts_.clear();
-    table_.rowCheck_.reset();
 }
 
 QString TField::kindName() const {

@@ -1,13 +1,19 @@
 #include "store/journalcomponents.h"
 
+#include "store/schema.h"
+
 using namespace Qt::Literals::StringLiterals;
+using velmora::store::schema::Events;
+using velmora::store::schema::Themes;
 
 namespace velmora::store {
 
 JournalComponents::JournalComponents()
-    : Connect(u"Connect"_s), ETbl(Connect, u"ETbl"_s, u"Events"_s), TTbl(Connect, u"TTbl"_s, u"Themes"_s),
-      ETblid(ETbl, u"id"_s), ETblTheme(ETbl, u"Theme"_s), ETblDate(ETbl, u"Date"_s), ETblNote(ETbl, u"Note"_s),
-      TTblid(TTbl, u"id"_s), TTblName(TTbl, u"Name"_s) {
+    : Connect(u"Connect"_s), ETbl(Connect, u"ETbl"_s, Events::table.toString()),
+      TTbl(Connect, u"TTbl"_s, Themes::table.toString()), ETblid(ETbl, Events::id.toString()),
+      ETblTheme(ETbl, Events::theme.toString()), ETblDate(ETbl, Events::date.toString()),
+      ETblNote(ETbl, Events::note.toString()), TTblid(TTbl, Themes::id.toString()),
+      TTblName(TTbl, Themes::name.toString()) {
     // The program only appends entries and never reads one, so Events is opened without its rows.
     ETbl.setReadsRows(false);
 }

@@ -3,7 +3,7 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
-#include "store/schema_sql.h"
+#include "store/schema.h"
 
 #include <sqlite3.h>
 
@@ -70,7 +70,7 @@ bool canWrite(const QByteArray& path) {
 } // namespace
 
 QString journalSchema() {
-    return QString::fromUtf8(kSchemaSql);
+    return schema::journalScript();
 }
 
 QString initCommand(const QString& folder) {

@@ -3,11 +3,11 @@
 #include "common/errors.h"
 #include "store/connection.h"
 #include "store/fields.h"
+#include "store/rowinsert.h"
 #include "store/sqlite.h"
 #include "store/transaction.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -35,9 +35,6 @@ bool namesARule(const QString& tableSql, const QString& name) {
     return rule.match(tableSql).hasMatch();
 }
 
-// A posted row that a trigger of the journal dropped or moved away.
-struct RowNotKept {};
-
 } // namespace
 
 TADOTable::TADOTable(TADOConnection& connection, QString name, QString tableName)
@@ -58,7 +55,6 @@ void TADOTable::fail(const QString& text) const {
 
 void TADOTable::close() {
     inserts_.clear();
-    rowCheck_.reset();
     state_ = State::Closed;
     rows_.clear();
     pending_.clear();
@@ -172,37 +168,20 @@ void TADOTable::post() {
     // Whatever happens below, the pending row is gone: a refused row must never be written
     // behind the user's back by a later operation.
     state_ = State::Browsing;
-    sqlite::Database& db = connection_->database();
     qint64 id = 0;
     try {
-        sqlite::Statement& insert = insertStatement(set);
-        auto rewind = qScopeGuard([&insert] { insert.reset(); });
-        int position = 0;
+        std::vector<QVariant> values;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             if (set[i]) {
-                bind(insert, ++position, fields_[i], row[i]);
+                values.push_back(row[i]);
             }
         }
-        sqlite::Transaction transaction(db);
-        insert.step();
-        id = db.lastInsertRowId();
-        const bool one = db.changes() == 1;
-        if (!rowCheck_) {
-            const auto key = std::find_if(fields_.begin(), fields_.end(),
-                                          [](const TField* f) { return f->kind() == TField::Kind::AutoInc; });
-            const QString column = key == fields_.end() ? u"_rowid_"_s : quoted((*key)->fieldName());
-            rowCheck_ = std::make_unique<sqlite::Statement>(
-                db, u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(quoted(tableName_), column), true);
-        }
-        auto rewindCheck = qScopeGuard([this] { rowCheck_->reset(); });
-        rowCheck_->bindInteger(1, id);
-        if (!one || !rowCheck_->step() || rowCheck_->int64(0) != 1) {
-            throw RowNotKept();
-        }
+        RowInsert& insert = insertFor(set);
+        sqlite::Transaction transaction(connection_->database());
+        id = insert.insert(values);
         transaction.commit();
-    } catch (const RowNotKept&) {
-        throw EDatabaseError(u"Cannot write to the journal: the journal did not keep the row "
-                             u"(a rule of the journal dropped or moved it), so nothing was stored"_s);
+    } catch (const ERowNotKept&) {
+        throw;
     } catch (const sqlite::EStatementError& e) {
         throw EDatabaseError(refusalMessage(e.code(), e.message()));
     } catch (const Error& e) {
@@ -221,50 +200,21 @@ void TADOTable::post() {
     eof_ = false;
 }
 
-sqlite::Statement& TADOTable::insertStatement(const std::vector<bool>& columns) {
-    auto& stmt = inserts_[columns];
-    if (!stmt) {
+RowInsert& TADOTable::insertFor(const std::vector<bool>& columns) {
+    auto& insert = inserts_[columns];
+    if (!insert) {
         QStringList names;
-        QStringList placeholders;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             if (columns[i]) {
-                names << quoted(fields_[i]->fieldName());
-                placeholders << u"?"_s;
+                names << fields_[i]->fieldName();
             }
         }
-        const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoted(tableName_))
-                                            : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-                                                  quoted(tableName_), names.join(u", "_s), placeholders.join(u", "_s));
-        try {
-            stmt = std::make_unique<sqlite::Statement>(connection_->database(), sql, true);
-        } catch (...) {
-            inserts_.erase(columns);
-            throw;
-        }
+        const auto key = std::find_if(fields_.begin(), fields_.end(),
+                                      [](const TField* f) { return f->kind() == TField::Kind::AutoInc; });
+        insert = std::make_unique<RowInsert>(connection_->database(), tableName_,
+                                             key == fields_.end() ? QString() : (*key)->fieldName(), names);
     }
-    return *stmt;
-}
-
-void TADOTable::bind(sqlite::Statement& stmt, int position, const TField* field, const QVariant& value) const {
-    // The field's kind says how its value goes in; a value that is not of that kind is a
-    // fault of ours, never something to convert.
-    if (value.isNull()) {
-        stmt.bindNull(position);
-        return;
-    }
-    switch (field->kind()) {
-    case TField::Kind::AutoInc:
-    case TField::Kind::Integer:
-        Q_ASSERT(value.typeId() == QMetaType::LongLong);
-        stmt.bindInteger(position, value.toLongLong());
-        return;
-    case TField::Kind::DateTime:
-    case TField::Kind::WideMemo:
-    case TField::Kind::WideString:
-        Q_ASSERT(value.typeId() == QMetaType::QString);
-        stmt.bindText(position, value.toString());
-        return;
-    }
+    return *insert;
 }
 
 // The journal's text for a refused row. A named rule reads as its name, so the user learns

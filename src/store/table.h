@@ -7,12 +7,9 @@
 #include <memory>
 #include <vector>
 
-namespace velmora::sqlite {
-class Statement;
-} // namespace velmora::sqlite
-
 namespace velmora::store {
 
+class RowInsert;
 class TADOConnection;
 class TField;
 
@@ -78,15 +75,12 @@ private:
     bool eof_ = true;
     std::vector<QVariant> pending_;
     std::vector<bool> pendingSet_;
-    void bind(sqlite::Statement& stmt, int position, const TField* field, const QVariant& value) const;
-    sqlite::Statement& insertStatement(const std::vector<bool>& columns);
+    RowInsert& insertFor(const std::vector<bool>& columns);
     QString refusalMessage(int code, const QString& sqliteText) const;
 
     // One prepared INSERT per set of columns posted: an entry with a theme and one without
     // name different columns, and each kind is prepared once however they alternate.
-    std::map<std::vector<bool>, std::unique_ptr<sqlite::Statement>> inserts_;
-    // Counts the row with a given id, to check that a posted row is there.
-    std::unique_ptr<sqlite::Statement> rowCheck_;
+    std::map<std::vector<bool>, std::unique_ptr<RowInsert>> inserts_;
 };
 
 } // namespace velmora::store

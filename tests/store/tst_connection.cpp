@@ -431,6 +431,42 @@ private slots:
         QVERIFY(sum > 0);
     }
 
+    // The step limit bounds each statement on its own: a connection that does more than the
+    // limit's worth of work in many short statements is never stopped, a single statement that
+    // runs past it is.
+    void stepLimitIsPerStatement() {
+        JournalFixture journal;
+        auto db = store::openJournal(journal.path());
+        const QString work = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                             u"SELECT count(*) FROM n"_s;
+        QElapsedTimer timer;
+        timer.start();
+        int statements = 0;
+        QString error;
+        try {
+            while (timer.elapsed() < (velmora::sqlite::kStepLimit + std::chrono::milliseconds(1000)).count()) {
+                velmora::sqlite::Statement stmt(db, work);
+                QVERIFY(stmt.step());
+                QCOMPARE(stmt.int64(0), 200000);
+                db.exec(work); // exec runs under the same limit
+                statements += 2;
+            }
+        } catch (const velmora::Error& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, QString());
+        qInfo("ran %d statements in %lld ms on one connection", statements, timer.elapsed());
+
+        velmora::sqlite::Statement endless(
+            db, u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n"_s);
+        try {
+            endless.step();
+            QFAIL("an endless statement ran to an end");
+        } catch (const velmora::Error& e) {
+            QCOMPARE(e.message(), velmora::sqlite::stepLimitMessage());
+        }
+    }
+
     // Two programs on one journal: each lists the themes of its start plus its own.
     void twoConnectionsOnOneFile() {
         JournalFixture journal;

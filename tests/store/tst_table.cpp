@@ -478,6 +478,26 @@ private slots:
         QCOMPARE(journal.count(u"Log"_s), 0);
     }
 
+    // A trigger that drops a later row leaves the engine's last insert id on the row before, which
+    // is still there: only the count of changed rows tells that this row was not kept.
+    void laterRowDroppedIsNoSuccess() {
+        JournalFixture journal;
+        journal.exec(u"CREATE TRIGGER t BEFORE INSERT ON Events WHEN new.Note = 'second' BEGIN "
+                     u"SELECT RAISE(IGNORE); END"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"first"_s);
+        c.ETbl.post();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"second"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.ETbl.post(); }),
+                 u"Cannot write to the journal: the journal did not keep the row (a rule of the journal dropped or "
+                 u"moved it), so nothing was stored"_s);
+        QCOMPARE(c.ETbl.state(), TADOTable::State::Browsing);
+        QCOMPARE(journal.rows(u"SELECT id, Note FROM Events"_s), (std::vector<std::vector<QVariant>>{{1, u"first"_s}}));
+    }
+
     // A table that does not read its rows keeps none of those it posts either: only the current
     // one, whose id reads back.
     void tableWithoutRowsKeepsOnlyTheLastPosted() {
