@@ -4,7 +4,7 @@
 // import's whole writing side (checks, theme matching, date conversion, one transaction).
 #include "common/measure.h"
 #include "common/samplenotes.h"
-#include "journalimport.h"
+#include "import/journalimport.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
@@ -17,7 +17,7 @@ using velmora::access::Event;
 using velmora::access::Theme;
 using velmora::bench::Clock;
 using velmora::bench::Samples;
-namespace tool = velmora::tool;
+namespace importing = velmora::importing;
 
 namespace {
 
@@ -32,7 +32,7 @@ QString themeName(qint32 id) {
 
 // An old journal: themes with Cyrillic names; entries over the whole calendar, a tenth with a time
 // of day, some without a theme, notes of every shape.
-class GeneratedSource : public tool::ImportSource {
+class GeneratedSource : public importing::ImportSource {
 public:
     GeneratedSource(qint64 entries, qint32 themes) : entries_(entries), themes_(themes) {}
     QString formatName() const override { return u"generated"_s; }
@@ -72,7 +72,7 @@ double importSeconds(GeneratedSource& source, const QString& folder, int run) {
     QTextStream errStream(&err);
     const auto start = Clock::now();
     const int code =
-        tool::importFrom(source, u"generated.mdb"_s, u"run %1"_s.arg(run), folder, {}, {outStream, errStream});
+        importing::importFrom(source, u"generated.mdb"_s, u"run %1"_s.arg(run), folder, {}, {outStream, errStream});
     const double seconds = velmora::bench::microseconds(Clock::now() - start) / 1e6;
     if (code != 0) {
         errStream.flush();

@@ -1,6 +1,6 @@
 // velmora-journal import: the shared Access fixture brought into new and existing journals, and
 // every refusal or failure leaving the target exactly as it was.
-#include "journalimport.h"
+#include "import/journalimport.h"
 #include "support/accesscopy.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
@@ -27,13 +27,13 @@ struct Result {
     QString err;
 };
 
-Result runImport(const QString& source, const QString& folder, velmora::tool::ImportOptions options = {},
-                 const velmora::tool::ImportProgress& progress = {}) {
+Result runImport(const QString& source, const QString& folder, velmora::importing::ImportOptions options = {},
+                 const velmora::importing::ImportProgress& progress = {}) {
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const int code = velmora::tool::importJournal(source, folder, options, {outStream, errStream}, progress);
+    const int code = velmora::importing::importJournal(source, folder, options, {outStream, errStream}, progress);
     outStream.flush();
     errStream.flush();
     return {code, out, err};
@@ -205,7 +205,7 @@ private slots:
             QFile file(old);
             QVERIFY(file.resize(file.size() - 2 * 4096));
         }
-        velmora::tool::ImportProgress progress;
+        velmora::importing::ImportProgress progress;
         if (kind == u"Ctrl+C"_s || kind == u"SIGTERM"_s) {
             const int signal = kind == u"Ctrl+C"_s ? SIGINT : SIGTERM;
             progress = [signal](qint64 done, qint64) {

@@ -1,6 +1,6 @@
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
 #include "commands.h"
-#include "journalimport.h"
+#include "import/journalimport.h"
 
 #include <QElapsedTimer>
 
@@ -84,7 +84,7 @@ private:
 } // namespace
 
 int runImport(const QStringList& args, Streams io) {
-    ImportOptions options;
+    importing::ImportOptions options;
     QStringList words;
     bool optionsEnd = false;
     for (const QString& arg : args) {
@@ -111,9 +111,9 @@ int runImport(const QStringList& args, Streams io) {
     const QString folder = words.size() > 1 ? words.at(1) : ownFolder();
     if (isatty(fileno(stderr)) == 1) {
         TerminalProgress progress(io.err);
-        return importJournal(words.first(), folder, options, io, std::ref(progress));
+        return importJournal(words.first(), folder, options, {io.out, io.err}, std::ref(progress));
     }
-    return importJournal(words.first(), folder, options, io);
+    return importJournal(words.first(), folder, options, {io.out, io.err});
 }
 
 } // namespace velmora::tool

@@ -1,0 +1,23 @@
+#include "import/accesssource.h"
+
+namespace velmora::importing {
+
+AccessSource::AccessSource(const QString& path) : reader_(path) {}
+
+QString AccessSource::formatName() const {
+    return reader_.formatName();
+}
+
+std::vector<access::Theme> AccessSource::themes() {
+    return reader_.themes();
+}
+
+qint64 AccessSource::eventCount() const {
+    return reader_.eventCount();
+}
+
+void AccessSource::readEvents(const std::function<bool(const access::Event&)>& take) {
+    reader_.readEvents(take);
+}
+
+} // namespace velmora::importing

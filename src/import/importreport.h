@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QTextStream>
+
+namespace velmora::importing {
+
+// What an import read, wrote and found odd, counted as it goes.
+struct Tally {
+    qint64 themesRead = 0;
+    qint64 themesAdded = 0;
+    qint64 themesMapped = 0;
+    qint64 namesShortened = 0;
+    qint64 entriesRead = 0;
+    qint64 entriesAdded = 0;
+    qint64 withTime = 0;
+    qint64 undated = 0;
+    qint64 dangling = 0;
+    // The first few entries whose theme does not exist, by id (0 for an entry without one).
+    QList<qint64> danglingIds;
+
+    void addDangling(qint64 entryId);
+};
+
+// The report after a successful import: the counts, then each oddity with its count.
+void writeReport(const Tally& tally, QTextStream& out);
+
+} // namespace velmora::importing

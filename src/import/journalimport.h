@@ -1,0 +1,36 @@
+#pragma once
+
+#include "import/importer.h"
+#include "import/importsource.h"
+
+#include <QString>
+#include <QTextStream>
+
+namespace velmora::importing {
+
+struct ImportOptions {
+    // Import a file that this journal already took in once.
+    bool again = false;
+    // Cut theme names longer than the journal allows instead of refusing the file.
+    bool truncateNames = false;
+};
+
+// Where an import writes its report (`out`) and its messages (`err`).
+struct ImportOutput {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// Brings the Access journal `source` into the journal db.mdb in `folder`, all or nothing: a new
+// journal keeps every id; an existing one gets the entries appended, themes matched by name.
+// SIGINT and SIGTERM stop it cleanly while it runs. Returns 0 on success and 1 on failure, the
+// target then left exactly as it was.
+int importJournal(const QString& source, const QString& folder, const ImportOptions& options, ImportOutput io,
+                  const ImportProgress& progress = {});
+
+// The writing side of importJournal: `sourcePath` names the source in messages and in the
+// journal's list of imports, `sha256` (hex) tells a second import of the same content.
+int importFrom(ImportSource& source, const QString& sourcePath, const QString& sha256, const QString& folder,
+               const ImportOptions& options, ImportOutput io, const ImportProgress& progress = {});
+
+} // namespace velmora::importing
