@@ -18,6 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 using velmora::test::AccessValue;
 using velmora::test::JournalFixture;
 using Rows = std::vector<std::vector<QVariant>>;
+using velmora::access::Event;
+using velmora::access::Theme;
 
 namespace {
 
@@ -82,7 +84,52 @@ std::vector<AccessValue> entry(qint32 id, AccessValue theme, AccessValue date) {
     return {id, std::move(theme), std::move(date), std::monostate{}};
 }
 
+// Rows made up by the test: the themes and entries given, then `generated` more entries made on
+// demand (theme 1, one day each), so a source can be far longer than any Access file made here.
+class MadeSource : public velmora::importing::ImportSource {
+public:
+    std::vector<Theme> themeRows;
+    std::vector<Event> eventRows;
+    qint64 generated = 0;
+    // Called before each entry is handed out, with its 1-based number.
+    std::function<void(qint64)> beforeEntry;
+    qint64 handedOut = 0;
+
+    QString formatName() const override { return u"made"_s; }
+    std::vector<Theme> themes() override { return themeRows; }
+    qint64 eventCount() const override { return qint64(eventRows.size()) + generated; }
+    void readEvents(const std::function<bool(const Event&)>& take) override {
+        for (qint64 i = 0; i < eventCount(); ++i) {
+            const Event e = i < qint64(eventRows.size())
+                                ? eventRows[std::size_t(i)]
+                                : Event{qint32(i + 1), 1, double(45000 + i % 1000), u"entry %1"_s.arg(i + 1)};
+            if (beforeEntry) {
+                beforeEntry(i + 1);
+            }
+            ++handedOut;
+            if (!take(e)) {
+                return;
+            }
+        }
+    }
+};
+
+Result runFrom(MadeSource& source, const QString& folder, velmora::importing::ImportOptions options = {}) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int code =
+        velmora::importing::importFrom(source, u"made.mdb"_s, u"made"_s, folder, options, {outStream, errStream});
+    outStream.flush();
+    errStream.flush();
+    return {code, out, err};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<Theme>)
+Q_DECLARE_METATYPE(std::vector<Event>)
 
 class TestImport : public QObject {
     Q_OBJECT
@@ -285,6 +332,116 @@ private slots:
                        {7, 2, u"1899-12-29"_s, QVariant()},
                        {8, -5, u"0001-01-01"_s, QVariant()}}));
         QCOMPARE(journal.scalar(u"SELECT Name FROM Themes WHERE id = 3"_s).toString(), lone);
+    }
+
+    // Ctrl+C or SIGTERM during a long import stops the reading itself, not only the commit at the
+    // end: far from every entry is read, the target is as it was and no file is left.
+    void stopSignalEndsALongImportEarly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("Ctrl+C, new journal") << SIGINT << false;
+        QTest::newRow("Ctrl+C, existing journal") << SIGINT << true;
+        QTest::newRow("SIGTERM, new journal") << SIGTERM << false;
+    }
+    void stopSignalEndsALongImportEarly() {
+        QFETCH(int, signal);
+        QFETCH(bool, existing);
+        MadeSource source;
+        source.themeRows = {{1, u"Работа"_s}};
+        source.generated = 1'000'000;
+        source.beforeEntry = [signal](qint64 n) {
+            if (n == 100) {
+                std::raise(signal);
+            }
+        };
+        JournalFixture journal(existing);
+        const QByteArray before = existing ? sha256(journal.path()) : QByteArray();
+        const QStringList files = listing(journal.folder());
+
+        const Result r = runFrom(source, journal.folder());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"Interrupted"_s), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY2(source.handedOut < 1000, qPrintable(QString::number(source.handedOut)));
+        QCOMPARE(listing(journal.folder()), files);
+        if (existing) {
+            QCOMPARE(sha256(journal.path()), before);
+        }
+    }
+
+    // Themes meet by exact name only: blanks around a name make another name, kept as it is; of
+    // target themes with equal names the first (lowest id) takes the entries, as the window picks it.
+    void themesMeetByExactName() {
+        JournalFixture journal;
+        journal.addTheme(u"Работа"_s); // 1
+        journal.addTheme(u"Работа"_s); // 2: the same name again
+        journal.addTheme(u" Дом"_s);   // 3
+        journal.addTheme(u"Дом"_s);    // 4
+        MadeSource source;
+        source.themeRows = {{10, u"Работа"_s}, {11, u" Работа"_s}, {12, u"Работа "_s}, {13, u" Дом"_s}, {14, u"Дом "_s}};
+        for (qint32 theme = 10; theme <= 14; ++theme) {
+            source.eventRows.push_back({theme, theme, 45413.0, std::nullopt});
+        }
+        const Result r = runFrom(source, journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"Themes:  5 read, 3 added, 2 matched"_s), qPrintable(r.out));
+        QCOMPARE(journal.rows(u"SELECT id, Name FROM Themes WHERE id > 4 ORDER BY id"_s),
+                 (Rows{{5, u" Работа"_s}, {6, u"Работа "_s}, {7, u"Дом "_s}}));
+        QCOMPARE(journal.rows(u"SELECT Theme FROM Events ORDER BY id"_s), (Rows{{1}, {5}, {6}, {3}, {7}}));
+    }
+
+    // The report counts each oddity on its own line; the dangling entries are listed up to ten.
+    void reportCountsEachOddity_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<std::vector<Theme>>("themes");
+        QTest::addColumn<std::vector<Event>>("events");
+        QTest::addColumn<QString>("report");
+        const QString longName(60, u'д');
+        QTest::newRow("every oddity once or twice")
+            << false << std::vector<Theme>{{1, u"A"_s}, {2, longName}}
+            << std::vector<Event>{{1, 1, 45413.0, u"plain"_s},
+                                  {2, 99, 45413.5, std::nullopt},
+                                  {3, std::nullopt, std::nullopt, u"no theme, no day"_s},
+                                  {4, 2, -1.25, std::nullopt},
+                                  {5, 7, std::nullopt, std::nullopt}}
+            << u"Themes:  2 read, 2 added, 0 matched to themes of the same name\n"
+               u"Entries: 5 read, 5 added\n"
+               u"Oddities:\n"
+               u"  entries with a time of day (the day was kept): 2\n"
+               u"  entries without a date: 2\n"
+               u"  entries whose theme does not exist (kept as they are): 2 (entries 2, 5)\n"
+               u"  theme names shortened to 50 characters: 1\n"_s;
+        std::vector<Event> dangling;
+        for (qint32 id = 1; id <= 12; ++id) {
+            dangling.push_back({id, 40 + id, 45413.0, std::nullopt});
+        }
+        QTest::newRow("more dangling entries than are listed")
+            << true << std::vector<Theme>{{1, u"A"_s}} << dangling
+            << u"Themes:  1 read, 0 added, 1 matched to themes of the same name\n"
+               u"Entries: 12 read, 12 added\n"
+               u"Oddities:\n"
+               u"  entries with a time of day (the day was kept): 0\n"
+               u"  entries without a date: 0\n"
+               u"  entries whose theme does not exist (kept as they are): 12 (entries 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+               u"10, …)\n"
+               u"  theme names shortened to 50 characters: 0\n"_s;
+    }
+    void reportCountsEachOddity() {
+        QFETCH(bool, existing);
+        QFETCH(std::vector<Theme>, themes);
+        QFETCH(std::vector<Event>, events);
+        QFETCH(QString, report);
+        JournalFixture journal(existing);
+        if (existing) {
+            journal.addTheme(u"A"_s);
+        }
+        MadeSource source;
+        source.themeRows = themes;
+        source.eventRows = events;
+        const Result r = runFrom(source, journal.folder(), {.truncateNames = true});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.section(u'\n', 1), report);
+        QCOMPARE(journal.count(u"Events"_s), qint64(events.size()));
     }
 
     void commandLine_data() {
