@@ -67,8 +67,20 @@ entry_in() { echo "$1/applications/$app_id.desktop"; }
 png_in() { echo "$1/icons/hicolor/32x32/apps/velmora.png"; }
 svg_in() { echo "$1/icons/hicolor/scalable/apps/velmora.svg"; }
 
+# db.mdb may be a link to a journal kept elsewhere. When what it leads to is gone (a drive not
+# mounted, a folder moved), a new journal made here would be a second one the user does not look
+# at: the link is kept and the user is told where the journal is expected.
+journal_link_is_broken() { [ -L "$journal" ] && [ ! -e "$journal" ]; }
+
 say_where_the_journal_is() {
-    if [ -e "$journal" ] || [ -L "$journal" ]; then
+    if journal_link_is_broken; then
+        cat >&2 <<EOF
+The journal is expected at $(readlink "$journal") (linked from $journal), but nothing is there.
+Velmora cannot start until it is: connect the drive or folder that holds it, or point the link
+at the journal's new place. To start a new, empty journal instead, remove the link and run:
+    '$prog_dir/velmora-journal' init '$prog_dir/'
+EOF
+    elif [ -e "$journal" ] || [ -L "$journal" ]; then
         echo "The journal: $journal"
     else
         echo "There is no journal in $prog_dir."
@@ -150,7 +162,9 @@ install_all() {
     for p in "${programs[@]}"; do
         put 755 "$build/bin/$p" "$prog_dir/$p"
     done
-    if [ -e "$journal" ] || [ -L "$journal" ]; then
+    if journal_link_is_broken; then
+        echo "Kept the journal link; it leads to no journal (see below)."
+    elif [ -e "$journal" ]; then
         echo "Kept the existing journal."
     else
         "$prog_dir/velmora-journal" init "$prog_dir"

@@ -194,6 +194,32 @@ private slots:
         QCOMPARE(entriesUnder(home.path()), QStringList{u".local/lib/velmora/db.mdb"_s});
     }
 
+    // A journal kept elsewhere through a link whose target is gone (a drive not mounted): the
+    // install completes, keeps the link, makes no journal at either end and says where the
+    // journal is expected and how to go on.
+    void reinstallWithTheJournalLinkLeadingNowhere() {
+        QTemporaryDir home;
+        QTemporaryDir drive;
+        const auto env = scriptEnvironment(home.path());
+        Run r = installScript({}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const QString link = home.path() + u"/.local/lib/velmora/db.mdb"_s;
+        const QString target = drive.path() + u"/unmounted drive/db.mdb"_s;
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(target, link));
+
+        r = installScript({}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(u"The journal is expected at %1 (linked from %2), but nothing is there."_s.arg(
+                     target, link)),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"remove the link and run:"_s), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(u"The journal: "_s), qPrintable(r.out));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(entriesUnder(drive.path()), QStringList());
+        QCOMPARE(entriesUnder(home.path()), kInstalled);
+    }
+
     void badUsage() {
         const Run r = installScript({u"--frobnicate"_s});
         QCOMPARE(r.code, 2);
