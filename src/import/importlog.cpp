@@ -16,8 +16,9 @@ std::optional<QString> earlierImport(sqlite::Database& db, const QString& sha256
     if (!exists.step()) {
         return std::nullopt;
     }
-    sqlite::Statement find(db, u"SELECT %1, %2 FROM %3 WHERE %4 = ?1 ORDER BY %5 LIMIT 1"_s.arg(
-                                   Imports::fileName, Imports::importedAt, Imports::table, Imports::sha256, Imports::id));
+    sqlite::Statement find(db,
+                           u"SELECT %1, %2 FROM %3 WHERE %4 = ?1 ORDER BY %5 LIMIT 1"_s.arg(
+                               Imports::fileName, Imports::importedAt, Imports::table, Imports::sha256, Imports::id));
     find.bindText(1, sha256);
     if (!find.step()) {
         return std::nullopt;
@@ -25,8 +26,7 @@ std::optional<QString> earlierImport(sqlite::Database& db, const QString& sha256
     return u"'%1' on %2"_s.arg(find.text(0), find.text(1));
 }
 
-void recordImport(sqlite::Database& db, const QString& sha256, const QString& fileName, qint64 themes,
-                  qint64 entries) {
+void recordImport(sqlite::Database& db, const QString& sha256, const QString& fileName, qint64 themes, qint64 entries) {
     db.exec(store::schema::createTableIfMissing(store::schema::importsTable()));
     store::RowInsert record(db, Imports::table.toString(), Imports::id.toString(),
                             {Imports::sha256.toString(), Imports::fileName.toString(), Imports::importedAt.toString(),

@@ -16,7 +16,6 @@ std::optional<QString> earlierImport(sqlite::Database& db, const QString& sha256
 
 // Records an import, making the list first when the journal has none yet. Runs in the import's
 // transaction, so the record goes with the rows or not at all.
-void recordImport(sqlite::Database& db, const QString& sha256, const QString& fileName, qint64 themes,
-                  qint64 entries);
+void recordImport(sqlite::Database& db, const QString& sha256, const QString& fileName, qint64 themes, qint64 entries);
 
 } // namespace velmora::importing

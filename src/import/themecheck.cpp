@@ -24,8 +24,7 @@ QString truncatedName(const QString& name) {
 
 } // namespace
 
-bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncateNames, Tally& tally,
-                 QTextStream& err) {
+bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncateNames, Tally& tally, QTextStream& err) {
     QSet<qint32> ids;
     QStringList problems;
     for (const access::Theme& theme : themes) {

@@ -13,7 +13,6 @@ namespace velmora::importing {
 // where the ids are kept (`keepIds`), a name longer than the journal allows. With
 // `truncateNames` a long name is shortened instead and counted in `tally`. Returns false after
 // writing to `err` what stops the import.
-bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncateNames, Tally& tally,
-                 QTextStream& err);
+bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncateNames, Tally& tally, QTextStream& err);
 
 } // namespace velmora::importing

@@ -87,8 +87,7 @@ qint64 RowInsert::insert(const std::vector<QVariant>& values, std::optional<qint
     }
     if (!check_) {
         check_ = std::make_unique<sqlite::Statement>(
-            db_,
-            u"SELECT count(*) FROM %1 WHERE %2 = ?1"_s.arg(quoted(table_), keyName()), true);
+            db_, u"SELECT count(*) FROM %1 WHERE %2 = ?1"_s.arg(quoted(table_), keyName()), true);
     }
     auto rewindCheck = qScopeGuard([this] { check_->reset(); });
     check_->bindInteger(1, reported);

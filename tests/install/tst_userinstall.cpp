@@ -210,8 +210,8 @@ private slots:
 
         r = installScript({}, env);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-        QVERIFY2(r.err.contains(u"The journal is expected at %1 (linked from %2), but nothing is there."_s.arg(
-                     target, link)),
+        QVERIFY2(r.err.contains(
+                     u"The journal is expected at %1 (linked from %2), but nothing is there."_s.arg(target, link)),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(u"remove the link and run:"_s), qPrintable(r.err));
         QVERIFY2(!r.out.contains(u"The journal: "_s), qPrintable(r.out));

@@ -378,7 +378,8 @@ private slots:
         journal.addTheme(u" Дом"_s);   // 3
         journal.addTheme(u"Дом"_s);    // 4
         MadeSource source;
-        source.themeRows = {{10, u"Работа"_s}, {11, u" Работа"_s}, {12, u"Работа "_s}, {13, u" Дом"_s}, {14, u"Дом "_s}};
+        source.themeRows = {
+            {10, u"Работа"_s}, {11, u" Работа"_s}, {12, u"Работа "_s}, {13, u" Дом"_s}, {14, u"Дом "_s}};
         for (qint32 theme = 10; theme <= 14; ++theme) {
             source.eventRows.push_back({theme, theme, 45413.0, std::nullopt});
         }
