@@ -104,7 +104,7 @@ void writeJsonString(Utf8Writer& out, QStringView text) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\') {
+        if (c >= 0x20 && c != 0x7f && c != u'"' && c != u'\\') {
             continue;
         }
         out << text.sliced(start, i - start);

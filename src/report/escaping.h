@@ -39,7 +39,8 @@ QString htmlNote(const QString& note);
 // One CSV field (RFC 4180): quoted when it holds a comma, a quote, CR or LF, its quotes doubled.
 void writeCsvField(Utf8Writer& out, QStringView text);
 
-// One JSON string, quotes included: quotes, backslashes and control characters escaped.
+// One JSON string, quotes included: quotes, backslashes and control characters escaped, DEL too, so
+// a line holds no control character raw for a tool that reads it as text.
 void writeJsonString(Utf8Writer& out, QStringView text);
 
 } // namespace velmora::report
