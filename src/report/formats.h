@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/entrywriter.h"
 #include "report/output.h"
 #include "report/period.h"
 #include "report/reader.h"
@@ -9,15 +10,6 @@
 #include <memory>
 
 namespace velmora::report {
-
-// Takes the selected entries in the reader's order and writes one format.
-class EntryWriter {
-public:
-    virtual ~EntryWriter() = default;
-    virtual void begin() = 0;
-    virtual void entry(const Entry& e) = 0;
-    virtual void end() = 0;
-};
 
 // `format`: text, markdown, html (the report), csv or jsonl (one row per entry). `first` and
 // `last` are the days the HTML chart spans.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/errors.h"
+#include "report/day.h"
 #include "report/reader.h"
 
 #include <QDate>
@@ -29,8 +30,5 @@ struct ReadOptions {
 // --month [YYYY-MM], --from DAY --to DAY or --all; without one, the week holding `today`.
 // Throws UsageError for anything it cannot take.
 ReadOptions parseReadArguments(const QStringList& args, Command command, QDate today);
-
-// A day written YYYY-MM-DD, years 1 to 9999; an invalid QDate for anything else.
-QDate parseDay(const QString& text);
 
 } // namespace velmora::report

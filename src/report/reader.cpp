@@ -1,5 +1,6 @@
 #include "report/reader.h"
 
+#include "report/day.h"
 #include "store/transaction.h"
 
 #include "common/errors.h"
@@ -23,25 +24,6 @@ constexpr qsizetype kChunkUnits = 4 * 1024 * 1024;
 
 QString selectEntries(const QString& rest) {
     return u"SELECT id, Theme, Date, Note FROM Events "_s + rest;
-}
-
-// Day number of a 'YYYY-MM-DD' text, for sorting; anything else sorts first.
-qint32 dayKey(QStringView date) {
-    if (date.size() != 10) {
-        return -1;
-    }
-    qint32 key = 0;
-    for (qsizetype i = 0; i < 10; ++i) {
-        if (i == 4 || i == 7) {
-            continue;
-        }
-        const char16_t c = date[i].unicode();
-        if (c < u'0' || c > u'9') {
-            return -1;
-        }
-        key = key * 10 + static_cast<qint32>(c - u'0');
-    }
-    return key;
 }
 
 } // namespace
@@ -252,7 +234,7 @@ void JournalReader::readByScan(const Selection& selection, const std::function<v
     };
     std::vector<Key> keys;
     scanIdWindows(u"id, Date"_s, selection, [&keys](const sqlite::Statement& row) {
-        keys.push_back(Key{dayKey(row.text(1)), row.int64(0)});
+        keys.push_back(Key{dayNumber(row.text(1)), row.int64(0)});
     });
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.id < b.id; });

@@ -1,10 +1,12 @@
 // Reading the journal back: order, chunks, both ways of reading, and never in a writer's way.
+#include "report/day.h"
 #include "report/reader.h"
 #include "reportfixture.h"
 
 #include "common/errors.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
+#include "store/transaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -74,6 +76,35 @@ private slots:
         QCOMPARE(read, ids);
     }
 
+    // The one day parser: its number keeps the text's order for the reader's sort, shape checked, calendar not;
+    // the day is a real one of years 1 to 9999.
+    void days_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("a day") << u"2026-12-14"_s << 20261214 << QDate(2026, 12, 14);
+        QTest::newRow("leap day") << u"2024-02-29"_s << 20240229 << QDate(2024, 2, 29);
+        QTest::newRow("first") << u"0001-01-01"_s << 10101 << QDate(1, 1, 1);
+        QTest::newRow("last") << u"9999-12-31"_s << 99991231 << QDate(9999, 12, 31);
+        QTest::newRow("year 0") << u"0000-12-31"_s << 1231 << QDate();
+        QTest::newRow("no leap day") << u"2026-02-29"_s << 20260229 << QDate();
+        QTest::newRow("month 13") << u"2026-13-01"_s << 20261301 << QDate();
+        QTest::newRow("day 0") << u"2026-12-00"_s << 20261200 << QDate();
+        QTest::newRow("short") << u"2026-1-14"_s << -1 << QDate();
+        QTest::newRow("slashes") << u"2026/12/14"_s << -1 << QDate();
+        QTest::newRow("sign") << u"+026-12-14"_s << -1 << QDate();
+        QTest::newRow("other digits") << u"２０２６-12-14"_s << -1 << QDate();
+        QTest::newRow("time after") << u"2026-12-14 10:00"_s << -1 << QDate();
+        QTest::newRow("empty") << QString() << -1 << QDate();
+    }
+    void days() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QFETCH(QDate, day);
+        QCOMPARE(velmora::report::dayNumber(text), number);
+        QCOMPARE(velmora::report::parseDay(text), day);
+    }
+
     // What an entry carries: the exact note, the theme's name, and a label for each kind of theme.
     void entries() {
         velmora::test::JournalFixture journal;
@@ -95,39 +126,58 @@ private slots:
     }
 
     // A writer commits between any two chunks at once, even with no busy timeout: the reader holds
-    // no lock while its rows are handed on. Rows added meanwhile are not read: the result is the
-    // journal as it was when the reader opened.
+    // no lock while its rows are handed on. Rows added after the reader opened, before the read or
+    // during it, on a day already read, the day being read or a day still to come, are not read:
+    // the result is the journal as it was when the reader opened, each old row once.
     void writerNeverWaits_data() {
         QTest::addColumn<bool>("index");
-        QTest::newRow("index") << true;
-        QTest::newRow("scan") << false;
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("day");
+        for (const bool index : {true, false}) {
+            for (const int chunk : {1, 2}) {
+                for (const QString& day : {u"2026-12-14"_s, u"2027-01-05"_s, u"2027-06-01"_s}) {
+                    QTest::addRow("%s, chunk %d, %s", index ? "index" : "scan", chunk, qPrintable(day))
+                        << index << chunk << day;
+                }
+            }
+        }
     }
     void writerNeverWaits() {
         QFETCH(bool, index);
+        QFETCH(int, chunk);
+        QFETCH(QString, day);
         velmora::test::JournalFixture journal;
         velmora::test::fillFixture(journal);
         if (!index) {
             journal.exec(u"DROP INDEX EventsByDate"_s);
         }
         JournalReader reader(journal.path());
-        reader.setChunkRows(2);
+        reader.setChunkRows(chunk);
         auto writer = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
         writer.exec(u"PRAGMA synchronous = OFF"_s);
-        QList<qint64> read;
         int commits = 0;
-        reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()}, [&](const Entry& e) {
-            read << e.id;
+        const auto write = [&] {
             try {
-                writer.exec(u"BEGIN IMMEDIATE; INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'meanwhile'); "
-                            u"COMMIT"_s);
+                velmora::sqlite::Transaction add(writer, velmora::sqlite::Transaction::Kind::Immediate);
+                velmora::test::addEntry(writer, 1, day, u"meanwhile"_s);
+                add.commit();
                 ++commits;
             } catch (const velmora::Error& error) {
                 QFAIL(qPrintable(error.message()));
             }
+        };
+        write();
+        QList<qint64> read;
+        reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()}, [&](const Entry& e) {
+            read << e.id;
+            // Bounded, so a reader that takes in new rows fails here instead of chasing them for ever.
+            if (read.size() <= 9) {
+                write();
+            }
         });
         QCOMPARE(read, (QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8}));
-        QCOMPARE(commits, 9);
-        QCOMPARE(journal.count(u"Events"_s), 18);
+        QCOMPARE(commits, 10);
+        QCOMPARE(journal.count(u"Events"_s), 19);
     }
 
     // Another program in the middle of a write transaction does not stop a report, and its

@@ -1,0 +1,128 @@
+#include "report/htmlpage.h"
+
+#include "report/dayreport.h"
+#include "report/escaping.h"
+#include "report/reportwords.h"
+#include "report/svgchart.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::report {
+
+namespace {
+
+constexpr const char* kStyle = R"(
+body { font-family: "Liberation Sans", Arial, sans-serif; margin: 0; background: #f6f6f4; color: #222; }
+main { display: flex; flex-direction: column; max-width: 60rem; margin: 0 auto; padding: 1rem 1.5rem 3rem; }
+h1 { order: -3; font-size: 1.6rem; margin: 0.5rem 0; }
+.filters { order: -2; color: #555; margin: 0 0 0.5rem; }
+.chart { order: -1; margin: 0.5rem 0 1rem; background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 0.5rem 1rem; }
+.chart figcaption { font-weight: bold; margin-bottom: 0.3rem; }
+.chart svg { width: 100%; height: auto; }
+.chart .grid { stroke: #e3e3e3; stroke-width: 1; }
+.chart .axis { font-size: 11px; fill: #666; }
+.legend { list-style: none; padding: 0; margin: 0.4rem 0 0; display: flex; flex-wrap: wrap; gap: 0.3rem 1.2rem; font-size: 0.9rem; }
+.swatch { display: inline-block; width: 0.8rem; height: 0.8rem; border-radius: 2px; margin-right: 0.35rem; vertical-align: -0.05rem; }
+section { background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 0.2rem 1rem 0.6rem; margin: 0.4rem 0; }
+h2 { font-size: 1.15rem; margin: 0.6rem 0 0.4rem; }
+ul.entries { list-style: none; padding: 0; margin: 0; }
+ul.entries li { padding: 0.35rem 0; border-top: 1px solid #eee; display: flex; gap: 0.8rem; }
+ul.entries li:first-child { border-top: none; }
+.theme { flex: 0 0 11rem; color: #4e5f7a; font-weight: bold; overflow-wrap: anywhere; }
+.theme.none { color: #888; font-weight: normal; font-style: italic; }
+.note { white-space: pre-wrap; overflow-wrap: anywhere; flex: 1; }
+.counts { color: #555; font-size: 0.9rem; margin: 0.5rem 0 0; }
+table { border-collapse: collapse; }
+td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
+td.n, th.n { text-align: right; }
+)";
+
+QString asTyped(const QString& text) {
+    return text;
+}
+
+// The chart is written last, once every entry is counted; the style sheet shows it above the days,
+// so the page is still written in one pass.
+class HtmlPage : public DayReport {
+public:
+    HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last)
+        : out_(out), options_(options), chart_(first, last) {}
+
+    void begin() override {
+        const QString title = htmlText(reportTitle(options_));
+        out_.ascii("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+                   "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+                   "'unsafe-inline'\">\n"
+                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+        out_ << title;
+        out_.ascii("</title>\n<style>").ascii(kStyle).ascii("</style>\n</head>\n<body>\n<main>\n<h1>");
+        out_ << title;
+        out_.ascii("</h1>\n");
+        const QString filters = filterLine(options_.selection);
+        if (!filters.isEmpty()) {
+            out_.ascii("<p class=\"filters\">");
+            out_ << htmlText(filters);
+            out_.ascii("</p>\n");
+        }
+    }
+
+protected:
+    void dayStarts(const QString& date) override {
+        out_.ascii("<section class=\"day\">\n<h2>");
+        out_ << htmlText(dayHeading(date));
+        out_.ascii("</h2>\n<ul class=\"entries\">\n");
+    }
+
+    void dayEntry(const Entry& e, const QString& label) override {
+        chart_.add(e.date, label);
+        out_.ascii(e.themeName ? "<li><span class=\"theme\">" : "<li><span class=\"theme none\">");
+        out_ << htmlText(label);
+        out_.ascii("</span><div class=\"note\">");
+        out_ << htmlNote(e.note);
+        out_.ascii("</div></li>\n");
+    }
+
+    void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) override {
+        out_.ascii("</ul>\n<p class=\"counts\">");
+        out_ << htmlText(countsLine(entries, themes, &asTyped));
+        out_.ascii("</p>\n</section>\n");
+    }
+
+    void periodEnds(qint64 entries, qint64 days, const std::vector<ThemeCount>& themes) override {
+        if (entries == 0) {
+            out_.ascii("<p>");
+            out_ << htmlText(noEntriesLine());
+            out_.ascii("</p>\n");
+        }
+        out_.ascii("<section class=\"totals\">\n<h2>");
+        out_ << htmlText(totalsHeading());
+        out_.ascii("</h2>\n<p>");
+        out_ << htmlText(totalsLine(entries, days));
+        out_.ascii("</p>\n");
+        if (entries > 0) {
+            out_.ascii("<table>\n<tr><th>Theme</th><th class=\"n\">Entries</th></tr>\n");
+            for (const ThemeCount& c : themes) {
+                out_.ascii("<tr><td>");
+                out_ << htmlText(c.label);
+                out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
+            }
+            out_.ascii("</table>\n");
+        }
+        out_.ascii("</section>\n");
+        chart_.write(out_);
+        out_.ascii("</main>\n</body>\n</html>\n");
+    }
+
+private:
+    Utf8Writer& out_;
+    const ReadOptions& options_;
+    SvgChart chart_;
+};
+
+} // namespace
+
+std::unique_ptr<EntryWriter> makeHtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last) {
+    return std::make_unique<HtmlPage>(out, options, first, last);
+}
+
+} // namespace velmora::report
