@@ -49,12 +49,18 @@ QString Arguments::shown(const QString& name) {
 Command::Command(Spec spec) : spec_(std::move(spec)) {}
 
 QString Command::usageLine() const {
-    QStringList words{u"Usage: velmora-journal"_s, spec_.name};
-    if (!spec_.synopsis.isEmpty()) {
-        words << spec_.synopsis;
+    // Wrapped between words so no line passes kColumns, later lines under the first word after the name.
+    const QString head = u"Usage: velmora-journal "_s + spec_.name;
+    QString text;
+    QString line = head;
+    for (const QString& word : spec_.synopsis + spec_.positionals + QStringList{u"[FOLDER]"_s}) {
+        if (line.size() + 1 + word.size() > kColumns) {
+            text += line + u'\n';
+            line = QString(head.size(), u' ');
+        }
+        line += u' ' + word;
     }
-    words << spec_.positionals << u"[FOLDER]"_s;
-    return words.join(u' ') + u'\n';
+    return text + line + u'\n';
 }
 
 QString Command::help() const {

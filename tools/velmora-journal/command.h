@@ -63,7 +63,7 @@ public:
     struct Spec {
         QString name{};
         QString summary{};         // one line for the tool's list of commands
-        QString synopsis{};        // the options part of the usage line: "[--again] [--truncate-names]"
+        QStringList synopsis{};    // the options part of the usage line: {"[--again]", "[--truncate-names]"}
         QStringList positionals{}; // required words before FOLDER: {"OLD.mdb"}
         QString about{};           // paragraphs between the usage line and the options
         std::vector<Option> options{};

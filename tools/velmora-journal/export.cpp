@@ -11,7 +11,8 @@ std::unique_ptr<Command> makeExportCommand() {
         Command::Spec{
             .name = u"export"_s,
             .summary = u"write entries as CSV, JSON Lines or an HTML page"_s,
-            .synopsis = u"--format csv|jsonl|html [PERIOD] [--theme NAME] [--search TEXT] [-o FILE]"_s,
+            .synopsis = {u"--format csv|jsonl|html"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]"_s,
+                         u"[-o FILE]"_s},
             .about =
                 u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
                 "to standard output or to FILE. The journal is only read.\n"

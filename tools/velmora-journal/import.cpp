@@ -48,7 +48,7 @@ public:
         : Command(
               {.name = u"import"_s,
                .summary = u"bring in a journal kept in the old Access format"_s,
-               .synopsis = u"[--again] [--truncate-names]"_s,
+               .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s},
                .positionals = {u"OLD.mdb"_s},
                .about = u"Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
                         "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
