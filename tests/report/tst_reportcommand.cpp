@@ -12,9 +12,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,6 +61,35 @@ QByteArray runPython(const QString& program, const QByteArray& input) {
 QString weekOf(QDate day) {
     return u"week %1 to %2"_s.arg(day.addDays(1 - day.dayOfWeek()).toString(u"yyyy-MM-dd"_s),
                                   day.addDays(7 - day.dayOfWeek()).toString(u"yyyy-MM-dd"_s));
+}
+
+// Runs `script` in /bin/sh from `folder` with the tool as $0, so words can hold any bytes (printf '\\377').
+Run runInShell(const QString& folder, const QString& script) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(u"/bin/sh"_s, {u"-c"_s, script, QString::fromUtf8(VELMORA_JOURNAL_TOOL)});
+    Run run{-1, {}, {}};
+    if (process.waitForFinished(30000)) {
+        run.code = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray readBytes(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return bytes;
+    }
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // The message the window shows for the same file, so the tool can be held to it.
@@ -390,6 +428,10 @@ private slots:
         QTest::newRow("export help") << QStringList{u"export"_s, u"-h"_s} << 0 << u"Usage: velmora-journal export"_s;
         QTest::newRow("no such day") << QStringList{u"report"_s, u"--day"_s, u"2026-02-30"_s, folder} << 2
                                      << u"--day: '2026-02-30' is not a day"_s;
+        QTest::newRow("malformed week, no folder")
+            << QStringList{u"report"_s, u"--week"_s, u"26-1-1"_s, folder} << 2 << u"--week: '26-1-1' is not a day"_s;
+        QTest::newRow("malformed month, no folder") << QStringList{u"report"_s, u"--month"_s, u"2026-2"_s, folder} << 2
+                                                    << u"--month: '2026-2' is not a month"_s;
         QTest::newRow("day without value") << QStringList{u"report"_s, u"--day"_s} << 2 << u"--day needs a value"_s;
         QTest::newRow("no such month") << QStringList{u"report"_s, u"--month=2026-13"_s, folder} << 2
                                        << u"'2026-13' is not a month"_s;
@@ -426,6 +468,128 @@ private slots:
             QVERIFY(run.out.isEmpty());
         }
         QCOMPARE(journal_.count(u"Events"_s), 9);
+    }
+
+    // A folder whose name is not valid UTF-8, named absolute or relative: the journal in exactly that
+    // folder is read, and -o writes exactly the file named.
+    void folderNamedWithAnyBytes_data() {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("report, relative") << u"exec \"$0\" report --day 2026-12-14 \"$(printf 'bad\\377dir')\""_s;
+        QTest::newRow("report, absolute") << u"exec \"$0\" report --day 2026-12-14 \"$PWD/$(printf 'bad\\377dir')\""_s;
+        QTest::newRow("export to stdout")
+            << u"exec \"$0\" export --format jsonl --day 2026-12-14 \"$(printf 'bad\\377dir')\""_s;
+        QTest::newRow("export -o into it")
+            << u"d=\"$(printf 'bad\\377dir')\"; exec \"$0\" export --format jsonl --day 2026-12-14 -o \"$d/out\" \"$d\""_s;
+    }
+    void folderNamedWithAnyBytes() {
+        QFETCH(QString, script);
+        QTemporaryDir top;
+        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
+                                                                  "dir";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        // QTemporaryDir cannot name what lies in such a folder: emptied here by its bytes.
+        const auto removeFolder = qScopeGuard([&folder] {
+            ::unlink((folder + "/db.mdb").constData());
+            ::unlink((folder + "/out").constData());
+            ::rmdir(folder.constData());
+        });
+        const QByteArray journal = readBytes(QFile::encodeName(journal_.path()));
+        QVERIFY(!journal.isEmpty());
+        const int fd = ::open((folder + "/db.mdb").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, journal.constData(), static_cast<std::size_t>(journal.size())), journal.size());
+        QCOMPARE(::close(fd), 0);
+
+        const Run run = runInShell(top.path(), script);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        const QByteArray written = script.contains(u"-o"_s) ? readBytes(folder + "/out") : run.out;
+        QVERIFY2(written.contains("2026-12-14") && written.count('\n') >= 3, written.constData());
+        if (script.contains(u"-o"_s)) {
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+
+    // -o writes a FIFO and a character device in place and never replaces them; a regular file is
+    // replaced whole (through a link, the file linked to), and - is standard output.
+    void outputTargets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("FIFO") << u"fifo"_s << 0;
+        QTest::newRow("a null device") << u"null"_s << 0;
+        QTest::newRow("a full device") << u"full"_s << 1;
+        QTest::newRow("-") << u"-"_s << 0;
+        QTest::newRow("a link to a file") << u"link"_s << 0;
+    }
+    void outputTargets() {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        const QStringList words{u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s, journal_.folder()};
+        const QByteArray expected = runTool(words).out;
+        QVERIFY(expected.startsWith("id,date,theme,note\r\n"));
+
+        QTemporaryDir dir;
+        const QString target = kind == u"-"_s ? kind : dir.filePath(u"target"_s);
+        const QByteArray path = QFile::encodeName(target);
+        int reader = -1;
+        if (kind == u"fifo"_s) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            // A reader first, so the tool's open does not wait; the output fits the pipe's buffer.
+            reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        } else if (kind == u"null"_s || kind == u"full"_s) {
+            // A node of its own in the temporary folder: the machine's /dev is never touched.
+            const dev_t device = ::makedev(1, kind == u"null"_s ? 3 : 7);
+            if (::mknod(path.constData(), S_IFCHR | 0600, device) != 0) {
+                QSKIP(qPrintable(
+                    u"cannot make a device node here: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno)))));
+            }
+            const int probe = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            if (probe < 0) {
+                QSKIP("device nodes cannot be opened in the temporary folder (mounted nodev)");
+            }
+            ::close(probe);
+        } else if (kind == u"link"_s) {
+            QFile old(dir.filePath(u"old.csv"_s));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old\n");
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+            QVERIFY(QFile::link(u"old.csv"_s, target));
+        }
+        struct stat before {};
+        QVERIFY(kind == u"-"_s || ::lstat(path.constData(), &before) == 0);
+
+        const Run run = runTool(words.mid(0, 4) + QStringList{u"-o"_s, target, journal_.folder()});
+        QCOMPARE(run.code, code);
+        if (code != 0) {
+            QVERIFY2(run.err.contains(u"Cannot write"_s), qPrintable(run.err));
+        } else {
+            QCOMPARE(run.err, QString());
+        }
+        if (kind == u"-"_s) {
+            QCOMPARE(run.out, expected);
+            return;
+        }
+        QVERIFY(run.out.isEmpty());
+        struct stat after {};
+        QCOMPARE(::lstat(path.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (kind == u"fifo"_s) {
+            QByteArray read(expected.size() + 1, '\0');
+            const ssize_t n = ::read(reader, read.data(), static_cast<std::size_t>(read.size()));
+            ::close(reader);
+            QCOMPARE(read.left(n), expected);
+        } else if (kind == u"link"_s) {
+            QCOMPARE(readBytes(QFile::encodeName(dir.filePath(u"old.csv"_s))), expected);
+            struct stat file {};
+            QCOMPARE(::stat(QFile::encodeName(dir.filePath(u"old.csv"_s)).constData(), &file), 0);
+            QCOMPARE(file.st_mode & 07777, 0640u);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                     (QStringList{u"old.csv"_s, u"target"_s}));
+        }
     }
 
     // A failed write is a failure: a full disk gives exit code 1 and says so.

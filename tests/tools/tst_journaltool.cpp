@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +67,12 @@ private slots:
         const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
                                                                   "dir";
         QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        // QTemporaryDir cannot name what lies in such a folder: emptied here by its bytes.
+        const auto removeFolder = qScopeGuard([&folder] {
+            ::unlink((folder + "/db.mdb").constData());
+            ::unlink((folder + "/velmora-journal").constData());
+            ::rmdir(folder.constData());
+        });
         QString tool = QString::fromUtf8(VELMORA_JOURNAL_TOOL);
         if (!named) {
             // The tool copied into the folder, started through a link with a plain name.

@@ -3,22 +3,35 @@
 #include <QStringList>
 #include <QTextStream>
 
-// One function per command of velmora-journal. Each takes the words after the command's name,
-// writes results to `out` and messages to `err`, and returns the exit code:
-// 0 success, 1 failure, 2 bad usage.
+#include <memory>
+#include <vector>
+
+// Every command of velmora-journal, in the order the tool's --help lists them. A new command is one
+// file that defines make<Name>Command() on the frame in command.h, plus its name on one line here.
+#define VELMORA_JOURNAL_COMMANDS(X)                                                                                    \
+    X(Init)                                                                                                            \
+    X(Import)                                                                                                          \
+    X(Report)                                                                                                          \
+    X(Export)
+
 namespace velmora::tool {
 
+// Where a command writes: results to `out`, messages to `err`.
 struct Streams {
     QTextStream& out;
     QTextStream& err;
 };
 
-int runInit(const QStringList& args, Streams io);
-int runImport(const QStringList& args, Streams io);
-int runReport(const QStringList& args, Streams io);
-int runExport(const QStringList& args, Streams io);
+class Command;
 
-// The folder velmora-journal lies in: where an installed velmora looks for its journal.
-QString ownFolder();
+#define VELMORA_JOURNAL_DECLARE_COMMAND(Name) std::unique_ptr<Command> make##Name##Command();
+VELMORA_JOURNAL_COMMANDS(VELMORA_JOURNAL_DECLARE_COMMAND)
+#undef VELMORA_JOURNAL_DECLARE_COMMAND
+
+std::vector<std::unique_ptr<Command>> allCommands();
+
+// The whole tool: `words` are the words after the program's name, decoded with decodePath so a
+// name that is not valid UTF-8 keeps its bytes. Returns the exit code: 0 success, 1 failure, 2 bad usage.
+int runTool(const QStringList& words, Streams io);
 
 } // namespace velmora::tool

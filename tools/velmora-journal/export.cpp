@@ -5,30 +5,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
 
-namespace {
-
-constexpr auto kUsage =
-    u"Usage: velmora-journal export --format csv|jsonl|html [PERIOD] [--theme NAME] [--search TEXT]\n"
-    "                              [-o FILE] [FOLDER]\n"
-    "\n"
-    "Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
-    "to standard output or to FILE. The journal is only read.\n"
-    "\n"
-    "Formats:\n"
-    "  csv     a header id,date,theme,note, then one row per entry (RFC 4180, UTF-8, CR LF)\n"
-    "  jsonl   one JSON object per line: id, date, theme (name or null), theme_id, note\n"
-    "  html    one page with the report and a chart of entries per theme, readable offline\n"
-    "\n"
-    "PERIOD and filters as for 'velmora-journal report' (default: the current week; --all: every entry).\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FILE   write FILE (replaced only once it is complete)\n"
-    "  -h, --help          show this text\n";
-
-} // namespace
-
-int runExport(const QStringList& args, Streams io) {
-    return runRead(args, io, report::Command::Export, QString::fromUtf16(kUsage));
+std::unique_ptr<Command> makeExportCommand() {
+    return std::make_unique<ReadCommand>(
+        ReadKind::Export,
+        Command::Spec{
+            .name = u"export"_s,
+            .summary = u"write entries as CSV, JSON Lines or an HTML page"_s,
+            .synopsis = {u"--format csv|jsonl|html"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]"_s,
+                         u"[-o FILE]"_s},
+            .about =
+                u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
+                "to standard output or to FILE. The journal is only read.\n"
+                "\n"
+                "Formats:\n"
+                "  csv     a header id,date,theme,note, then one row per entry (RFC 4180, UTF-8, CR LF)\n"
+                "  jsonl   one JSON object per line: id, date, theme (name or null), theme_id, note\n"
+                "  html    one page with the report and a chart of entries per theme, readable offline\n"
+                "\n"
+                "PERIOD and filters as for 'velmora-journal report' (default: the current week; --all: every\n"
+                "entry); a folder named like a date is written ./2026-12.\n"_s,
+            .options = ReadCommand::options(ReadKind::Export)});
 }
 
 } // namespace velmora::tool

@@ -1,5 +1,5 @@
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
-#include "commands.h"
+#include "command.h"
 #include "import/journalimport.h"
 
 #include <QElapsedTimer>
@@ -12,45 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::tool {
 
 namespace {
-
-constexpr auto kUsage = u"Usage: velmora-journal import [--again] [--truncate-names] OLD.mdb [FOLDER]\n"
-                        "\n"
-                        "Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
-                        "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
-                        "program lies in, where velmora looks for its journal).\n"
-                        "\n"
-                        "  - No journal in FOLDER yet: a new one is made, and every theme and entry keeps\n"
-                        "    its id, so the entries keep their themes.\n"
-                        "  - A journal in FOLDER already: the entries are added after its own with new ids.\n"
-                        "    An old theme whose name equals the name of a theme there, character for\n"
-                        "    character, becomes that theme; the other themes are added.\n"
-                        "\n"
-                        "The import is all or nothing: when it fails, is refused or is interrupted\n"
-                        "(Ctrl+C), the journal is left exactly as it was and no new file is left behind.\n"
-                        "\n"
-                        "What is kept exactly:\n"
-                        "  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry\n"
-                        "    that also holds a time of day keeps its day, and the report counts them;\n"
-                        "  - texts: names and notes character for character, line breaks included;\n"
-                        "  - a Theme that points at no theme stays as it is, and the report lists it.\n"
-                        "\n"
-                        "What is refused:\n"
-                        "  - a theme name longer than 50 characters, which the journal does not allow:\n"
-                        "    each is listed with its id and nothing is imported (see --truncate-names);\n"
-                        "  - a file this journal already took in: the journal remembers every import\n"
-                        "    (in its table Imports, by the file's SHA-256), so a second run adds nothing\n"
-                        "    twice (see --again).\n"
-                        "\n"
-                        "At the end a report says how many themes and entries were read, added and\n"
-                        "matched, and counts each oddity. While importing, the progress shows when\n"
-                        "standard error is a terminal.\n"
-                        "\n"
-                        "Options:\n"
-                        "  --again           import a file that this journal already took in\n"
-                        "  --truncate-names  keep the first 50 characters of longer theme names\n"
-                        "  -h, --help        show this text\n"
-                        "\n"
-                        "Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.\n";
 
 // Progress for a person watching: one line, rewritten a few times a second.
 class TerminalProgress {
@@ -81,39 +42,65 @@ private:
     bool shown_ = false;
 };
 
+class ImportCommand : public Command {
+public:
+    ImportCommand()
+        : Command(
+              {.name = u"import"_s,
+               .summary = u"bring in a journal kept in the old Access format"_s,
+               .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s},
+               .positionals = {u"OLD.mdb"_s},
+               .about = u"Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
+                        "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
+                        "program lies in, where velmora looks for its journal).\n"
+                        "\n"
+                        "  - No journal in FOLDER yet: a new one is made, and every theme and entry keeps\n"
+                        "    its id, so the entries keep their themes.\n"
+                        "  - A journal in FOLDER already: the entries are added after its own with new ids.\n"
+                        "    An old theme whose name equals the name of a theme there, character for\n"
+                        "    character, becomes that theme; the other themes are added.\n"
+                        "\n"
+                        "The import is all or nothing: when it fails, is refused or is interrupted\n"
+                        "(Ctrl+C), the journal is left exactly as it was and no new file is left behind.\n"
+                        "\n"
+                        "What is kept exactly:\n"
+                        "  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry\n"
+                        "    that also holds a time of day keeps its day, and the report counts them;\n"
+                        "  - texts: names and notes character for character, line breaks included;\n"
+                        "  - a Theme that points at no theme stays as it is, and the report lists it.\n"
+                        "\n"
+                        "What is refused:\n"
+                        "  - a theme name longer than 50 characters, which the journal does not allow:\n"
+                        "    each is listed with its id and nothing is imported (see --truncate-names);\n"
+                        "  - a file this journal already took in: the journal remembers every import\n"
+                        "    (in its table Imports, by the file's SHA-256), so a second run adds nothing\n"
+                        "    twice (see --again).\n"
+                        "\n"
+                        "At the end a report says how many themes and entries were read, added and\n"
+                        "matched, and counts each oddity. While importing, the progress shows when\n"
+                        "standard error is a terminal.\n"_s,
+               .options = {{.names = {u"again"_s}, .description = u"import a file that this journal already took in"_s},
+                           {.names = {u"truncate-names"_s},
+                            .description = u"keep the first 50 characters of longer theme names"_s}},
+               .epilogue = u"Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.\n"_s}) {}
+
+protected:
+    int run(const Arguments& args, Streams io) override {
+        const importing::ImportOptions options{.again = args.isSet(u"again"_s), .truncateNames = args.isSet(u"truncate-names"_s)};
+        const QString source = args.positionals().first();
+        const QString folder = args.folder();
+        if (isatty(fileno(stderr)) == 1) {
+            TerminalProgress progress(io.err);
+            return importing::importJournal(source, folder, options, {io.out, io.err}, std::ref(progress));
+        }
+        return importing::importJournal(source, folder, options, {io.out, io.err});
+    }
+};
+
 } // namespace
 
-int runImport(const QStringList& args, Streams io) {
-    importing::ImportOptions options;
-    QStringList words;
-    bool optionsEnd = false;
-    for (const QString& arg : args) {
-        if (optionsEnd || !arg.startsWith(u'-') || arg == u"-"_s) {
-            words << arg;
-        } else if (arg == u"--"_s) {
-            optionsEnd = true;
-        } else if (arg == u"-h"_s || arg == u"--help"_s) {
-            io.out << QString::fromUtf16(kUsage);
-            return 0;
-        } else if (arg == u"--again"_s) {
-            options.again = true;
-        } else if (arg == u"--truncate-names"_s) {
-            options.truncateNames = true;
-        } else {
-            io.err << u"velmora-journal: unknown option '%1'\n\n"_s.arg(arg) << QString::fromUtf16(kUsage);
-            return 2;
-        }
-    }
-    if (words.isEmpty() || words.size() > 2) {
-        io.err << QString::fromUtf16(kUsage);
-        return 2;
-    }
-    const QString folder = words.size() > 1 ? words.at(1) : ownFolder();
-    if (isatty(fileno(stderr)) == 1) {
-        TerminalProgress progress(io.err);
-        return importJournal(words.first(), folder, options, {io.out, io.err}, std::ref(progress));
-    }
-    return importJournal(words.first(), folder, options, {io.out, io.err});
+std::unique_ptr<Command> makeImportCommand() {
+    return std::make_unique<ImportCommand>();
 }
 
 } // namespace velmora::tool

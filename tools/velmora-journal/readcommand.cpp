@@ -1,37 +1,179 @@
 #include "readcommand.h"
 
+#include "folder.h"
+#include "outputfile.h"
+
 #include "report/formats.h"
 #include "report/reader.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <cstdio>
-
-#include <unistd.h>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
 
-int runRead(const QStringList& args, Streams io, report::Command command, const QString& usage) {
-    report::ReadOptions options;
-    try {
-        options = report::parseReadArguments(args, command, QDate::currentDate());
-    } catch (const report::UsageError& e) {
-        io.err << u"velmora-journal: %1\nSee 'velmora-journal %2 --help'.\n"_s.arg(
-            e.message(), command == report::Command::Report ? u"report"_s : u"export"_s);
-        return 2;
+namespace {
+
+const QDate kFirstDay(1, 1, 1);
+const QDate kLastDay(9999, 12, 31);
+
+QString dayText(QDate day) {
+    return day.toString(u"yyyy-MM-dd"_s);
+}
+
+// The word after --week or --month is theirs when it looks like a period at all, valid or not: a
+// mistyped 2026-2 is then refused as a month instead of being taken for a folder of that name.
+bool periodShape(const QString& word) {
+    static const QRegularExpression shape(u"^[0-9]+-[0-9]+(-[0-9]+)?$"_s);
+    return shape.match(word).hasMatch();
+}
+
+QDate requireDay(const QString& option, const QString& text) {
+    const QDate day = report::parseDay(text);
+    if (!day.isValid()) {
+        throw UsageError(u"%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31"_s.arg(option, text));
     }
-    if (options.help) {
-        io.out << usage;
-        return 0;
+    return day;
+}
+
+QDate requireMonth(const QString& text) {
+    static const QRegularExpression shape(u"^[0-9]{4}-[0-9]{2}$"_s);
+    const QDate first = shape.match(text).hasMatch() ? report::parseDay(text + u"-01"_s) : QDate();
+    if (!first.isValid()) {
+        throw UsageError(u"--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03"_s.arg(text));
     }
-    const QString folder = options.folder.isEmpty() ? ownFolder() : options.folder;
-    const QString path = QDir(folder).absoluteFilePath(u"db.mdb"_s);
+    return first;
+}
+
+const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
+
+} // namespace
+
+ReadCommand::ReadCommand(ReadKind kind, Spec spec) : Command(std::move(spec)), kind_(kind) {}
+
+std::vector<Option> ReadCommand::options(ReadKind kind) {
+    std::vector<Option> list{
+        {.names = {u"day"_s}, .valueName = u"DAY"_s, .description = u"that day (DAY is YYYY-MM-DD)"_s},
+        {.names = {u"week"_s},
+         .valueName = u"DAY"_s,
+         .description = u"Monday to Sunday of the week holding DAY (default: today)"_s,
+         .valueShape = &periodShape},
+        {.names = {u"month"_s},
+         .valueName = u"YYYY-MM"_s,
+         .description = u"that month (default: this month)"_s,
+         .valueShape = &periodShape},
+        {.names = {u"from"_s}, .valueName = u"DAY"_s, .description = u"with --to: those days and the days between"_s},
+        {.names = {u"to"_s}, .valueName = u"DAY"_s, .description = u"the last day of --from"_s},
+        {.names = {u"all"_s}, .description = u"every entry"_s},
+        {.names = {u"theme"_s},
+         .valueName = u"NAME"_s,
+         .description = u"only entries of the theme of exactly that name (\"Без темы\": without a theme)"_s},
+        {.names = {u"search"_s},
+         .valueName = u"TEXT"_s,
+         .description = u"only entries whose note holds TEXT, letter case ignored"_s},
+    };
+    if (kind == ReadKind::Report) {
+        list.push_back({.names = {u"format"_s},
+                        .valueName = u"text|markdown"_s,
+                        .description = u"text (default): plain text that is also valid Markdown; markdown: Markdown "
+                                       u"with every markup character of the notes escaped"_s});
+    } else {
+        list.push_back(
+            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html"_s, .description = u"the format, see above"_s});
+        list.push_back({.names = {u"o"_s, u"output"_s},
+                        .valueName = u"FILE"_s,
+                        .description = u"write FILE (a file is replaced only once it is complete; a FIFO or a "
+                                       u"device is written, never replaced; - is standard output)"_s});
+    }
+    return list;
+}
+
+ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
+    ReadRequest request;
+    report::ReadOptions& options = request.options;
+    QDate from;
+    QDate to;
+    std::optional<QString> period;
+    for (const QString& key : args.order()) {
+        if (!kPeriods.contains(key)) {
+            continue;
+        }
+        if (period) {
+            throw UsageError(u"%1 and %2: choose one period"_s.arg(Arguments::shown(*period), Arguments::shown(key)));
+        }
+        period = key;
+        const QString value = args.value(key).value_or(QString());
+        if (key == u"day"_s) {
+            from = to = requireDay(u"--day"_s, value);
+            options.title = dayText(from);
+        } else if (key == u"week"_s) {
+            const QDate day = value.isEmpty() ? today : requireDay(u"--week"_s, value);
+            from = std::max(day.addDays(1 - day.dayOfWeek()), kFirstDay);
+            to = std::min(day.addDays(7 - day.dayOfWeek()), kLastDay);
+            options.title = u"week %1 to %2"_s.arg(dayText(from), dayText(to));
+        } else if (key == u"month"_s) {
+            from = value.isEmpty() ? QDate(today.year(), today.month(), 1) : requireMonth(value);
+            to = from.addMonths(1).addDays(-1);
+            options.title = from.toString(u"yyyy-MM"_s);
+        } else {
+            from = kFirstDay;
+            to = kLastDay;
+            options.title = u"all entries"_s;
+        }
+    }
+    const auto rangeFrom = args.value(u"from"_s);
+    const auto rangeTo = args.value(u"to"_s);
+    if (rangeFrom || rangeTo) {
+        const QDate first = rangeFrom ? requireDay(u"--from"_s, *rangeFrom) : QDate();
+        const QDate last = rangeTo ? requireDay(u"--to"_s, *rangeTo) : QDate();
+        if (!rangeFrom || !rangeTo) {
+            throw UsageError(u"--from and --to go together"_s);
+        }
+        if (period) {
+            throw UsageError(u"%1 and --from/--to: choose one period"_s.arg(Arguments::shown(*period)));
+        }
+        if (first > last) {
+            throw UsageError(u"--from %1 is after --to %2"_s.arg(dayText(first), dayText(last)));
+        }
+        period = u"from"_s;
+        from = first;
+        to = last;
+        options.title = from == to ? dayText(from) : u"%1 to %2"_s.arg(dayText(from), dayText(to));
+    }
+    if (!period) {
+        from = today.addDays(1 - today.dayOfWeek());
+        to = today.addDays(7 - today.dayOfWeek());
+        options.title = u"week %1 to %2"_s.arg(dayText(from), dayText(to));
+    }
+    options.selection.from = dayText(from);
+    options.selection.to = dayText(to);
+    options.selection.theme = args.value(u"theme"_s);
+    options.selection.search = args.value(u"search"_s).value_or(QString());
+
+    const QStringList formats = kind_ == ReadKind::Report ? QStringList{u"text"_s, u"markdown"_s}
+                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s};
+    const auto format = args.value(u"format"_s);
+    if (!format && kind_ == ReadKind::Export) {
+        throw UsageError(u"--format is needed: csv, jsonl or html"_s);
+    }
+    options.format = format.value_or(u"text"_s);
+    if (!formats.contains(options.format)) {
+        throw UsageError(u"--format: '%1' is not one of %2"_s.arg(options.format, formats.join(u", "_s)));
+    }
+    if (const auto output = args.value(u"output"_s)) {
+        if (output->isEmpty()) {
+            throw UsageError(u"--output needs a file name"_s);
+        }
+        request.output = *output;
+    }
+    return request;
+}
+
+int ReadCommand::run(const Arguments& args, Streams io) {
+    const ReadRequest request = this->request(args, QDate::currentDate());
+    const report::ReadOptions& options = request.options;
     try {
+        const QString path = journalIn(args.folder());
         report::JournalReader reader(path);
         if (options.selection.theme && !reader.hasThemeLabel(*options.selection.theme)) {
             io.err << u"velmora-journal: the journal has no theme \u00AB%1\u00BB; --theme takes a theme's exact name, "
@@ -39,33 +181,15 @@ int runRead(const QStringList& args, Streams io, report::Command command, const 
                                                                            QString::fromUtf16(report::kNoTheme));
             return 2;
         }
-        qint64 replaced = 0;
-        if (options.output.isEmpty()) {
-            io.out.flush();
-            std::fflush(stdout);
-            // The descriptor, not stdio's FILE: a failed write (a full disk) must reach us, not stay in a buffer.
-            QFile out;
-            if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-                throw Error(u"Cannot write to standard output"_s);
-            }
-            replaced = report::writeSelection(reader, options, out);
-        } else {
-            const QFileInfo target(options.output);
-            if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
-                io.err << u"velmora-journal: '%1' is the journal itself; choose another file for -o\n"_s.arg(
-                    options.output);
-                return 2;
-            }
-            // Written beside the target and renamed over it at the end, so a failure leaves no half file.
-            QSaveFile out(options.output);
-            if (!out.open(QIODevice::WriteOnly)) {
-                throw Error(u"Cannot write '%1': %2"_s.arg(options.output, out.errorString()));
-            }
-            replaced = report::writeSelection(reader, options, out);
-            if (!out.commit()) {
-                throw Error(u"Cannot write '%1': %2"_s.arg(options.output, out.errorString()));
-            }
+        if (!request.output.isEmpty() && isSameFile(request.output, path)) {
+            io.err << u"velmora-journal: '%1' is the journal itself; choose another file for -o\n"_s.arg(
+                request.output);
+            return 2;
         }
+        io.out.flush();
+        OutputFile out(request.output);
+        const qint64 replaced = report::writeSelection(reader, options, out.device());
+        out.commit();
         if (replaced > 0) {
             io.err << u"velmora-journal: warning: %1 unpaired surrogate code unit(s) cannot be written as UTF-8; "
                       u"each was written as U+FFFD\n"_s.arg(replaced);

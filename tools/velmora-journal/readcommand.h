@@ -1,12 +1,38 @@
 #pragma once
 
-#include "commands.h"
+#include "command.h"
+
 #include "report/period.h"
+
+#include <QDate>
 
 namespace velmora::tool {
 
-// What report and export share: the words read, the journal opened read-only, the theme checked,
-// the entries written to standard output or, for export, through a temporary file to FILE.
-int runRead(const QStringList& args, Streams io, report::Command command, const QString& usage);
+enum class ReadKind { Report, Export };
+
+struct ReadRequest {
+    report::ReadOptions options;
+    QString output; // export only: the file to write; empty: standard output
+};
+
+// What report and export share: the period and filters read from the command line, the journal
+// opened read-only, the theme checked, the entries written to standard output or, for export, to FILE.
+class ReadCommand : public Command {
+public:
+    ReadCommand(ReadKind kind, Spec spec);
+
+    // The period is --day DAY, --week [DAY], --month [YYYY-MM], --from DAY --to DAY or --all;
+    // without one, the week holding `today`. Throws UsageError for anything it cannot take.
+    ReadRequest request(const Arguments& args, QDate today) const;
+
+    // The options report and export share, and export's own with `kind` Export.
+    static std::vector<Option> options(ReadKind kind);
+
+protected:
+    int run(const Arguments& args, Streams io) override;
+
+private:
+    ReadKind kind_;
+};
 
 } // namespace velmora::tool

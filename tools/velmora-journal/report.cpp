@@ -5,33 +5,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
 
-namespace {
-
-constexpr auto kUsage =
-    u"Usage: velmora-journal report [PERIOD] [--theme NAME] [--search TEXT] [--format text|markdown] [FOLDER]\n"
-    "\n"
-    "Shows the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
-    "by day, oldest first, with a count per theme for each day and totals for the period.\n"
-    "The journal is only read: the window can go on adding entries meanwhile.\n"
-    "\n"
-    "PERIOD, one of (default: the current week):\n"
-    "  --day DAY              that day (DAY is YYYY-MM-DD)\n"
-    "  --week [DAY]           Monday to Sunday of the week holding DAY (default: today)\n"
-    "  --month [YYYY-MM]      that month (default: this month)\n"
-    "  --from DAY --to DAY    those days and the days between\n"
-    "  --all                  every entry\n"
-    "\n"
-    "Options:\n"
-    "  --theme NAME           only entries of the theme of exactly that name (\"Без темы\": without a theme)\n"
-    "  --search TEXT          only entries whose note holds TEXT, letter case ignored\n"
-    "  --format text          plain text that is also valid Markdown (default)\n"
-    "  --format markdown      Markdown with every markup character of the notes escaped\n"
-    "  -h, --help             show this text\n";
-
-} // namespace
-
-int runReport(const QStringList& args, Streams io) {
-    return runRead(args, io, report::Command::Report, QString::fromUtf16(kUsage));
+std::unique_ptr<Command> makeReportCommand() {
+    return std::make_unique<ReadCommand>(
+        ReadKind::Report,
+        Command::Spec{
+            .name = u"report"_s,
+            .summary = u"show the entries of a day, week or month with counts per theme"_s,
+            .synopsis = {u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]"_s, u"[--format text|markdown]"_s},
+            .about =
+                u"Shows the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
+                "by day, oldest first, with a count per theme for each day and totals for the period.\n"
+                "The journal is only read: the window can go on adding entries meanwhile.\n"
+                "\n"
+                "PERIOD is one of --day, --week, --month, --from with --to, or --all (default: the current\n"
+                "week). The word after --week or --month is their value when it looks like a date\n"
+                "(digits-digits or digits-digits-digits); a folder of such a name is written ./2026-12.\n"_s,
+            .options = ReadCommand::options(ReadKind::Report)});
 }
 
 } // namespace velmora::tool

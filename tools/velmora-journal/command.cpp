@@ -1,0 +1,202 @@
+#include "command.h"
+
+#include "folder.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+const QStringList kHelpNames{u"h"_s, u"help"_s};
+constexpr qsizetype kColumns = 100;
+
+QString optionColumn(const QStringList& names, const QString& valueName, bool optionalValue) {
+    QStringList shown;
+    for (const QString& name : names) {
+        shown << Arguments::shown(name);
+    }
+    QString column = shown.join(u", "_s);
+    if (!valueName.isEmpty()) {
+        column += optionalValue ? u" [%1]"_s.arg(valueName) : u" "_s + valueName;
+    }
+    return column;
+}
+
+} // namespace
+
+std::optional<QString> Arguments::value(const QString& key) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.cend()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+QString Arguments::folder() const {
+    return folder_ ? *folder_ : ownFolder();
+}
+
+QString Arguments::shown(const QString& name) {
+    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+}
+
+Command::Command(Spec spec) : spec_(std::move(spec)) {}
+
+QString Command::usageLine() const {
+    // Wrapped between words so no line passes kColumns, later lines under the first word after the name.
+    const QString head = u"Usage: velmora-journal "_s + spec_.name;
+    QString text;
+    QString line = head;
+    for (const QString& word : spec_.synopsis + spec_.positionals + QStringList{u"[FOLDER]"_s}) {
+        if (line.size() + 1 + word.size() > kColumns) {
+            text += line + u'\n';
+            line = QString(head.size(), u' ');
+        }
+        line += u' ' + word;
+    }
+    return text + line + u'\n';
+}
+
+QString Command::help() const {
+    QList<std::pair<QString, QString>> rows;
+    for (const Option& option : spec_.options) {
+        rows.append({optionColumn(option.names, option.valueName, option.valueShape != nullptr), option.description});
+    }
+    rows.append({optionColumn(kHelpNames, {}, false), u"show this text"_s});
+    qsizetype width = 0;
+    for (const auto& row : rows) {
+        width = std::max(width, row.first.size());
+    }
+    QString text = usageLine() + u'\n' + spec_.about + u"\nOptions:\n"_s;
+    // Descriptions wrap at word boundaries so each line stays within a terminal's 100 columns.
+    const qsizetype indent = width + 4;
+    for (const auto& [column, description] : rows) {
+        QString line = u"  "_s + column.leftJustified(width + 2);
+        for (const QString& word : description.split(u' ')) {
+            if (line.size() > indent && line.size() + 1 + word.size() > kColumns) {
+                text += line + u'\n';
+                line = QString(indent, u' ');
+            } else if (line.size() > indent) {
+                line += u' ';
+            }
+            line += word;
+        }
+        text += line + u'\n';
+    }
+    if (!spec_.epilogue.isEmpty()) {
+        text += u'\n' + spec_.epilogue;
+    }
+    return text;
+}
+
+const Option* Command::findOption(const QString& name) const {
+    const auto it = std::find_if(spec_.options.cbegin(), spec_.options.cend(),
+                                 [&name](const Option& option) { return option.names.contains(name); });
+    return it == spec_.options.cend() ? nullptr : &*it;
+}
+
+Arguments Command::parse(const QStringList& words) const {
+    // QCommandLineParser takes the program's name first.
+    QStringList prepared{spec_.name};
+    std::optional<QString> lacksValue;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (optionsEnded || !word.startsWith(u'-') || word == u"-"_s) {
+            prepared << word;
+            continue;
+        }
+        if (word == u"--"_s) {
+            optionsEnded = true;
+            prepared << word;
+            continue;
+        }
+        if (word.contains(u'=')) {
+            prepared << word;
+            continue;
+        }
+        const bool isLong = word.startsWith(u"--"_s);
+        const Option* option =
+            isLong ? findOption(word.mid(2)) : (word.size() == 2 ? findOption(word.mid(1)) : nullptr);
+        if (option != nullptr && option->valueShape != nullptr && isLong) {
+            const bool next = i + 1 < words.size() && option->valueShape(words.at(i + 1));
+            prepared << word + u'=' + (next ? words.at(++i) : QString());
+            continue;
+        }
+        if (option != nullptr && !option->valueName.isEmpty() && i + 1 == words.size() && !lacksValue) {
+            lacksValue = word;
+        }
+        prepared << word;
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption(kHelpNames);
+    parser.addOption(helpOption);
+    for (const Option& option : spec_.options) {
+        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
+    }
+    const bool parsed = parser.parse(prepared);
+
+    Arguments args;
+    if (parser.isSet(helpOption)) {
+        args.help_ = true;
+        return args;
+    }
+    if (lacksValue) {
+        throw UsageError(u"%1 needs a value"_s.arg(*lacksValue));
+    }
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        throw UsageError(unknown.isEmpty() ? parser.errorText()
+                                           : u"unknown option '%1'"_s.arg(Arguments::shown(unknown.first())));
+    }
+    for (const QString& name : parser.optionNames()) {
+        const Option* option = findOption(name);
+        if (option == nullptr) {
+            continue; // help
+        }
+        const QString& key = option->names.last();
+        if (args.order_.contains(key)) {
+            throw UsageError(u"%1 is given twice"_s.arg(Arguments::shown(name)));
+        }
+        args.order_ << key;
+        args.values_.insert(key, option->valueName.isEmpty() ? QString() : parser.value(key));
+    }
+
+    QStringList positionals = parser.positionalArguments();
+    if (positionals.size() < spec_.positionals.size()) {
+        throw UsageError(u"%1 is needed"_s.arg(spec_.positionals.at(positionals.size())));
+    }
+    if (positionals.size() > spec_.positionals.size() + 1) {
+        throw UsageError(u"one folder only: '%1' and '%2'"_s.arg(positionals.at(spec_.positionals.size()),
+                                                                 positionals.at(spec_.positionals.size() + 1)));
+    }
+    if (positionals.size() > spec_.positionals.size()) {
+        args.folder_ = positionals.takeLast();
+    }
+    args.positionals_ = positionals;
+    return args;
+}
+
+int Command::execute(const QStringList& words, Streams io) {
+    try {
+        const Arguments args = parse(words);
+        if (args.helpRequested()) {
+            io.out << help();
+            return 0;
+        }
+        return run(args, io);
+    } catch (const UsageError& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message()) << usageLine()
+               << u"See 'velmora-journal %1 --help'.\n"_s.arg(spec_.name);
+        return 2;
+    }
+}
+
+} // namespace velmora::tool

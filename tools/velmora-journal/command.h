@@ -1,0 +1,98 @@
+#pragma once
+
+#include "commands.h"
+
+#include "common/errors.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace velmora::tool {
+
+// Words on the command line that make no sense: the command answers with exit code 2.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+struct Option {
+    QStringList names{};   // short and long, without dashes: {"o", "output"}; the last one is the option's key
+    QString valueName{};   // empty for a flag
+    QString description{}; // one line for --help
+    // For an option whose value may be left out (--week [DAY]): the next word is its value only when
+    // this says it has the shape of one. QCommandLineParser has no such options, so the frame joins
+    // them into --name=value before it parses.
+    bool (*valueShape)(const QString&) = nullptr;
+};
+
+// What the command line said, once parsed.
+class Arguments {
+public:
+    bool helpRequested() const noexcept { return help_; }
+    // Options by their key (the last of their names).
+    bool isSet(const QString& key) const { return values_.contains(key); }
+    std::optional<QString> value(const QString& key) const;
+    // The keys of the options given, in the order they were given.
+    const QStringList& order() const noexcept { return order_; }
+    // The command's own positional words (FOLDER not among them).
+    const QStringList& positionals() const noexcept { return positionals_; }
+    // FOLDER: the one given, or the folder the tool lies in.
+    QString folder() const;
+
+    // How messages name an option: --output, -o.
+    static QString shown(const QString& name);
+
+private:
+    friend class Command;
+    bool help_ = false;
+    QHash<QString, QString> values_;
+    QStringList order_;
+    QStringList positionals_;
+    std::optional<QString> folder_;
+};
+
+// One command of velmora-journal: its name, summary, options and positional words, --help from them,
+// and the same rules for every command: an optional last word FOLDER (default: the tool's own
+// folder), each option at most once, exit code 2 with the usage line for words it cannot take.
+class Command {
+public:
+    struct Spec {
+        QString name{};
+        QString summary{};         // one line for the tool's list of commands
+        QStringList synopsis{};    // the options part of the usage line: {"[--again]", "[--truncate-names]"}
+        QStringList positionals{}; // required words before FOLDER: {"OLD.mdb"}
+        QString about{};           // paragraphs between the usage line and the options
+        std::vector<Option> options{};
+        QString epilogue{}; // after the options: exit codes and the like
+    };
+
+    virtual ~Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    const QString& name() const noexcept { return spec_.name; }
+    const QString& summary() const noexcept { return spec_.summary; }
+    QString usageLine() const;
+    QString help() const;
+
+    // Reads the words after the command's name. Throws UsageError for what it cannot take.
+    Arguments parse(const QStringList& words) const;
+    // Parses and runs; prints --help or a usage error itself.
+    int execute(const QStringList& words, Streams io);
+
+protected:
+    explicit Command(Spec spec);
+    // May throw UsageError: the frame then answers as for a word it cannot parse.
+    virtual int run(const Arguments& args, Streams io) = 0;
+
+private:
+    const Option* findOption(const QString& name) const;
+
+    Spec spec_;
+};
+
+} // namespace velmora::tool

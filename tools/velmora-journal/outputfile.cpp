@@ -1,0 +1,147 @@
+#include "outputfile.h"
+
+#include "common/errors.h"
+#include "common/localpath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+QString systemMessage(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+} // namespace
+
+bool isSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(encodePath(a).constData(), &first) == 0 && ::stat(encodePath(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+OutputFile::OutputFile(const QString& name) : name_(name) {
+    const QByteArray path = encodePath(name);
+    struct stat target {};
+    struct stat out {};
+    const bool exists = !name.isEmpty() && name != u"-"_s && ::stat(path.constData(), &target) == 0;
+    if (!exists && !name.isEmpty() && name != u"-"_s && errno != ENOENT) {
+        fail(errno);
+    }
+    const bool isStandardOutput =
+        name.isEmpty() || name == u"-"_s ||
+        (exists && ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == target.st_dev && out.st_ino == target.st_ino);
+    if (isStandardOutput) {
+        std::fflush(stdout);
+        // The descriptor, not stdio's FILE: a failed write (a full disk) must reach us, not stay in a buffer.
+        if (!file_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            throw Error(u"Cannot write to standard output"_s);
+        }
+        return;
+    }
+    if (exists && (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode))) {
+        fd_ = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } else if (exists && !S_ISREG(target.st_mode)) {
+        throw Error(u"Cannot write '%1': it is %2"_s.arg(
+            name, S_ISDIR(target.st_mode) ? u"a folder"_s : u"neither a file, a FIFO nor a character device"_s));
+    } else {
+        // Through a link, the file it points at is replaced and the link kept.
+        if (exists) {
+            const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+            if (!real) {
+                fail(errno);
+            }
+            final_ = QByteArray(real.get());
+        } else {
+            final_ = path;
+        }
+        QByteArray pattern = folderOf(final_) + "/.velmora-journal-XXXXXX";
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ >= 0) {
+            temporary_ = pattern;
+            // mkostemp makes the file 0600: give it the mode the old file had, or that of a new file.
+            mode_t mode = 0;
+            if (exists) {
+                mode = target.st_mode & 07777;
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                mode = 0666 & ~mask;
+            }
+            if (::fchmod(fd_, mode) != 0) {
+                fail(errno);
+            }
+        }
+    }
+    if (fd_ < 0) {
+        fail(errno);
+    }
+    if (!file_.open(fd_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        fail(EBADF);
+    }
+}
+
+OutputFile::~OutputFile() {
+    file_.close();
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+    }
+}
+
+void OutputFile::fail(int error) const {
+    throw Error(u"Cannot write '%1': %2"_s.arg(name_, systemMessage(error)));
+}
+
+void OutputFile::commit() {
+    file_.close();
+    if (fd_ < 0) {
+        return;
+    }
+    if (temporary_.isEmpty()) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) {
+            fail(errno);
+        }
+        return;
+    }
+    if (::fsync(fd_) != 0) {
+        fail(errno);
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+        fail(errno);
+    }
+    if (::rename(temporary_.constData(), final_.constData()) != 0) {
+        fail(errno);
+    }
+    temporary_.clear();
+    // The rename is durable only once the folder is synced.
+    const int folder = ::open(folderOf(final_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace velmora::tool

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace velmora::tool {
+
+// True when both names exist and are one file (a link or a second name included).
+bool isSameFile(const QString& a, const QString& b);
+
+// The FILE of -o. Standard output (empty, "-", or a name of the file standard output is), a FIFO
+// and a character device are written in place: a device is never replaced, not even by root. A
+// regular file or a new name is written under a temporary name beside it and renamed over it only
+// once complete, so a failure leaves no half file and the old one untouched.
+class OutputFile {
+public:
+    // Throws Error when FILE cannot be written.
+    explicit OutputFile(const QString& name);
+    // Removes the temporary file unless commit() renamed it into place.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    QIODevice& device() { return file_; }
+    // Puts what was written in place; throws Error when it cannot.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error) const;
+
+    QString name_;
+    QFile file_;
+    int fd_ = -1;          // ours to close; -1 for standard output
+    QByteArray temporary_; // set while writing under a temporary name
+    QByteArray final_;
+};
+
+} // namespace velmora::tool
