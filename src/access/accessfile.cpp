@@ -1,9 +1,11 @@
 #include "access/accessfile.h"
 
+#include "access/jettext.h"
 #include "common/accesssignature.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <bit>
 #include <cstring>
@@ -23,10 +25,6 @@ constexpr quint32 kMemoInline = 0x80000000U;
 constexpr quint32 kMemoSinglePage = 0x40000000U;
 constexpr quint32 kMemoLengthMask = 0x3fffffffU;
 
-quint32 le32(const unsigned char* p) {
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -44,40 +42,7 @@ struct TableFree {
 };
 using TablePtr = std::unique_ptr<MdbTableDef, TableFree>;
 
-// Jet 4 text is UTF-16LE, optionally "compressed": after the marker FF FE, runs of one byte per
-// code unit (high byte 0) and runs of two bytes per code unit take turns, each run ended by a 0 byte.
-// Decoded here rather than through libmdb, whose conversion to UTF-8 turns surrogates into "?".
-QString decodeUtf16(const unsigned char* p, std::size_t n) {
-    QString text;
-    if (n >= 2 && p[0] == 0xff && p[1] == 0xfe) {
-        text.reserve(qsizetype(n));
-        bool compressed = true;
-        std::size_t i = 2;
-        while (i < n) {
-            if (p[i] == 0) {
-                compressed = !compressed;
-                ++i;
-            } else if (compressed) {
-                text.append(QChar(char16_t(p[i])));
-                ++i;
-            } else if (i + 1 < n) {
-                text.append(QChar(char16_t(p[i] | p[i + 1] << 8)));
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        return text;
-    }
-    text.resize(qsizetype(n / 2));
-    for (std::size_t i = 0; i < n / 2; ++i) {
-        text[qsizetype(i)] = QChar(char16_t(p[2 * i] | p[2 * i + 1] << 8));
-    }
-    return text;
-}
-
 } // namespace
-
 
 struct JournalReader::Impl {
     QString path;
@@ -124,11 +89,11 @@ struct JournalReader::Impl {
                     return ColumnRef{int(i), kind};
                 }
             }
-            throw EFileError(u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), QString::fromUtf8(table->name),
-                                                                         name, kindName));
+            throw EFileError(u"In '%1', the column %2.%3 is not %4"_s.arg(
+                fileName(path), QString::fromUtf8(table->name), name, kindName));
         }
         throw EFileError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name,
-                                                                                  QString::fromUtf8(table->name)));
+                                                                                   QString::fromUtf8(table->name)));
     }
 
     // Splits the row just fetched into its columns.
@@ -171,10 +136,10 @@ struct JournalReader::Impl {
             return qint32(*bytes(*f, 1));
         case MDB_INT: {
             const unsigned char* p = bytes(*f, 2);
-            return qint32(qint16(quint16(p[0] | p[1] << 8)));
+            return qint32(qFromLittleEndian<qint16>(p));
         }
         default:
-            return qint32(le32(bytes(*f, 4)));
+            return qint32(qFromLittleEndian<quint32>(bytes(*f, 4)));
         }
     }
 
@@ -184,13 +149,16 @@ struct JournalReader::Impl {
             return std::nullopt;
         }
         const unsigned char* p = bytes(*f, 8);
-        const quint64 bits = quint64(le32(p)) | quint64(le32(p + 4)) << 32;
-        return std::bit_cast<double>(bits);
+        return std::bit_cast<double>(qFromLittleEndian<quint64>(p));
     }
 
     QString decode(const unsigned char* p, std::size_t n) const {
         if (mdb->f->jet_version != MDB_VER_JET3) {
-            return decodeUtf16(p, n);
+            const auto text = decodeJetText(QByteArrayView(p, qsizetype(n)));
+            if (!text) {
+                damaged(u"a text is not whole"_s);
+            }
+            return *text;
         }
         // Jet 3 keeps one byte per character in the file's code page; libmdb knows it, and a
         // single-byte code page has nothing its conversion could lose.
@@ -206,7 +174,7 @@ struct JournalReader::Impl {
     // Memo text lies in the row itself, on one other page, or on a chain of pages.
     QByteArray memoBytes(const MdbField& f) const {
         const unsigned char* head = bytes(f, MDB_MEMO_OVERHEAD);
-        const quint32 word = le32(head);
+        const quint32 word = qFromLittleEndian<quint32>(head);
         const quint32 length = word & kMemoLengthMask;
         if (word & kMemoInline) {
             if (quint32(f.siz - MDB_MEMO_OVERHEAD) < length) {
@@ -216,7 +184,7 @@ struct JournalReader::Impl {
         }
         QByteArray data;
         data.reserve(qsizetype(length));
-        auto pgRow = int(le32(head + 4));
+        auto pgRow = int(qFromLittleEndian<quint32>(head + 4));
         const bool single = (word & kMemoSinglePage) != 0;
         // Each page holds at least one byte of the text, so a longer chain loops.
         for (quint32 pages = 0; pgRow != 0 && pages <= length; ++pages) {
@@ -235,7 +203,7 @@ struct JournalReader::Impl {
             if (size < 4) {
                 damaged(u"a page of a note is cut short"_s);
             }
-            pgRow = int(le32(row));
+            pgRow = int(qFromLittleEndian<quint32>(row));
             data.append(reinterpret_cast<const char*>(row + 4), qsizetype(size - 4));
         }
         if (quint32(data.size()) < length) {
