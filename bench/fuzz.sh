@@ -4,13 +4,16 @@
 # the run with the failing input saved under $BUILD/artifacts and a non-zero exit.
 #
 # Usage: bench/fuzz.sh [SECONDS]
-# Environment: BUILD  build folder (default: build-fuzz beside this folder)
+# Environment: BUILD     build folder (default: build-fuzz beside this folder)
+#              FIXTURES  the shared fixtures (default: ../shared/fixtures beside the clone); the
+#                        access target's seeds are made from them at run time
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build-fuzz}
 SECONDS_EACH=${1:-60}
-TARGETS=(connectionstring numbertext)
+FIXTURES=${FIXTURES:-$ROOT/../shared/fixtures}
+TARGETS=(connectionstring numbertext access)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz.sh: clang++ is missing (scripts/deps.sh installs it)" >&2
@@ -23,13 +26,20 @@ cmake --build "$BUILD" --parallel "$(nproc)" >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$BUILD/artifacts"
+# The Access reader starts from real structure (the fixture, its damaged copies): random bytes
+# alone do not reach its pages, rows and memo chains. The seeds go to the scratch folder, since
+# the fixtures may be read-only.
+"$BUILD/fuzz_accessseeds" "$FIXTURES/access-journal.mdb" "$WORK/seeds-access"
+seeds() {
+    if [[ -d "$ROOT/fuzz/corpus/$1" ]]; then echo "$ROOT/fuzz/corpus/$1"; else echo "$WORK/seeds-$1"; fi
+}
 for target in "${TARGETS[@]}"; do
     echo "== fuzz: $target for ${SECONDS_EACH} s"
     # New inputs go to a scratch corpus; the seeds in the source tree are only read.
     mkdir -p "$WORK/$target"
     if ! "$BUILD/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
         -dict="$ROOT/fuzz/$target.dict" -artifact_prefix="$BUILD/artifacts/$target-" \
-        "$WORK/$target" "$ROOT/fuzz/corpus/$target" >"$WORK/$target.log" 2>&1; then
+        "$WORK/$target" "$(seeds "$target")" >"$WORK/$target.log" 2>&1; then
         tail -n 40 "$WORK/$target.log" >&2
         echo "fuzz.sh: $target failed; the input is in $BUILD/artifacts" >&2
         exit 1

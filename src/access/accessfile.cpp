@@ -1,14 +1,22 @@
 #include "access/accessfile.h"
 
+#include "access/jetpages.h"
+#include "access/jetrow.h"
+#include "access/jettext.h"
 #include "common/accesssignature.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
+#include <fcntl.h>
 #include <mdbtools.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,24 +24,40 @@ namespace velmora::access {
 
 namespace {
 
-// Row offsets on a data page carry flags in their top bits.
-constexpr int kOffsetMask = 0x1fff;
-// Memo values: a 12-byte head whose first word holds the length and where the text lies.
-constexpr quint32 kMemoInline = 0x80000000U;
-constexpr quint32 kMemoSinglePage = 0x40000000U;
-constexpr quint32 kMemoLengthMask = 0x3fffffffU;
-
-quint32 le32(const unsigned char* p) {
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-struct ColumnRef {
-    int index = -1;
-    int type = 0;
+// Sends standard error to /dev/null while it lives: the library prints its own warnings there,
+// and what they hint at reaches the caller as an EFileError anyway.
+class QuietStderr {
+public:
+    explicit QuietStderr(bool quiet) {
+        if (!quiet) {
+            return;
+        }
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
 };
 
 struct MdbClose {
@@ -44,286 +68,380 @@ struct TableFree {
 };
 using TablePtr = std::unique_ptr<MdbTableDef, TableFree>;
 
-// Jet 4 text is UTF-16LE, optionally "compressed": after the marker FF FE, runs of one byte per
-// code unit (high byte 0) and runs of two bytes per code unit take turns, each run ended by a 0 byte.
-// Decoded here rather than through libmdb, whose conversion to UTF-8 turns surrogates into "?".
-QString decodeUtf16(const unsigned char* p, std::size_t n) {
-    QString text;
-    if (n >= 2 && p[0] == 0xff && p[1] == 0xfe) {
-        text.reserve(qsizetype(n));
-        bool compressed = true;
-        std::size_t i = 2;
-        while (i < n) {
-            if (p[i] == 0) {
-                compressed = !compressed;
-                ++i;
-            } else if (compressed) {
-                text.append(QChar(char16_t(p[i])));
-                ++i;
-            } else if (i + 1 < n) {
-                text.append(QChar(char16_t(p[i] | p[i + 1] << 8)));
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        return text;
+// Where a table's definition lies and what it allows a row to hold.
+struct Table {
+    TablePtr def;
+    QString name;
+    quint32 definitionPage = 0;
+    int maxColumns = 0;
+};
+
+struct Column {
+    ColumnPlace place;
+    int index = -1; // in the library's column list
+    int type = 0;
+};
+
+int fixedSize(int type) {
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+        return 4;
+    case MDB_DATETIME:
+        return 8;
+    default:
+        return 0;
     }
-    text.resize(qsizetype(n / 2));
-    for (std::size_t i = 0; i < n / 2; ++i) {
-        text[qsizetype(i)] = QChar(char16_t(p[2 * i] | p[2 * i + 1] << 8));
-    }
-    return text;
 }
 
 } // namespace
 
-
 struct JournalReader::Impl {
     QString path;
+    ReaderOptions options;
     std::unique_ptr<MdbHandle, MdbClose> mdb;
-    TablePtr themes;
-    TablePtr events;
-    ColumnRef themeId, themeName;
-    ColumnRef eventId, eventTheme, eventDate, eventNote;
-    std::vector<MdbField> fields;
+    std::optional<PageFile> pages;
+    bool jet3 = false;
+    Table themes;
+    Table events;
+    Column themeId, themeName;
+    Column eventId, eventTheme, eventDate, eventNote;
 
     [[noreturn]] void damaged(const QString& what) const {
         throw EFileError(u"'%1' is damaged: %2"_s.arg(fileName(path), what));
     }
 
+    // Runs `work`, letting our own errors through and turning everything else into one line.
+    template <typename Work> auto guarded(Work&& work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const Error&) {
+            throw;
+        } catch (const Damage& d) {
+            damaged(d.what);
+        } catch (const std::bad_alloc&) {
+            damaged(u"it asks for more memory than there is"_s);
+        } catch (const std::exception& e) {
+            damaged(QString::fromLocal8Bit(e.what()));
+        }
+    }
+
+    QuietStderr quiet() const { return QuietStderr(!options.libraryMessages); }
+
     // Looks the table up in the catalog read once: libmdb's lookup by name reads the catalog again
     // and frees the entries that tables opened before still point at.
-    TablePtr openTable(GPtrArray* catalog, const char* name) {
+    Table openTable(GPtrArray* catalog, const char* name) {
+        const QString tableName = QLatin1StringView(name);
         for (guint i = 0; i < catalog->len; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(catalog->pdata[i]);
             if (entry->object_type != MDB_TABLE || g_ascii_strcasecmp(entry->object_name, name) != 0) {
                 continue;
             }
-            TablePtr table(mdb_read_table(entry));
-            if (!table) {
-                damaged(u"the table %1 cannot be read"_s.arg(QLatin1StringView(name)));
+            Table table{nullptr, tableName, quint32(entry->table_pg), 255};
+            if (table.definitionPage == 0 || table.definitionPage >= pages->pageCount()) {
+                damaged(u"the table %1 cannot be read: its definition lies outside the file"_s.arg(tableName));
             }
-            if (mdb_read_columns(table.get()) == nullptr) {
-                damaged(u"the columns of %1 cannot be read"_s.arg(QLatin1StringView(name)));
+            const QByteArray definition = pages->page(table.definitionPage);
+            if (definition.at(0) != 0x02) {
+                damaged(u"the table %1 cannot be read: its definition page is no definition"_s.arg(tableName));
             }
+            if (!jet3) {
+                table.maxColumns = qFromLittleEndian<quint16>(definition.constData() + 41);
+            }
+            {
+                const QuietStderr q = quiet();
+                table.def.reset(mdb_read_table(entry));
+                if (table.def && mdb_read_columns(table.def.get()) == nullptr) {
+                    table.def.reset();
+                }
+            }
+            if (!table.def) {
+                damaged(u"the table %1 cannot be read"_s.arg(tableName));
+            }
+            checkDefinition(table);
             return table;
         }
-        throw EFileError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), QLatin1StringView(name)));
+        throw EFileError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), tableName));
     }
 
-    ColumnRef column(MdbTableDef* table, const QString& name, std::initializer_list<int> kinds,
-                     const QString& kindName) {
-        for (unsigned i = 0; i < table->num_cols; ++i) {
-            const auto* col = static_cast<const MdbColumn*>(table->columns->pdata[i]);
+    // The definition's own counts must agree with its columns, or rows cannot be read by it.
+    void checkDefinition(const Table& table) const {
+        unsigned variable = 0;
+        for (unsigned i = 0; i < table.def->num_cols; ++i) {
+            const auto* col = static_cast<const MdbColumn*>(table.def->columns->pdata[i]);
+            if (col->is_fixed == 0) {
+                ++variable;
+            }
+            if (col->row_col_num < 0 || col->row_col_num >= table.maxColumns) {
+                damaged(u"the definition of %1 numbers its column %2 as %3, but the table has at most %4"_s
+                            .arg(table.name, QString::fromUtf8(col->name))
+                            .arg(col->row_col_num)
+                            .arg(table.maxColumns));
+            }
+        }
+        if (variable != table.def->num_var_cols) {
+            damaged(u"the definition of %1 counts %2 columns of variable size, but describes %3"_s.arg(table.name)
+                        .arg(table.def->num_var_cols)
+                        .arg(variable));
+        }
+    }
+
+    Column column(const Table& table, const QString& name, std::initializer_list<int> kinds, const QString& kindName) {
+        for (unsigned i = 0; i < table.def->num_cols; ++i) {
+            const auto* col = static_cast<const MdbColumn*>(table.def->columns->pdata[i]);
             if (QString::fromUtf8(col->name).compare(name, Qt::CaseInsensitive) != 0) {
                 continue;
             }
-            for (int kind : kinds) {
-                if (col->col_type == kind) {
-                    return ColumnRef{int(i), kind};
+            if (std::find(kinds.begin(), kinds.end(), col->col_type) == kinds.end()) {
+                throw EFileError(
+                    u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), table.name, name, kindName));
+            }
+            const int size = fixedSize(col->col_type);
+            const bool fixed = size > 0;
+            if ((col->is_fixed != 0) != fixed || (fixed && col->col_size != size) ||
+                (!fixed && col->var_col_num >= table.def->num_var_cols)) {
+                damaged(
+                    u"the definition of %1 describes the column %2 in a way no row can hold"_s.arg(table.name, name));
+            }
+            ColumnPlace place{name, col->row_col_num, fixed, fixed ? col->fixed_offset : int(col->var_col_num), size};
+            return Column{place, int(i), col->col_type};
+        }
+        throw EFileError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name, table.name));
+    }
+
+    // The values of one row, as the file's format lays them out.
+    class Row {
+    public:
+        Row(Impl& reader, const Table& table, QByteArrayView page, const RowSlot& slot)
+            : reader_(reader), page_(page), slot_(slot) {
+            const QByteArrayView bytes = page.sliced(slot.start, slot.end - slot.start);
+            if (!reader.jet3) {
+                jet4_.emplace(bytes, table.maxColumns);
+                return;
+            }
+            // Jet 3 rows are split by the library, on its own page buffer; what it gives back is
+            // checked to lie inside the row.
+            std::memcpy(reader.mdb->pg_buf, page.data(), std::size_t(page.size()));
+            fields_.assign(table.def->num_cols, MdbField{});
+            const QuietStderr q = reader.quiet();
+            if (mdb_crack_row(table.def.get(), slot.start, std::size_t(slot.end - slot.start), fields_.data()) < 0) {
+                throw Damage{u"the row cannot be split into its columns"_s};
+            }
+        }
+
+        std::optional<QByteArrayView> value(const Column& c) const {
+            if (jet4_) {
+                return jet4_->value(c.place);
+            }
+            for (const MdbField& f : fields_) {
+                if (f.colnum != c.index) {
+                    continue;
                 }
+                if (f.is_null) {
+                    return std::nullopt;
+                }
+                if (f.start < slot_.start || f.siz < 0 || f.start + f.siz > slot_.end) {
+                    throw Damage{u"the value of %1 lies outside its row"_s.arg(c.place.name)};
+                }
+                return page_.sliced(f.start, f.siz);
             }
-            throw EFileError(u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), QString::fromUtf8(table->name),
-                                                                         name, kindName));
+            throw Damage{u"the row lacks the column %1"_s.arg(c.place.name)};
         }
-        throw EFileError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name,
-                                                                                  QString::fromUtf8(table->name)));
-    }
 
-    // Splits the row just fetched into its columns.
-    void crackCurrentRow(MdbTableDef* table) {
-        int start = 0;
-        std::size_t size = 0;
-        if (table->cur_row == 0 || mdb_find_row(mdb.get(), int(table->cur_row - 1), &start, &size) != 0) {
-            damaged(u"a row of %1 cannot be found"_s.arg(QString::fromUtf8(table->name)));
-        }
-        fields.assign(table->num_cols, MdbField{});
-        if (mdb_crack_row(table, start & kOffsetMask, size, fields.data()) < 0) {
-            damaged(u"a row of %1 cannot be read"_s.arg(QString::fromUtf8(table->name)));
-        }
-    }
-
-    const MdbField* field(const ColumnRef& c) const {
-        for (const MdbField& f : fields) {
-            if (f.colnum == c.index) {
-                return f.is_null ? nullptr : &f;
+        std::optional<qint32> integer(const Column& c) const {
+            const auto bytes = value(c);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            expectSize(c, *bytes);
+            switch (c.type) {
+            case MDB_BYTE:
+                return qint32(quint8(bytes->at(0)));
+            case MDB_INT:
+                return qint32(qFromLittleEndian<qint16>(bytes->data()));
+            default:
+                return qFromLittleEndian<qint32>(bytes->data());
             }
         }
-        return nullptr;
-    }
 
-    // The bytes of a value, checked to lie on the page.
-    const unsigned char* bytes(const MdbField& f, int size) const {
-        if (f.start < 0 || f.siz < size || f.start + f.siz > int(mdb->fmt->pg_size)) {
-            damaged(u"a value lies outside its page"_s);
+        std::optional<double> date(const Column& c) const {
+            const auto bytes = value(c);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            expectSize(c, *bytes);
+            return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes->data()));
         }
-        return mdb->pg_buf + f.start;
-    }
 
-    std::optional<qint32> integer(const ColumnRef& c) const {
-        const MdbField* f = field(c);
-        if (f == nullptr) {
-            return std::nullopt;
+        std::optional<QString> text(const Column& c) const {
+            const auto bytes = value(c);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            if (c.type == MDB_MEMO) {
+                const QByteArray memo = reader_.pages->memo(*bytes);
+                return reader_.decode(memo, c);
+            }
+            return reader_.decode(*bytes, c);
         }
-        switch (c.type) {
-        case MDB_BYTE:
-            return qint32(*bytes(*f, 1));
-        case MDB_INT: {
-            const unsigned char* p = bytes(*f, 2);
-            return qint32(qint16(quint16(p[0] | p[1] << 8)));
-        }
-        default:
-            return qint32(le32(bytes(*f, 4)));
-        }
-    }
 
-    std::optional<double> date(const ColumnRef& c) const {
-        const MdbField* f = field(c);
-        if (f == nullptr) {
-            return std::nullopt;
+    private:
+        static void expectSize(const Column& c, QByteArrayView bytes) {
+            if (bytes.size() != fixedSize(c.type)) {
+                throw Damage{u"the value of %1 is %2 bytes, not %3"_s.arg(c.place.name)
+                                 .arg(bytes.size())
+                                 .arg(fixedSize(c.type))};
+            }
         }
-        const unsigned char* p = bytes(*f, 8);
-        const quint64 bits = quint64(le32(p)) | quint64(le32(p + 4)) << 32;
-        return std::bit_cast<double>(bits);
-    }
 
-    QString decode(const unsigned char* p, std::size_t n) const {
-        if (mdb->f->jet_version != MDB_VER_JET3) {
-            return decodeUtf16(p, n);
+        Impl& reader_;
+        QByteArrayView page_;
+        RowSlot slot_;
+        std::optional<Jet4Row> jet4_;
+        std::vector<MdbField> fields_;
+    };
+
+    QString decode(QByteArrayView bytes, const Column& c) const {
+        if (!jet3) {
+            auto text = decodeJetText(bytes);
+            if (!text) {
+                throw Damage{u"the text of %1 is not whole (%2 bytes that are no UTF-16 text)"_s.arg(c.place.name)
+                                 .arg(bytes.size())};
+            }
+            return *std::move(text);
         }
         // Jet 3 keeps one byte per character in the file's code page; libmdb knows it, and a
         // single-byte code page has nothing its conversion could lose.
-        if (n == 0) {
-            return QString();
+        if (bytes.isEmpty()) {
+            return u""_s;
         }
-        std::vector<char> out(n * 4 + 1);
-        std::vector<char> in(p, p + n);
-        const int got = mdb_unicode2ascii(mdb.get(), in.data(), n, out.data(), out.size());
-        return QString::fromUtf8(out.data(), got);
+        std::vector<char> out(std::size_t(bytes.size()) * 4 + 1);
+        std::vector<char> in(bytes.begin(), bytes.end());
+        const QuietStderr q = quiet();
+        const int got = mdb_unicode2ascii(mdb.get(), in.data(), in.size(), out.data(), out.size());
+        return QString::fromUtf8(out.data(), qBound(0, got, int(out.size())));
     }
 
-    // Memo text lies in the row itself, on one other page, or on a chain of pages.
-    QByteArray memoBytes(const MdbField& f) const {
-        const unsigned char* head = bytes(f, MDB_MEMO_OVERHEAD);
-        const quint32 word = le32(head);
-        const quint32 length = word & kMemoLengthMask;
-        if (word & kMemoInline) {
-            if (quint32(f.siz - MDB_MEMO_OVERHEAD) < length) {
-                damaged(u"a note is shorter than its length says"_s);
+    // Walks every row through the table's own list of pages; every page on it must be one of the
+    // table's data pages inside the file. Fewer rows than the table's header counts means a damaged
+    // file; more is only a count that was not kept up.
+    template <typename Take> void forEachRow(const Table& table, Take&& take) {
+        qint64 read = 0;
+        quint32 pageNumber = 0;
+        for (;;) {
+            gint32 next = 0;
+            {
+                const QuietStderr q = quiet();
+                next = mdb_map_find_next(mdb.get(), table.def->usage_map, unsigned(table.def->map_sz), pageNumber);
             }
-            return QByteArray(reinterpret_cast<const char*>(head + MDB_MEMO_OVERHEAD), qsizetype(length));
-        }
-        QByteArray data;
-        data.reserve(qsizetype(length));
-        auto pgRow = int(le32(head + 4));
-        const bool single = (word & kMemoSinglePage) != 0;
-        // Each page holds at least one byte of the text, so a longer chain loops.
-        for (quint32 pages = 0; pgRow != 0 && pages <= length; ++pages) {
-            void* buf = nullptr;
-            int start = 0;
-            std::size_t size = 0;
-            if (mdb_find_pg_row(mdb.get(), pgRow, &buf, &start, &size) != 0 || start < 0 ||
-                std::size_t(start) + size > std::size_t(mdb->fmt->pg_size)) {
-                damaged(u"a page of a note is missing"_s);
-            }
-            const auto* row = static_cast<const unsigned char*>(buf) + start;
-            if (single) {
-                data.append(reinterpret_cast<const char*>(row), qsizetype(size));
+            if (next == 0 || next == -1) {
                 break;
             }
-            if (size < 4) {
-                damaged(u"a page of a note is cut short"_s);
+            if (next < 0 || quint32(next) <= pageNumber || quint32(next) >= pages->pageCount()) {
+                damaged(u"%1: its list of pages names page %2, outside the file or out of order"_s.arg(table.name)
+                            .arg(next));
             }
-            pgRow = int(le32(row));
-            data.append(reinterpret_cast<const char*>(row + 4), qsizetype(size - 4));
-        }
-        if (quint32(data.size()) < length) {
-            damaged(u"a note is shorter than its length says"_s);
-        }
-        data.truncate(qsizetype(length));
-        return data;
-    }
-
-    std::optional<QString> text(const ColumnRef& c) const {
-        const MdbField* f = field(c);
-        if (f == nullptr) {
-            return std::nullopt;
-        }
-        if (c.type == MDB_MEMO) {
-            const QByteArray raw = memoBytes(*f);
-            return decode(reinterpret_cast<const unsigned char*>(raw.constData()), std::size_t(raw.size()));
-        }
-        if (f->siz == 0) {
-            return QString();
-        }
-        return decode(bytes(*f, f->siz), std::size_t(f->siz));
-    }
-
-    // Walks every row. libmdb ends a table quietly at a page it cannot read, so fewer rows than the
-    // table's header counts means a damaged file; more is only a count that was not kept up.
-    void forEachRow(MdbTableDef* table, const std::function<bool()>& take) {
-        mdb_rewind_table(table);
-        qint64 read = 0;
-        while (mdb_fetch_row(table)) {
-            crackCurrentRow(table);
-            ++read;
-            if (!take()) {
-                return;
+            pageNumber = quint32(next);
+            const QByteArray page = pages->page(pageNumber);
+            if (page.at(0) != 0x01 || qFromLittleEndian<quint32>(page.constData() + 4) != table.definitionPage) {
+                damaged(
+                    u"%1: page %2 is on its list of pages, but holds no rows of it"_s.arg(table.name).arg(pageNumber));
+            }
+            std::vector<RowSlot> rows;
+            try {
+                rows = pages->rowSlots(page);
+            } catch (const Damage& d) {
+                damaged(u"%1, page %2: %3"_s.arg(table.name).arg(pageNumber).arg(d.what));
+            }
+            for (const RowSlot& slot : rows) {
+                if (slot.deleted) {
+                    continue;
+                }
+                ++read;
+                bool more = true;
+                try {
+                    if (slot.moved) {
+                        throw Damage{u"the row was moved elsewhere in the file, which this reader does not follow"_s};
+                    }
+                    const Row row(*this, table, page, slot);
+                    more = take(row);
+                } catch (const Damage& d) {
+                    damaged(u"%1, row %2 (page %3): %4"_s.arg(table.name).arg(read).arg(pageNumber).arg(d.what));
+                }
+                if (!more) {
+                    return;
+                }
             }
         }
-        if (read < qint64(table->num_rows)) {
-            damaged(u"%1 should hold %2 rows, but %3 could be read"_s.arg(QString::fromUtf8(table->name))
-                        .arg(table->num_rows)
-                        .arg(read));
+        if (read < qint64(table.def->num_rows)) {
+            damaged(
+                u"%1 should hold %2 rows, but %3 could be read"_s.arg(table.name).arg(table.def->num_rows).arg(read));
         }
+    }
+
+    void open() {
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            throw EFileError(u"'%1' does not exist"_s.arg(path));
+        }
+        if (!info.isFile()) {
+            throw EFileError(u"'%1' is not a file"_s.arg(path));
+        }
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            throw EFileError(u"'%1' cannot be read: %2"_s.arg(path, probe.errorString()));
+        }
+        const QByteArray first = probe.read(0x15);
+        probe.close();
+        if (!fileHasAccessSignature(path)) {
+            throw EFileError(u"'%1' is not an Access database"_s.arg(path));
+        }
+        // An Access file is made of whole pages; anything else was cut short on the way.
+        jet3 = first.size() > 0x14 && first.at(0x14) == 0;
+        const PageFormat format = jet3 ? PageFormat{2048, 8} : PageFormat{4096, 12};
+        if (info.size() < 2 * format.pageSize || info.size() % format.pageSize != 0) {
+            damaged(u"its size is not a whole number of pages; it may have been cut short"_s);
+        }
+        pages.emplace(path, format);
+
+        GPtrArray* catalog = nullptr;
+        {
+            const QuietStderr q = quiet();
+            mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+            if (mdb && (mdb->fmt->pg_size != format.pageSize || (mdb->f->jet_version == MDB_VER_JET3) != jet3)) {
+                damaged(u"its header contradicts its first page"_s);
+            }
+            if (mdb) {
+                catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
+            }
+        }
+        if (!mdb) {
+            damaged(u"its header cannot be read"_s);
+        }
+        if (catalog == nullptr) {
+            damaged(u"its list of tables cannot be read"_s);
+        }
+        themes = openTable(catalog, "Themes");
+        events = openTable(catalog, "Events");
+        // The kinds the journal's own columns need: a text column holds a theme's short name, a memo
+        // the note of any length. Whole numbers of any width fit the 32-bit ids.
+        const std::initializer_list<int> integers{MDB_LONGINT, MDB_INT, MDB_BYTE};
+        themeId = column(themes, u"id"_s, integers, u"a whole number"_s);
+        themeName = column(themes, u"Name"_s, {MDB_TEXT}, u"a text"_s);
+        eventId = column(events, u"id"_s, integers, u"a whole number"_s);
+        eventTheme = column(events, u"Theme"_s, integers, u"a whole number"_s);
+        eventDate = column(events, u"Date"_s, {MDB_DATETIME}, u"a date"_s);
+        eventNote = column(events, u"Note"_s, {MDB_MEMO}, u"a memo"_s);
     }
 };
 
-JournalReader::JournalReader(const QString& path) : d_(std::make_unique<Impl>()) {
+JournalReader::JournalReader(const QString& path, ReaderOptions options) : d_(std::make_unique<Impl>()) {
     d_->path = path;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throw EFileError(u"'%1' does not exist"_s.arg(path));
-    }
-    if (!info.isFile()) {
-        throw EFileError(u"'%1' is not a file"_s.arg(path));
-    }
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        throw EFileError(u"'%1' cannot be read: %2"_s.arg(path, probe.errorString()));
-    }
-    probe.close();
-    if (!fileHasAccessSignature(path)) {
-        throw EFileError(u"'%1' is not an Access database"_s.arg(path));
-    }
-    // An Access file is made of whole pages; anything else was cut short on the way.
-    QFile head(path);
-    (void)head.open(QIODevice::ReadOnly);
-    const QByteArray first = head.read(0x15);
-    const qint64 pageSize = first.size() > 0x14 && first.at(0x14) == 0 ? 2048 : 4096;
-    if (info.size() < 2 * pageSize || info.size() % pageSize != 0) {
-        d_->damaged(u"its size is not a whole number of pages; it may have been cut short"_s);
-    }
-
-    d_->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!d_->mdb) {
-        d_->damaged(u"its header cannot be read"_s);
-    }
-    GPtrArray* catalog = mdb_read_catalog(d_->mdb.get(), MDB_TABLE);
-    if (catalog == nullptr) {
-        d_->damaged(u"its list of tables cannot be read"_s);
-    }
-    d_->themes = d_->openTable(catalog, "Themes");
-    d_->events = d_->openTable(catalog, "Events");
-    const std::initializer_list<int> integers{MDB_LONGINT, MDB_INT, MDB_BYTE};
-    const std::initializer_list<int> texts{MDB_TEXT, MDB_MEMO};
-    d_->themeId = d_->column(d_->themes.get(), u"id"_s, integers, u"a whole number"_s);
-    d_->themeName = d_->column(d_->themes.get(), u"Name"_s, texts, u"a text"_s);
-    d_->eventId = d_->column(d_->events.get(), u"id"_s, integers, u"a whole number"_s);
-    d_->eventTheme = d_->column(d_->events.get(), u"Theme"_s, integers, u"a whole number"_s);
-    d_->eventDate = d_->column(d_->events.get(), u"Date"_s, {MDB_DATETIME}, u"a date"_s);
-    d_->eventNote = d_->column(d_->events.get(), u"Note"_s, texts, u"a text"_s);
+    d_->options = options;
+    d_->guarded([&] { d_->open(); });
 }
 
 JournalReader::~JournalReader() = default;
@@ -340,22 +458,26 @@ QString JournalReader::formatName() const {
 }
 
 std::vector<Theme> JournalReader::themes() {
-    std::vector<Theme> result;
-    d_->forEachRow(d_->themes.get(), [&] {
-        result.push_back(Theme{d_->integer(d_->themeId), d_->text(d_->themeName)});
-        return true;
+    return d_->guarded([&] {
+        std::vector<Theme> result;
+        d_->forEachRow(d_->themes, [&](const Impl::Row& row) {
+            result.push_back(Theme{row.integer(d_->themeId), row.text(d_->themeName)});
+            return true;
+        });
+        return result;
     });
-    return result;
 }
 
 qint64 JournalReader::eventCount() const {
-    return qint64(d_->events->num_rows);
+    return qint64(d_->events.def->num_rows);
 }
 
 void JournalReader::readEvents(const std::function<bool(const Event&)>& take) {
-    d_->forEachRow(d_->events.get(), [&] {
-        return take(Event{d_->integer(d_->eventId), d_->integer(d_->eventTheme), d_->date(d_->eventDate),
-                          d_->text(d_->eventNote)});
+    d_->guarded([&] {
+        d_->forEachRow(d_->events, [&](const Impl::Row& row) {
+            return take(Event{row.integer(d_->eventId), row.integer(d_->eventTheme), row.date(d_->eventDate),
+                              row.text(d_->eventNote)});
+        });
     });
 }
 

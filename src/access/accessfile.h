@@ -25,14 +25,22 @@ struct Event {
     std::optional<QString> note;
 };
 
+struct ReaderOptions {
+    // Let the Access library's own warnings through to standard error (they are hidden otherwise:
+    // every problem they hint at reaches the caller as an EFileError anyway).
+    bool libraryMessages = false;
+};
+
 // An Access journal (Jet 3, Jet 4 or later) opened for reading: its Themes and Events tables with
 // the columns id, Name and id, Theme, Date, Note. Texts come back as the file holds them, code unit
-// for code unit; the file is never written.
+// for code unit; the file is never written. Nothing in the file is trusted: a damaged file is
+// refused with an EFileError naming the table, the row and what is wrong, never read as NULLs or
+// garbage. No other exception leaves the reader (save those of the caller's own `take`).
 class JournalReader {
 public:
     // Throws EFileError when the file is missing, is no Access database, is damaged, or lacks a
     // table or column of the journal.
-    explicit JournalReader(const QString& path);
+    explicit JournalReader(const QString& path, ReaderOptions options = {});
     ~JournalReader();
     JournalReader(const JournalReader&) = delete;
     JournalReader& operator=(const JournalReader&) = delete;

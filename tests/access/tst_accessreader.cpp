@@ -1,6 +1,8 @@
 // Reading an Access journal: exact values from the shared fixture, and clear refusals.
 #include "access/accessfile.h"
 #include "support/accesscopy.h"
+#include "support/damagedaccess.h"
+#include "support/jetlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,10 @@ private slots:
         QTest::newRow("no Note column") << u"rename Note Nota"_s
                                         << u"has no column Note in Events, so it is no journal"_s;
         QTest::newRow("tables cut off") << u"cut 20 pages"_s << u"the table Themes cannot be read"_s;
+        // Damage inside pages and rows, each refused with the table, the row and what is wrong.
+        for (const auto& damage : velmora::test::damagedAccessCases()) {
+            QTest::newRow(damage.name) << u"damage "_s + QLatin1StringView(damage.name) << damage.says;
+        }
     }
     void refuses() {
         QFETCH(QString, kind);
@@ -132,6 +138,8 @@ private slots:
             QVERIFY(file.seek(0));
             QCOMPARE(file.write(data), data.size());
             file.close();
+        } else if (kind.startsWith(u"damage "_s)) {
+            velmora::test::writeDamagedAccess(velmora::test::accessFixture(), path, kind.sliced(7));
         } else if (kind.startsWith(u"cut"_s)) {
             velmora::test::copyAccessFixture(path);
             const qint64 size = file.size();
@@ -140,6 +148,49 @@ private slots:
         }
         const QString message = readAll(path);
         QVERIFY2(message.contains(says), qPrintable(message));
+        QVERIFY2(!message.contains(u'\n'), qPrintable(message));
+    }
+
+    // Access writes text compressed by default: one byte per code unit where it can, two elsewhere.
+    void readsCompressedText() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"old.mdb"_s);
+        velmora::test::writeCompressedAccess(velmora::test::accessFixture(), path);
+        JournalReader reader(path);
+        const auto themes = reader.themes();
+        QCOMPARE(themes.at(0).name, velmora::test::compressedName());
+        QCOMPARE(themes.at(1).name, u"Дом и семья"_s);
+        std::vector<velmora::access::Event> events;
+        reader.readEvents([&](const velmora::access::Event& e) {
+            events.push_back(e);
+            return true;
+        });
+        QCOMPARE(events.size(), 5U);
+        QCOMPARE(events[3].note, velmora::test::compressedNote());
+        QCOMPARE(events[4].note, u"year 1"_s);
+    }
+
+    // A cleared null bit in an intact row is a real NULL, not damage: an undated entry is an entry.
+    void keepsNullsOfIntactRows() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"old.mdb"_s);
+        velmora::test::copyAccessFixture(path);
+        velmora::test::JetLayout file(path);
+        const auto row = file.rows("Events")[0];
+        const qint64 mask = row.at + row.size - 1;
+        file.bytes()[mask] = char(file.bytes().at(mask) & ~0x0c); // Date and Note
+        file.save();
+        JournalReader reader(path);
+        std::vector<velmora::access::Event> events;
+        reader.readEvents([&](const velmora::access::Event& e) {
+            events.push_back(e);
+            return true;
+        });
+        QCOMPARE(events.size(), 5U);
+        QCOMPARE(events[0].id, 1);
+        QCOMPARE(events[0].theme, 1);
+        QVERIFY(!events[0].date.has_value());
+        QVERIFY(!events[0].note.has_value());
     }
 };
 
