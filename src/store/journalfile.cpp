@@ -3,15 +3,19 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "store/durablefile.h"
 #include "store/schema_sql.h"
+#include "store/transaction.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -80,30 +84,88 @@ QString initCommand(const QString& folder) {
     return program + u" init "_s + shellQuoted(folder);
 }
 
+namespace {
+
+// The new journal while it is built: a file of its own beside the journal's place, removed with
+// its rollback journal unless it was put in place.
+class TemporaryJournal {
+public:
+    explicit TemporaryJournal(const QString& path) {
+        // Made here with O_EXCL, so the engine opens a file that is surely ours and empty; a
+        // name left by an earlier run that was killed is never reused.
+        for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+            const QString candidate =
+                u"%1.init-%2"_s.arg(path).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+            const int fd = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                path_ = candidate;
+            } else if (errno != EEXIST) {
+                throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        if (path_.isEmpty()) {
+            throw EEngineError(u"no free temporary name beside it"_s);
+        }
+    }
+    ~TemporaryJournal() {
+        if (!kept_) {
+            ::unlink(encodePath(path_).constData());
+            ::unlink(encodePath(path_ + u"-journal"_s).constData());
+        }
+    }
+    TemporaryJournal(const TemporaryJournal&) = delete;
+    TemporaryJournal& operator=(const TemporaryJournal&) = delete;
+
+    const QString& path() const noexcept { return path_; }
+    void keep() noexcept { kept_ = true; }
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
+
+} // namespace
+
 void createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
     const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
+    const QString existsMessage = u"'%1' already exists; it was left unchanged"_s.arg(path);
     if (exists && !emptyFile) {
-        throw EDatabaseError(u"'%1' already exists; it was left unchanged"_s.arg(path));
+        throw EDatabaseError(existsMessage);
     }
+    const EmptyFile seen{st.st_dev, st.st_ino};
     const QString folder = folderOf(path);
     if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
         throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(folder.size() > 1 ? folder.chopped(1) : folder));
     }
+    // Built whole under a name of its own and then renamed into place, so that a cut or a kill
+    // at any moment leaves either no journal (or the old empty file) or a whole one: the schema
+    // run as it stands would commit table by table, and a journal with Themes only is one that
+    // neither the window nor a second init can use.
+    bool placed = false;
     try {
-        auto db = sqlite::Database::open(path, sqlite::OpenMode::Create);
-        db.exec(journalSchema());
-    } catch (const Error& e) {
-        // Whatever was made is undone: a new file goes, an empty one is empty again.
-        if (emptyFile) {
-            if (::truncate(encodePath(path).constData(), 0) != 0) {
-                // The message below is what matters; the file was empty and holds no journal either way.
-            }
-        } else {
-            ::unlink(encodePath(path).constData());
+        TemporaryJournal made(path);
+        {
+            auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
+            db.exec(u"PRAGMA synchronous = EXTRA"_s);
+            sqlite::Transaction transaction(db);
+            db.exec(journalSchema());
+            transaction.commit();
         }
+        syncFile(made.path());
+        placed = emptyFile ? replaceEmptyFile(made.path(), path, seen) : renameNoReplace(made.path(), path);
+        if (placed) {
+            made.keep();
+            // Only now is the new name itself on disk: before, a cut could still take it away.
+            syncFolder(folder);
+        }
+    } catch (const Error& e) {
         throw EDatabaseError(u"Cannot create the journal '%1': %2"_s.arg(path, e.message()));
+    }
+    if (!placed) {
+        throw EDatabaseError(existsMessage); // someone else made it meanwhile
     }
 }
 

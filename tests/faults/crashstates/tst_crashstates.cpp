@@ -281,6 +281,57 @@ private slots:
         }
     }
 
+    // velmora-journal init: no journal (or the old empty file) or a whole one, at every moment;
+    // the whole one once init said so; and whatever is left, the next init makes a journal.
+    void initStates_data() {
+        QTest::addColumn<bool>("overEmptyFile");
+        QTest::newRow("in an empty folder") << false;
+        QTest::newRow("over a 0-byte db.mdb") << true;
+    }
+    void initStates() {
+        QFETCH(bool, overEmptyFile);
+        JournalFixture journal(false);
+        if (overEmptyFile) {
+            QFile empty(journal.path());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        const QString root = QFileInfo(journal.folder()).canonicalFilePath();
+        const auto run = record(QStringLiteral(VELMORA_JOURNAL_TOOL), {u"init"_s, root}, root);
+        QVERIFY(run);
+        QCOMPARE(run->outputs().size(), std::size_t(1));
+        QVERIFY(run->outputs().front().second.startsWith(u"Created the journal"_s));
+
+        const auto check = [&](const QString& folder, const CutState& state) -> Verdict {
+            const QString path = folder + u"db.mdb"_s;
+            const QFileInfo file(path);
+            const bool reported = state.outputs > 0;
+            if (file.exists() && file.size() > 0) {
+                return wholeEmptyJournal(path, columns_);
+            }
+            if (reported) {
+                return {Fault::Lost, u"init said it made the journal, and there is none"_s};
+            }
+            if (file.exists() && !overEmptyFile) {
+                return {Fault::Partial, u"an empty db.mdb appeared"_s};
+            }
+            // Whatever the cut left beside it, the next init must make a whole journal.
+            try {
+                store::createJournal(path);
+            } catch (const Error& e) {
+                return {Fault::Stuck, u"the next init failed: "_s + e.message()};
+            }
+            const Verdict next = wholeEmptyJournal(path, columns_);
+            return next.fault == Fault::None ? next : Verdict{Fault::Stuck, u"the next init: "_s + next.why};
+        };
+        const QString name = overEmptyFile ? u"init over an empty file"_s : u"init"_s;
+        for (const CutModel model : {CutModel::Strict, CutModel::Ordered}) {
+            const Tally tally = replay(*run, model, check);
+            report(name, model, tally);
+            QVERIFY(tally.states > 1);
+            QVERIFY2(tally.total() == 0, qUtf8Printable(tally.examples.join(u"\n"_s)));
+        }
+    }
+
     // velmora-journal import of the shared Access journal, into a new and into an existing journal:
     // all or nothing at every moment, and all once it said so.
     void importStates_data() {
