@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,19 +227,96 @@ sqlite::Database openJournal(const QString& path) {
     }
 }
 
+namespace {
+
+// SQLite's refusal to read, through a read-only connection, a file whose rollback journal a
+// killed writer left behind: rolling it back is a write.
+bool leftHot(int code) {
+    return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY;
+}
+
+// The folder the engine makes and removes the rollback journal in: the real file's.
+QByteArray realFolderOf(const QString& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr),
+                                                           &std::free);
+    const QByteArray file(real == nullptr ? encodePath(path) : QByteArray(real.get()));
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
+EEngineError needsRecovery(const QString& path, const QByteArray& folder, const QString& detail = QString()) {
+    return EEngineError(
+        u"Cannot open the journal '%1': a program stopped in the middle of writing to it, and it must be brought "
+        u"back to what was last saved before it can be read. That needs the right to write the folder '%2'%3. "
+        u"Open it once with velmora, or run this command as a user who may write that folder"_s.arg(
+            path, decodePath(folder), detail.isEmpty() ? QString() : u" (%1)"_s.arg(detail)));
+}
+
+// Nothing when the file was left hot by a killed writer.
+std::optional<sqlite::Database> openReadOnly(const QString& path, std::vector<JournalColumn>* columns) {
+    auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
+    guard(db.handle());
+    db.exec(u"PRAGMA query_only = ON"_s);
+    std::vector<JournalColumn> found;
+    try {
+        found = checkJournalColumns(db);
+    } catch (const Error&) {
+        if (leftHot(db.extendedErrorCode())) {
+            return std::nullopt;
+        }
+        throw;
+    }
+    if (columns != nullptr) {
+        *columns = std::move(found);
+    }
+    return db;
+}
+
+// Opens the file read-write for one moment so that the engine rolls the killed writer's work
+// back: what was committed stays exactly as it was, and only then can it be read read-only.
+void rollBackHotJournal(const QString& path) {
+    const QByteArray folder = realFolderOf(path);
+    // Asked first, so that a folder where the rollback journal cannot be removed is not
+    // half-recovered: the engine would restore the pages and then fail to remove it.
+    if (!canWrite(encodePath(path)) || !canWrite(folder)) {
+        throw needsRecovery(path, folder);
+    }
+    bool readOnly = false;
+    try {
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadWrite);
+        guard(db.handle());
+        readOnly = sqlite3_db_readonly(db.handle(), "main") == 1;
+        if (!readOnly) {
+            checkJournalColumns(db); // the first read rolls the hot journal back
+        }
+    } catch (const Error& e) {
+        throw needsRecovery(path, folder, e.message());
+    }
+    if (readOnly) {
+        throw needsRecovery(path, folder);
+    }
+}
+
+} // namespace
+
 sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns) {
     checkJournalPath(path);
-    try {
-        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
-        guard(db.handle());
-        db.exec(u"PRAGMA query_only = ON"_s);
-        std::vector<JournalColumn> found = checkJournalColumns(db);
-        if (columns != nullptr) {
-            *columns = std::move(found);
+    for (int attempt = 0;; ++attempt) {
+        std::optional<sqlite::Database> db;
+        try {
+            db = openReadOnly(path, columns);
+        } catch (const Error& e) {
+            throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
         }
-        return db;
-    } catch (const Error& e) {
-        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+        if (db) {
+            return std::move(*db);
+        }
+        if (attempt > 0) {
+            // Rolled back, and hot again: another writer was killed meanwhile, or the engine
+            // could not remove the rollback journal.
+            throw needsRecovery(path, realFolderOf(path));
+        }
+        rollBackHotJournal(path);
     }
 }
 
