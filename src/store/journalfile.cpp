@@ -97,7 +97,7 @@ public:
         for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
             const QString candidate =
                 u"%1.init-%2"_s.arg(path).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
-            const int fd = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd >= 0) {
                 ::close(fd);
                 path_ = candidate;
@@ -137,6 +137,7 @@ void createJournal(const QString& path) {
         throw EDatabaseError(existsMessage);
     }
     const EmptyFile seen{st.st_dev, st.st_ino};
+    const mode_t emptyMode = st.st_mode & 07777;
     const QString folder = folderOf(path);
     if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
         throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(folder.size() > 1 ? folder.chopped(1) : folder));
@@ -148,6 +149,11 @@ void createJournal(const QString& path) {
     bool placed = false;
     try {
         TemporaryJournal made(path);
+        // An empty file that is replaced passes its permissions on: someone may have made it
+        // for a group to share.
+        if (emptyFile && ::chmod(encodePath(made.path()).constData(), emptyMode) != 0) {
+            throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+        }
         {
             auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
             db.exec(u"PRAGMA synchronous = EXTRA"_s);

@@ -135,7 +135,10 @@ private slots:
             QFile file(journal.path());
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(journal.path(), shared));
         store::createJournal(journal.path());
+        QCOMPARE(QFile::permissions(journal.path()) & ~(QFile::ReadUser | QFile::WriteUser), shared);
         QCOMPARE(journal.scalar(u"PRAGMA encoding"_s), QVariant(u"UTF-16le"_s));
         QCOMPARE(journal.count(u"Themes"_s), 0);
         QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
