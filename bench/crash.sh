@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills copies of the program with SIGKILL at random moments while they add, KILLS times
-# (default 100), then checks that every add reported done is stored exactly once and that the
+# (default 100), and velmora-journal init as often while it makes a journal (which must leave
+# no journal or a whole one); checks that every add reported done is stored exactly once and that the
 # journal is sound. CI runs the same test with 25 kills. Prints the kills, the adds confirmed,
 # lost and doubled; a non-zero exit when anything was lost or doubled.
 #

@@ -18,7 +18,7 @@ total=$SECONDS
 step deps bash scripts/deps.sh
 step build bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
-grep -h -o -E '(crash|concurrency|disk full): .*' build/Testing/Temporary/LastTest.log || true
+grep -h -o -E '(crash|crash states|concurrency|disk full): .*' build/Testing/Temporary/LastTest.log || true
 step sanitized bash scripts/sanitize.sh
 step fuzzing bash bench/fuzz.sh 30
 echo "== all passed in $((SECONDS - total)) s"

@@ -3,17 +3,22 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "store/durablefile.h"
 #include "store/schema.h"
+#include "store/transaction.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,30 +85,94 @@ QString initCommand(const QString& folder) {
     return program + u" init "_s + shellQuoted(folder);
 }
 
+namespace {
+
+// The new journal while it is built: a file of its own beside the journal's place, removed with
+// its rollback journal unless it was put in place.
+class TemporaryJournal {
+public:
+    explicit TemporaryJournal(const QString& path) {
+        // Made here with O_EXCL, so the engine opens a file that is surely ours and empty; a
+        // name left by an earlier run that was killed is never reused.
+        for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+            const QString candidate =
+                u"%1.init-%2"_s.arg(path).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+            const int fd = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                path_ = candidate;
+            } else if (errno != EEXIST) {
+                throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+        }
+        if (path_.isEmpty()) {
+            throw EEngineError(u"no free temporary name beside it"_s);
+        }
+    }
+    ~TemporaryJournal() {
+        if (!kept_) {
+            ::unlink(encodePath(path_).constData());
+            ::unlink(encodePath(path_ + u"-journal"_s).constData());
+        }
+    }
+    TemporaryJournal(const TemporaryJournal&) = delete;
+    TemporaryJournal& operator=(const TemporaryJournal&) = delete;
+
+    const QString& path() const noexcept { return path_; }
+    void keep() noexcept { kept_ = true; }
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
+
+} // namespace
+
 void createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
     const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
+    const QString existsMessage = u"'%1' already exists; it was left unchanged"_s.arg(path);
     if (exists && !emptyFile) {
-        throw EDatabaseError(u"'%1' already exists; it was left unchanged"_s.arg(path));
+        throw EDatabaseError(existsMessage);
     }
+    const EmptyFile seen{st.st_dev, st.st_ino};
+    const mode_t emptyMode = st.st_mode & 07777;
     const QString folder = folderOf(path);
     if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
         throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(folder.size() > 1 ? folder.chopped(1) : folder));
     }
+    // Built whole under a name of its own and then renamed into place, so that a cut or a kill
+    // at any moment leaves either no journal (or the old empty file) or a whole one: the schema
+    // run as it stands would commit table by table, and a journal with Themes only is one that
+    // neither the window nor a second init can use.
+    bool placed = false;
     try {
-        auto db = sqlite::Database::open(path, sqlite::OpenMode::Create);
-        db.exec(journalSchema());
-    } catch (const Error& e) {
-        // Whatever was made is undone: a new file goes, an empty one is empty again.
-        if (emptyFile) {
-            if (::truncate(encodePath(path).constData(), 0) != 0) {
-                // The message below is what matters; the file was empty and holds no journal either way.
-            }
-        } else {
-            ::unlink(encodePath(path).constData());
+        TemporaryJournal made(path);
+        // An empty file that is replaced passes its permissions on: someone may have made it
+        // for a group to share.
+        if (emptyFile && ::chmod(encodePath(made.path()).constData(), emptyMode) != 0) {
+            throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
         }
+        {
+            auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
+            db.exec(u"PRAGMA synchronous = EXTRA"_s);
+            sqlite::Transaction transaction(db);
+            db.exec(journalSchema());
+            transaction.commit();
+        }
+        syncFile(made.path());
+        placed = emptyFile ? replaceEmptyFile(made.path(), path, seen) : renameNoReplace(made.path(), path);
+        if (placed) {
+            made.keep();
+            // Only now is the new name itself on disk: before, a cut could still take it away.
+            syncFolder(folder);
+        }
+    } catch (const Error& e) {
         throw EDatabaseError(u"Cannot create the journal '%1': %2"_s.arg(path, e.message()));
+    }
+    if (!placed) {
+        throw EDatabaseError(existsMessage); // someone else made it meanwhile
     }
 }
 
@@ -164,19 +233,96 @@ sqlite::Database openJournal(const QString& path) {
     }
 }
 
+namespace {
+
+// SQLite's refusal to read, through a read-only connection, a file whose rollback journal a
+// killed writer left behind: rolling it back is a write.
+bool leftHot(int code) {
+    return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY;
+}
+
+// The folder the engine makes and removes the rollback journal in: the real file's.
+QByteArray realFolderOf(const QString& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr),
+                                                           &std::free);
+    const QByteArray file(real == nullptr ? encodePath(path) : QByteArray(real.get()));
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
+EEngineError needsRecovery(const QString& path, const QByteArray& folder, const QString& detail = QString()) {
+    return EEngineError(
+        u"Cannot open the journal '%1': a program stopped in the middle of writing to it, and it must be brought "
+        u"back to what was last saved before it can be read. That needs the right to write the folder '%2'%3. "
+        u"Open it once with velmora, or run this command as a user who may write that folder"_s.arg(
+            path, decodePath(folder), detail.isEmpty() ? QString() : u" (%1)"_s.arg(detail)));
+}
+
+// Nothing when the file was left hot by a killed writer.
+std::optional<sqlite::Database> openReadOnly(const QString& path, std::vector<JournalColumn>* columns) {
+    auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
+    guard(db.handle());
+    db.exec(u"PRAGMA query_only = ON"_s);
+    std::vector<JournalColumn> found;
+    try {
+        found = checkJournalColumns(db);
+    } catch (const Error&) {
+        if (leftHot(db.extendedErrorCode())) {
+            return std::nullopt;
+        }
+        throw;
+    }
+    if (columns != nullptr) {
+        *columns = std::move(found);
+    }
+    return db;
+}
+
+// Opens the file read-write for one moment so that the engine rolls the killed writer's work
+// back: what was committed stays exactly as it was, and only then can it be read read-only.
+void rollBackHotJournal(const QString& path) {
+    const QByteArray folder = realFolderOf(path);
+    // Asked first, so that a folder where the rollback journal cannot be removed is not
+    // half-recovered: the engine would restore the pages and then fail to remove it.
+    if (!canWrite(encodePath(path)) || !canWrite(folder)) {
+        throw needsRecovery(path, folder);
+    }
+    bool readOnly = false;
+    try {
+        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadWrite);
+        guard(db.handle());
+        readOnly = sqlite3_db_readonly(db.handle(), "main") == 1;
+        if (!readOnly) {
+            checkJournalColumns(db); // the first read rolls the hot journal back
+        }
+    } catch (const Error& e) {
+        throw needsRecovery(path, folder, e.message());
+    }
+    if (readOnly) {
+        throw needsRecovery(path, folder);
+    }
+}
+
+} // namespace
+
 sqlite::Database openJournalForReading(const QString& path, std::vector<JournalColumn>* columns) {
     checkJournalPath(path);
-    try {
-        auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
-        guard(db.handle());
-        db.exec(u"PRAGMA query_only = ON"_s);
-        std::vector<JournalColumn> found = checkJournalColumns(db);
-        if (columns != nullptr) {
-            *columns = std::move(found);
+    for (int attempt = 0;; ++attempt) {
+        std::optional<sqlite::Database> db;
+        try {
+            db = openReadOnly(path, columns);
+        } catch (const Error& e) {
+            throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
         }
-        return db;
-    } catch (const Error& e) {
-        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+        if (db) {
+            return std::move(*db);
+        }
+        if (attempt > 0) {
+            // Rolled back, and hot again: another writer was killed meanwhile, or the engine
+            // could not remove the rollback journal.
+            throw needsRecovery(path, realFolderOf(path));
+        }
+        rollBackHotJournal(path);
     }
 }
 

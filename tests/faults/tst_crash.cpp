@@ -1,8 +1,15 @@
 // Power-cut stand-in: copies of the program are killed with SIGKILL at random moments while
 // they add. Every add a copy reported done must be in the journal exactly once, under the id it
-// was reported with, and the file must stay sound.
+// was reported with, and the file must stay sound. And velmora-journal init, killed at random
+// moments, leaves no journal (or the empty file it found) or a whole one, never a half-made one,
+// and init works again afterwards.
 #include "faultsupport.h"
+#include "store/journalfile.h"
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -57,7 +64,92 @@ private slots:
         // The kills must have landed among adds, or nothing was tested.
         QVERIFY2(result.confirmed >= kills, "too few adds between the kills to tell anything");
     }
+
+    void killedWhileMakingAJournal();
 };
+
+namespace {
+
+// Runs velmora-journal init on `folder`; killed after `killAfterMs` unless that is negative.
+// Returns whether it ran to its end with exit code 0.
+bool runInit(const QString& folder, int killAfterMs) {
+    QProcess init;
+    init.start(QStringLiteral(VELMORA_JOURNAL_TOOL), {u"init"_s, folder});
+    if (!init.waitForStarted(10000)) {
+        return false;
+    }
+    if (killAfterMs >= 0 && !init.waitForFinished(killAfterMs)) {
+        init.kill();
+        init.waitForFinished(10000);
+        return false;
+    }
+    return init.waitForFinished(30000) && init.exitStatus() == QProcess::NormalExit && init.exitCode() == 0;
+}
+
+// Empty when `path` is a whole new journal: sound, both tables, no rows.
+QString wholeJournalProblem(const QString& path) {
+    try {
+        auto db = velmora::store::openJournal(path);
+        velmora::sqlite::Statement check(db, u"SELECT (SELECT count(*) FROM Themes) + (SELECT count(*) FROM Events), "
+                                             u"(SELECT integrity_check FROM pragma_integrity_check)"_s);
+        if (!check.step() || check.int64(0) != 0 || check.text(1) != u"ok"_s) {
+            return u"not an empty, sound journal"_s;
+        }
+    } catch (const velmora::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+void TestCrash::killedWhileMakingAJournal() {
+    const int kills =
+        qEnvironmentVariableIsSet("VELMORA_CRASH_KILLS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_KILLS") : 25;
+    const quint32 seed = qEnvironmentVariableIsSet("VELMORA_CRASH_SEED")
+                             ? static_cast<quint32>(qEnvironmentVariableIntValue("VELMORA_CRASH_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    // Kills spread over the time a whole init takes here, start-up included.
+    QElapsedTimer whole;
+    {
+        JournalFixture folder(false);
+        whole.start();
+        QVERIFY(runInit(folder.folder(), -1));
+    }
+    const auto span = static_cast<quint32>(std::max<qint64>(whole.elapsed(), 10));
+    int none = 0;
+    int empty = 0;
+    int made = 0;
+    for (int k = 0; k < kills; ++k) {
+        JournalFixture folder(false);
+        const bool overEmpty = k % 2 == 1;
+        if (overEmpty) {
+            QFile file(folder.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int at = static_cast<int>(random.bounded(span));
+        runInit(folder.folder(), at);
+        const QFileInfo file(folder.path());
+        const QString round =
+            u"kill %1 after %2 ms%3"_s.arg(k).arg(at).arg(overEmpty ? u" (over an empty file)"_s : QString());
+        if (file.exists() && file.size() > 0) {
+            const QString problem = wholeJournalProblem(folder.path());
+            QVERIFY2(problem.isEmpty(), qUtf8Printable(round + u": a half-made journal: "_s + problem));
+            ++made;
+            continue;
+        }
+        QVERIFY2(!file.exists() || overEmpty, qUtf8Printable(round + u": an empty db.mdb appeared"_s));
+        ++(file.exists() ? empty : none);
+        QVERIFY2(runInit(folder.folder(), -1), qUtf8Printable(round + u": init failed afterwards"_s));
+        const QString problem = wholeJournalProblem(folder.path());
+        QVERIFY2(problem.isEmpty(), qUtf8Printable(round + u": init afterwards: "_s + problem));
+    }
+    qInfo("crash: init killed %d times within %u ms, seed %u: %d left no journal, %d the empty file, %d a whole "
+          "one; init worked again every time",
+          kills, span, seed, none, empty, made);
+    QVERIFY2(none + empty > 0, "every kill came after init had finished, so nothing was tested");
+}
 
 QTEST_GUILESS_MAIN(TestCrash)
 #include "tst_crash.moc"

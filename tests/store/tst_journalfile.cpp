@@ -1,7 +1,9 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "store/journalfile.h"
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
+#include "support/unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,37 @@ namespace {
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList kSaved{u"saved 0"_s, u"saved 1"_s, u"saved 2"_s};
+
+// db.mdb and its rollback journal as a writer killed in the middle of a large Add leaves them:
+// copied while another connection's write transaction has already written pages into the file.
+// Three entries were committed before it.
+bool makeHotCopy(const QString& folder) {
+    JournalFixture source;
+    for (const QString& note : kSaved) {
+        source.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-03-14', '%1')"_s.arg(note));
+    }
+    const QByteArray committed = contents(source.path());
+    auto writer = velmora::sqlite::Database::open(source.path(), velmora::sqlite::OpenMode::ReadWrite);
+    // A small cache makes the engine write pages into the file before the commit.
+    writer.exec(u"PRAGMA cache_size = 10; BEGIN IMMEDIATE; "
+                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                u"INSERT INTO Events (Date, Note) SELECT '2026-03-15', 'unsaved ' || hex(zeroblob(600)) FROM n"_s);
+    const bool copied = QFile::copy(source.path(), folder + u"db.mdb"_s) &&
+                        QFile::copy(source.path() + u"-journal"_s, folder + u"db.mdb-journal"_s);
+    writer.exec(u"ROLLBACK"_s);
+    return copied && contents(folder + u"db.mdb"_s) != committed;
+}
+
+QStringList notesOf(velmora::sqlite::Database& db) {
+    QStringList notes;
+    velmora::sqlite::Statement rows(db, u"SELECT Note FROM Events ORDER BY id"_s);
+    while (rows.step()) {
+        notes << rows.text(0);
+    }
+    return notes;
 }
 
 } // namespace
@@ -102,7 +135,10 @@ private slots:
             QFile file(journal.path());
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(journal.path(), shared));
         store::createJournal(journal.path());
+        QCOMPARE(QFile::permissions(journal.path()) & ~(QFile::ReadUser | QFile::WriteUser), shared);
         QCOMPARE(journal.scalar(u"PRAGMA encoding"_s), QVariant(u"UTF-16le"_s));
         QCOMPARE(journal.count(u"Themes"_s), 0);
         QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
@@ -174,6 +210,45 @@ private slots:
         shell.start(u"/bin/bash"_s, {u"-c"_s, u"printf '%s' "_s + command.mid(21)});
         QVERIFY(shell.waitForFinished(15000));
         QCOMPARE(shell.readAllStandardOutput(), folder);
+    }
+
+    // A reader rolls back what a killed writer left half-done, then reads exactly what was committed.
+    void readerRecoversAJournalLeftHot() {
+        JournalFixture hot(false);
+        QVERIFY2(makeHotCopy(hot.folder()), "the copy holds no unsaved pages, so it proves nothing");
+        {
+            // A read-only connection alone cannot read it.
+            auto raw = velmora::sqlite::Database::open(hot.path(), velmora::sqlite::OpenMode::ReadOnly);
+            QVERIFY_THROWS_EXCEPTION(velmora::Error, notesOf(raw));
+        }
+        auto db = store::openJournalForReading(hot.path());
+        QCOMPARE(notesOf(db), kSaved);
+        velmora::sqlite::Statement integrity(db, u"PRAGMA integrity_check"_s);
+        QVERIFY(integrity.step());
+        QCOMPARE(integrity.text(0), u"ok"_s);
+        QVERIFY(!QFileInfo::exists(hot.path() + u"-journal"_s));
+    }
+
+    // Where the reader may not write, it says what the journal needs and how, and touches nothing.
+    void readerInAReadOnlyFolderSaysHowToRecover() {
+        JournalFixture hot(false, u"shared"_s);
+        QVERIFY(makeHotCopy(hot.folder()));
+        const QByteArray before = contents(hot.path());
+        const velmora::test::Unwritable readOnly(hot.folder().chopped(1));
+        if (!readOnly.effective()) {
+            QSKIP("cannot make a folder unwritable here (chattr +i refused and permission bits do not stop root)");
+        }
+        try {
+            store::openJournalForReading(hot.path());
+            QFAIL("a journal left hot was read without being rolled back");
+        } catch (const velmora::EEngineError& e) {
+            QVERIFY2(e.message().contains(u"Open it once with velmora, or run this command as a user who may write "
+                                          u"that folder"_s) &&
+                         e.message().contains(hot.folder().chopped(1)),
+                     qUtf8Printable(e.message()));
+        }
+        QCOMPARE(contents(hot.path()), before);
+        QVERIFY(QFileInfo::exists(hot.path() + u"-journal"_s));
     }
 
     // The program's own open never makes a journal where there is none.

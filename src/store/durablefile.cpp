@@ -1,0 +1,136 @@
+#include "store/durablefile.h"
+
+#include "common/errors.h"
+#include "common/localpath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::store {
+
+namespace {
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A descriptor closed on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};
+
+void sync(const QString& path, int openFlags, const QString& what) {
+    const Descriptor fd(::open(encodePath(path).constData(), openFlags | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw EEngineError(u"Cannot open the %1 '%2' to write it to disk: %3"_s.arg(what, path, systemError(errno)));
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) {
+        // EINVAL: a file system that has nothing to sync for this kind of file.
+        throw EEngineError(u"Cannot write the %1 '%2' to disk: %3"_s.arg(what, path, systemError(errno)));
+    }
+}
+
+bool sameEmptyFile(const QByteArray& path, const EmptyFile& expected) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+           st.st_dev == expected.device && st.st_ino == expected.inode;
+}
+
+bool unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+void syncFile(const QString& path) {
+    sync(path, O_RDONLY, u"file"_s);
+}
+
+void syncFolder(const QString& folder) {
+    sync(folder.isEmpty() ? u"."_s : folder, O_RDONLY | O_DIRECTORY, u"folder"_s);
+}
+
+bool renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    if (!unsupported(errno)) {
+        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+    }
+    // A file system without it: link() refuses an existing name just as atomically.
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+    }
+    if (::unlink(source.constData()) != 0) {
+        // The file is in place under its new name; the old name is only a second link to it.
+    }
+    return true;
+}
+
+bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& expected) {
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 && errno == ENOENT) {
+        return renameNoReplace(from, to); // the empty file went meanwhile: nothing to replace
+    }
+    if (!sameEmptyFile(target, expected)) {
+        return false;
+    }
+    // Swapping both names in one step, then looking at what came out, leaves no moment in which
+    // a file someone wrote into could be replaced: if the file now under `from` is not the
+    // empty file, swapping back restores both exactly.
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        if (sameEmptyFile(source, expected)) {
+            ::unlink(source.constData()); // an empty file left under the temporary name harms nothing
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+            throw EEngineError(u"Cannot put '%1' back in its place: %2"_s.arg(to, systemError(errno)));
+        }
+        return false;
+    }
+    if (errno == ENOENT) {
+        return renameNoReplace(from, to);
+    }
+    if (!unsupported(errno)) {
+        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+    }
+    // A file system that cannot swap: the same check right before a plain rename leaves a
+    // window of a few instructions instead of the whole time the new file took to build.
+    if (!sameEmptyFile(target, expected)) {
+        return false;
+    }
+    if (::rename(source.constData(), target.constData()) != 0) {
+        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+    }
+    return true;
+}
+
+} // namespace velmora::store
