@@ -14,11 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +41,8 @@ constexpr int kExpandedHeight = 600;
 constexpr int kExpandedCheckBoxTop = 532;
 constexpr int kExpandedButtonTop = 528;
 constexpr int kNoteGap = 30;
+// On a screen too low for the expanded window, the note keeps at least a few lines.
+constexpr int kMinNoteHeight = 60;
 
 // The control table: left, top, width and height in the parent's client area. A label's size
 // follows its text.
@@ -115,6 +119,12 @@ QPoint grownFramePosition(const QRect& available, const QRect& frame) {
         return frame.topLeft();
     }
     return {frame.left(), std::max(available.top(), frame.top() - overflow)};
+}
+
+ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink) {
+    const int shrink = std::clamp(frame.height() - available.height(), 0, std::max(0, maxNoteShrink));
+    const QRect fitted(frame.topLeft(), QSize(frame.width(), frame.height() - shrink));
+    return {grownFramePosition(available, fitted), shrink};
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -263,6 +273,8 @@ void TMainForm::CheckBox1Enter() {
     GroupBox1->move(GroupBox1->x(), memoTop);
     CheckBox1->move(CheckBox1->x(), kExpandedCheckBoxTop);
     Button1->move(Button1->x(), kExpandedButtonTop);
+    expanded_ = true;
+    applyOuterHeight();
 }
 
 void TMainForm::MonthChange() {
@@ -283,39 +295,63 @@ void TMainForm::setOuterHeight(int height) {
 }
 
 void TMainForm::applyOuterHeight() {
-    if (outerHeight_ == 0 || Button1 == nullptr) {
+    // Fitting the window to the screen moves the Add button, which brings us back here.
+    if (Button1 == nullptr || applying_) {
         return;
     }
+    const QScopedValueRollback guard(applying_, true);
     // The frame as it stands now: a height set after the window system framed the window must not
     // wait for the next poll to count it.
     if (isVisible()) {
         frameHeight_ = frameGeometry().height() - geometry().height();
     }
-    // Whatever the frame, the check box and the Add button stay whole, and a date panel lying
-    // below them stays out of view.
-    const int lowest = std::max(Button1->geometry().bottom(), CheckBox1->geometry().bottom()) + 1;
-    int client = std::max(outerHeight_ - frameHeight_, lowest);
-    if (GroupBox1->y() >= lowest) {
+    // Until a handler sets a height, the designed size stands. Whatever the frame, the check box
+    // and the Add button stay whole, and a date panel lying below them stays out of view; they
+    // count where the handlers put them, so that a fit made for another frame is made anew.
+    const int lowest = std::max(Button1->geometry().bottom(), CheckBox1->geometry().bottom()) + 1 + noteShrink_;
+    int client = outerHeight_ == 0 ? height() : std::max(outerHeight_ - frameHeight_, lowest);
+    if (outerHeight_ != 0 && GroupBox1->y() >= lowest) {
         client = std::min(client, GroupBox1->y());
     }
-    // A window growing at its lower edge must not run off the screen: it moves up just enough.
-    if (client > height() && isVisible() && screen() != nullptr) {
+    int shrink = 0;
+    if (screen() != nullptr) {
         // At a fractional scale the frame's device pixels come to a fraction of a pixel here,
         // rounded away; count a pixel more so that the lower edge stays on the screen.
         const qreal ratio = devicePixelRatioF();
         const int rounding = ratio == std::floor(ratio) ? 0 : 1;
         const QRect frame(frameGeometry().topLeft(), QSize(frameGeometry().width(), frameHeight_ + client + rounding));
-        const QPoint position = grownFramePosition(screen()->availableGeometry(), frame);
-        if (position != frame.topLeft()) {
-            move(position);
+        // Only the expanded layout gives up part of its note: the compact one stays as designed.
+        const int maxShrink = expanded_ ? Memo->height() + noteShrink_ - kMinNoteHeight : 0;
+        const ScreenFit fit = fitToScreen(screen()->availableGeometry(), frame, maxShrink);
+        shrink = fit.noteShrink;
+        // A window running past the screen's lower edge, as shown at its designed place or grown at
+        // its lower edge, moves up just enough. Only a change of layout or frame comes here, never
+        // a window the user dragged.
+        if (isVisible() && fit.position != frame.topLeft()) {
+            move(fit.position);
         }
     }
-    setFixedSize(width(), client);
+    shrinkNote(shrink);
+    setFixedSize(width(), client - shrink);
+}
+
+// The note gives up `pixels` of its height, counted from its height as the handlers left it; the
+// check box and the Add button below it move up by as much, so their distance to it stays.
+void TMainForm::shrinkNote(int pixels) {
+    const int change = pixels - noteShrink_;
+    if (change == 0) {
+        return;
+    }
+    noteShrink_ = pixels;
+    Memo->resize(Memo->width(), Memo->height() - change);
+    CheckBox1->move(CheckBox1->x(), CheckBox1->y() - change);
+    Button1->move(Button1->x(), Button1->y() - change);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (framePoll_ == nullptr) {
+        applyOuterHeight();
         framePoll_ = new QTimer(this);
         framePoll_->setInterval(kFramePollInterval);
         connect(framePoll_, &QTimer::timeout, this, [this] {

@@ -77,9 +77,13 @@ private:
     void buildBottomRow();
     journal::ThemeTable themes();
     void applyOuterHeight();
+    void shrinkNote(int pixels);
 
     int outerHeight_ = 0; // the outer height asked for; 0 while the designed size stands
     int frameHeight_ = 0; // caption bar and frame, as last seen
+    bool expanded_ = false;
+    int noteShrink_ = 0; // pixels the note gave up so that the expanded window fits the screen
+    bool applying_ = false;
     QTimer* framePoll_ = nullptr;
     int framePolls_ = 0;
 };
@@ -94,5 +98,17 @@ QString programFolder(const QString& programPath);
 // Where a window's frame goes when the window has grown to `frame`: moved up just enough for its
 // lower edge to stay within the screen's `available` area, but never above the area's top.
 QPoint grownFramePosition(const QRect& available, const QRect& frame);
+
+// A grown window on a screen: where its frame goes, and how many pixels its note gives up.
+struct ScreenFit {
+    QPoint position;
+    int noteShrink = 0;
+};
+
+// The window whose frame would be `frame` on a screen whose available area is `available`. Where it
+// fits, nothing changes; a window running past the area's lower edge moves up (grownFramePosition);
+// one taller than the whole area gives up the rest from its note, at most `maxNoteShrink` pixels:
+// the note scrolls its own text, so every control stays whole and within reach.
+ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink);
 
 } // namespace velmora::app

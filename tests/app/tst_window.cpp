@@ -1,5 +1,5 @@
 // The window as a whole: which Enter presses the Add button, where the window goes when it grows,
-// and how its controls are drawn.
+// how it fits a screen of any size and scale, and how its controls are drawn.
 #include "support/appfixture.h"
 
 #include "ui/calendar.h"
@@ -8,6 +8,8 @@
 #include "ui/spinedit.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +47,16 @@ int redPixels(const QImage& image) {
     }
     return red;
 }
+
+// The area a screen of `pixels` offers at `scale`, below a desktop panel `panel` pixels high, on a
+// screen whose top lies `top` pixels down the virtual desktop.
+QRect availableArea(QSize pixels, double scale, int panel = 0, int top = 0) {
+    const QSize logical(qRound(pixels.width() / scale), qRound(pixels.height() / scale));
+    return {0, top + panel, logical.width(), logical.height() - panel};
+}
+
+// The pixels the note may give up in the expanded layout: it keeps at least 60 of its 289.
+constexpr int kNoteSpare = 289 - 60;
 
 } // namespace
 
@@ -123,6 +135,97 @@ private slots:
         QFETCH(QRect, frame);
         QFETCH(QPoint, position);
         QCOMPARE(velmora::app::grownFramePosition(available, frame), position);
+    }
+
+    // The expanded window (outer height 600, or more under a frame thicker than its margins) on
+    // screens of every size and scale: as it stands where it fits, moved up where that is enough,
+    // and at the top with its note shorter where even that is not.
+    void fitToScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<int>("noteSpare");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<int>("noteShrink");
+        const QRect designed(366, 150, 509, 600);
+        QTest::newRow("1920x1080 at 1: stays")
+            << availableArea({1920, 1080}, 1) << designed << kNoteSpare << QPoint(366, 150) << 0;
+        QTest::newRow("3840x2160 at 2: stays")
+            << availableArea({3840, 2160}, 2) << designed << kNoteSpare << QPoint(366, 150) << 0;
+        QTest::newRow("1920x1080 at 1.5: moves up")
+            << availableArea({1920, 1080}, 1.5) << designed << kNoteSpare << QPoint(366, 120) << 0;
+        QTest::newRow("1280x1200 at 2: exactly the screen's height")
+            << availableArea({1280, 1200}, 2) << designed << kNoteSpare << QPoint(366, 0) << 0;
+        QTest::newRow("1920x1080 at 2: at the top, the note 60 shorter")
+            << availableArea({1920, 1080}, 2) << designed << kNoteSpare << QPoint(366, 0) << 60;
+        QTest::newRow("1920x1080 at 2 under a 24-pixel panel")
+            << availableArea({1920, 1080}, 2, 24) << designed << kNoteSpare << QPoint(366, 24) << 84;
+        QTest::newRow("2560x1440 at 2.5")
+            << availableArea({2560, 1440}, 2.5) << designed << kNoteSpare << QPoint(366, 0) << 24;
+        QTest::newRow("1280x1024 at 2, dragged low")
+            << availableArea({1280, 1024}, 2) << QRect(100, 400, 509, 600) << kNoteSpare << QPoint(100, 0) << 88;
+        QTest::newRow("1920x1080 at 2, a frame thicker than the margins")
+            << availableArea({1920, 1080}, 2) << QRect(366, 150, 509, 614) << kNoteSpare << QPoint(366, 0) << 74;
+        QTest::newRow("second screen below the first, at 2")
+            << availableArea({1920, 1080}, 2, 0, 540) << QRect(366, 700, 509, 600) << kNoteSpare << QPoint(366, 540)
+            << 60;
+        // Lower than the compact window: the note keeps its least height, the rest lies below.
+        QTest::newRow("1920x1080 at 3: the note's least height")
+            << availableArea({1920, 1080}, 3) << designed << kNoteSpare << QPoint(366, 0) << kNoteSpare;
+        // Outside the expanded layout the note gives up nothing.
+        QTest::newRow("1920x1080 at 3, compact")
+            << availableArea({1920, 1080}, 3) << QRect(366, 150, 509, 427) << 0 << QPoint(366, 0) << 0;
+    }
+    void fitToScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QFETCH(int, noteSpare);
+        QFETCH(QPoint, position);
+        QFETCH(int, noteShrink);
+        const velmora::app::ScreenFit fit = velmora::app::fitToScreen(available, frame, noteSpare);
+        QCOMPARE(fit.position, position);
+        QCOMPARE(fit.noteShrink, noteShrink);
+    }
+
+    // The real window opened by Tab, as a user does, on whatever screen the test runs on (CTest runs
+    // it once more at scale 2 on a 1920 × 1080 screen, where the expanded window is too tall). The
+    // compact layout is as designed; expanded, the window lies within the screen with every
+    // control whole in it, keeping its designed geometry where that fits, and otherwise only the
+    // note shorter, with the check box and the Add button as far below it as designed.
+    void everyControlWithinTheScreen() {
+        AppFixture app;
+        auto& form = app.start();
+        const QRect available = form.screen()->availableGeometry();
+        const bool tooLow = available.height() < 600;
+        QCOMPARE(tooLow, qEnvironmentVariableIsSet("QT_SCALE_FACTOR"));
+        // Compact, as designed, moved up where it would run past the screen's lower edge.
+        QVERIFY(form.height() >= 381 && form.height() <= 400);
+        QCOMPARE(form.Memo->geometry(), QRect(24, 48, 457, 289));
+        QTRY_VERIFY(form.frameGeometry().bottom() <= available.bottom());
+        QCOMPARE(form.frameGeometry().top(), tooLow ? available.bottom() + 1 - form.frameGeometry().height() : 150);
+
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(!form.CheckBox1->isEnabled());
+        // Heights only: the window keeps its designed left, which a narrow test screen cuts.
+        QTRY_VERIFY(form.frameGeometry().top() >= available.top());
+        QVERIFY(form.frameGeometry().bottom() <= available.bottom());
+        for (QWidget* control : std::initializer_list<QWidget*>{form.Label3, form.CB, form.GroupBox1, form.Memo,
+                                                                form.CheckBox1, form.Button1}) {
+            QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        }
+        const int shrink = tooLow ? 600 - available.height() : 0;
+        QCOMPARE(form.frameGeometry().height(), 600 - shrink);
+        QCOMPARE(form.GroupBox1->geometry(), QRect(24, 48, 457, 145));
+        QCOMPARE(form.Memo->geometry(), QRect(24, 226, 457, 289 - shrink));
+        QCOMPARE(form.CheckBox1->y(), 532 - shrink);
+        QCOMPARE(form.Button1->y(), 528 - shrink);
+
+        // The note still takes a note, and Add stores it.
+        QTest::mouseClick(form.Memo->viewport(), Qt::LeftButton);
+        velmora::test::typeText(form.Memo, u"на любом экране"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(app.journal.scalar(u"SELECT Note FROM Events"_s).toString(), u"на любом экране"_s);
     }
 
     // The real window, dragged low on the screen by its caption bar and then grown to the
