@@ -12,6 +12,7 @@
 #include "import/newjournalfile.h"
 #include "import/stopsignals.h"
 #include "import/themecheck.h"
+#include "store/durablefile.h"
 #include "store/journalfile.h"
 #include "store/transaction.h"
 
@@ -84,8 +85,18 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
             StopSignals::check();
             transaction.commit();
         }
-        if (made && !made->moveTo(target)) {
-            return fail(u"'%1' appeared while importing; it was left unchanged and nothing was imported"_s.arg(target));
+        if (made) {
+            if (!made->moveTo(target)) {
+                return fail(
+                    u"'%1' appeared while importing; it was left unchanged and nothing was imported"_s.arg(target));
+            }
+            // The new name is on disk only once its folder is: until then a power cut could take it away.
+            try {
+                store::syncFolder(QDir(folder).absolutePath());
+            } catch (const Error& e) {
+                return fail(u"The journal '%1' was imported, but its folder could not be written to disk (%2); "
+                            u"it may be lost if the power fails now"_s.arg(target, e.message()));
+            }
         }
         io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(sourcePath, source.formatName(),
                                                                       newJournal ? u"the new"_s : u"the"_s, target);

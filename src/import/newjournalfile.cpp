@@ -1,5 +1,6 @@
 #include "import/newjournalfile.h"
 
+#include "store/durablefile.h"
 #include "store/journalfile.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,8 @@ NewJournalFile::~NewJournalFile() {
 }
 
 bool NewJournalFile::moveTo(const QString& target) {
-    kept_ = QFile::rename(path_, target);
+    // Never over a journal that someone made meanwhile.
+    kept_ = store::renameNoReplace(path_, target);
     return kept_;
 }
 

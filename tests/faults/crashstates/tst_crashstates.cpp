@@ -35,10 +35,6 @@ constexpr int kAdds = 2;
 constexpr int kNoteLength = 3000;
 constexpr quint32 kSeed = 20260315;
 
-// Set once the import puts its new journal in place with store::renameNoReplace and syncs the
-// folder (store::syncFolder) before it reports success: its runs are then checked like init's.
-constexpr bool kImportSyncsItsFolder = false;
-
 enum class Fault { None, Lost, Doubled, Broken, Partial, Stuck };
 
 const char* faultName(Fault f) {
@@ -341,9 +337,6 @@ private slots:
     }
     void importStates() {
         QFETCH(bool, intoExisting);
-        if (!kImportSyncsItsFolder) {
-            QSKIP("the import does not yet rename with store::renameNoReplace and sync its folder");
-        }
         const QString source = QStringLiteral(VELMORA_FIXTURES) + u"/access-journal.mdb"_s;
         // What a complete import adds, from a run without the recorder.
         JournalFixture reference(intoExisting);
