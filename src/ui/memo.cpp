@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -531,7 +532,14 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     QTextCursor word = textCursor();
     word.setPosition(anchor);
     word.setPosition(position, QTextCursor::KeepAnchor);
-    setTextCursor(word);
+    selectInPlace(word);
+}
+
+void TMemo::selectInPlace(const QTextCursor& selection) {
+    // A click selects where the mouse is: the view stays, however far the selection reaches.
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(selection);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
@@ -554,7 +562,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     line.setPosition(firstPiece(block).position());
     line.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    setTextCursor(line);
+    selectInPlace(line);
 }
 
 } // namespace velmora::ui

@@ -60,6 +60,8 @@ private:
     bool keyOnLongLine(QKeyEvent* event);
     // Inserts what the user typed where QPlainTextEdit would turn a character into a line break.
     void insertTyped(const QString& typed);
+    // Selects what a click selected without moving the view.
+    void selectInPlace(const QTextCursor& selection);
 
     // When the last double click was, so that a press soon after it near it is a triple click.
     QElapsedTimer doubleClicked_;
