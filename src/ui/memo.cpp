@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -214,6 +216,120 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (aligning_) {
+            return;
+        }
+        changedFrom_ = changedFrom_ < 0 ? position : std::min(changedFrom_, position);
+        changedTo_ = std::max(changedTo_, position + added);
+        // Edits that come by other ways than keys and pastes (the context menu, a drop) are
+        // aligned once they are done.
+        QTimer::singleShot(0, this, &TMemo::alignChangedLines);
+    });
+}
+
+qreal TMemo::wrapWidth() const {
+    if (lineWrapMode() != QPlainTextEdit::WidgetWidth || !isVisible()) {
+        return 0;
+    }
+    return std::max(0.0, viewport()->width() - 2 * document()->documentMargin());
+}
+
+qsizetype TMemo::wrappedPieceEnd(const QString& text) const {
+    // A little more than a piece: the last line that starts within the piece is ended as it
+    // would be in the whole line.
+    QTextLayout layout(text.left(kPieceLength + 64), document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    layout.setCacheEnabled(false);
+    const qreal width = wrapWidth();
+    qsizetype end = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > kPieceLength) {
+            break;
+        }
+        end = line.textStart();
+    }
+    layout.endLayout();
+    return end;
+}
+
+void TMemo::alignChangedLines() {
+    if (changedFrom_ < 0) {
+        return;
+    }
+    const int from = changedFrom_;
+    int to = changedTo_;
+    changedFrom_ = changedTo_ = -1;
+    // After an undo the cuts are back where they were for that text; moving them now would also
+    // take the redo steps away.
+    if (wrapWidth() <= 0 || document()->isRedoAvailable()) {
+        return;
+    }
+    QTextDocument* doc = document();
+    aligning_ = true;
+    QTextCursor editor(doc);
+    bool editing = false;
+    // From the piece before the change, whose last line on screen the change may reach.
+    QTextBlock piece = doc->findBlock(from);
+    if (continues(piece)) {
+        piece = piece.previous();
+    }
+    while (piece.isValid() && piece.position() <= to) {
+        const int own = piece.length() - 1;
+        if (!continues(piece) && !continues(piece.next()) && own <= kPieceLength) {
+            piece = piece.next(); // a short line in one block
+            continue;
+        }
+        // Lines too long to lay out stay as they were cut.
+        qsizetype lineLength = 0;
+        for (QTextBlock b = firstPiece(piece); b.isValid() && lineLength <= kWrappedLineLength; b = b.next()) {
+            lineLength += b.length() - 1;
+            if (!continues(b.next())) {
+                break;
+            }
+        }
+        if (lineLength > kWrappedLineLength) {
+            piece = lastPiece(piece).next();
+            continue;
+        }
+        // This piece and what follows it on the line, enough for one piece.
+        QString window = piece.text();
+        for (QTextBlock b = piece.next(); window.size() < kPieceLength + 64 && continues(b); b = b.next()) {
+            window += b.text();
+        }
+        qsizetype end = window.size() <= kPieceLength ? window.size() : wrappedPieceEnd(window);
+        if (end == 0) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
+            end = pieceEnd(window, 0, graphemes);
+        }
+        if (end != own) {
+            if (!editing) {
+                editor.joinPreviousEditBlock();
+                editing = true;
+            }
+            const int position = piece.position();
+            // The next piece now starts elsewhere: it is looked at too.
+            to = std::max(to, position + static_cast<int>(end) + 1);
+            if (end < own) {
+                editor.setPosition(position + static_cast<int>(end));
+                insertBoundary(editor, Boundary::Continues);
+            } else {
+                // The next piece joins this one; the next round cuts it again where it wraps.
+                editor.setPosition(position + own);
+                editor.deleteChar();
+            }
+            piece = doc->findBlock(position);
+            continue;
+        }
+        // Past the change, a cut that stayed where it was leaves the rest of the line as it was.
+        piece = piece.position() + own >= to ? lastPiece(piece).next() : piece.next();
+    }
+    if (editing) {
+        editor.endEditBlock();
+    }
+    aligning_ = false;
 }
 
 bool TMemo::continuesLine(const QTextBlock& block) {
@@ -276,6 +392,7 @@ void TMemo::setText(const QString& text) {
     clear();
     QTextCursor cursor(document());
     insertText(cursor, text);
+    alignChangedLines();
     // At the start, as QPlainTextEdit::setPlainText leaves it.
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
@@ -353,6 +470,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     QTextCursor cursor = textCursor();
     insertText(cursor, source->text());
+    alignChangedLines();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -367,6 +485,7 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
 void TMemo::insertTyped(const QString& typed) {
     QTextCursor cursor = textCursor();
     insertText(cursor, typed);
+    alignChangedLines();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -414,9 +533,10 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     }
     if (inLongLine(textCursor().block()) && keyOnLongLine(event)) {
         event->accept();
-        return;
+    } else {
+        QPlainTextEdit::keyPressEvent(event);
     }
-    QPlainTextEdit::keyPressEvent(event);
+    alignChangedLines();
 }
 
 bool TMemo::keyOnLongLine(QKeyEvent* event) {
@@ -510,9 +630,10 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&rest);
         event->accept();
-        return;
+    } else {
+        QPlainTextEdit::inputMethodEvent(event);
     }
-    QPlainTextEdit::inputMethodEvent(event);
+    alignChangedLines();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -29,6 +29,9 @@ public:
 
     // The longest piece of a line that one block holds.
     static constexpr int kPieceLength = 4096;
+    // Lines up to this length are cut where the memo wraps them anyway, so that the cuts do not
+    // show; longer ones, which no one reads whole, are cut without laying them out.
+    static constexpr int kWrappedLineLength = 32 * 1024;
 
     // The whole text with CR LF line breaks.
     QString text() const;
@@ -60,6 +63,21 @@ private:
     bool keyOnLongLine(QKeyEvent* event);
     // Inserts what the user typed where QPlainTextEdit would turn a character into a line break.
     void insertTyped(const QString& typed);
+    // The width the memo wraps its lines at; 0 when it wraps none or is not shown yet.
+    qreal wrapWidth() const;
+    // Moves the cuts of the lines that changed since the last call to where the lines wrap on
+    // screen (for lines up to kWrappedLineLength), as part of the last undo step.
+    void alignChangedLines();
+    // Where to end the piece of a line that starts `text`: the start of its last line on screen
+    // within kPieceLength, or 0 when there is none.
+    qsizetype wrappedPieceEnd(const QString& text) const;
+
+    // What changed since the cuts were last aligned (document positions), and whether the memo
+    // is aligning them itself.
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
+    bool aligning_ = false;
+
     // Selects what a click selected without moving the view.
     void selectInPlace(const QTextCursor& selection);
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -528,6 +529,63 @@ private slots:
         QCOMPARE(memo->text(), expected);
         QCOMPARE(textOffset(memo->textCursor().anchor()), offset(anchor));
         QCOMPARE(textOffset(memo->textCursor().position()), offset(position));
+    }
+
+    // A line held in pieces shows as one: its lines on screen are those of the whole line laid
+    // out at once, after a paste and after typing and deleting in it.
+    void wrapsAsOneLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("words") << longLine(5000) << QString() << 0;
+        QTest::newRow("one word") << QString(5000, u'ж') << QString() << 0;
+        QTest::newRow("words, several cuts") << longLine(20000) << QString() << 0;
+        QTest::newRow("words, typed into") << longLine(9000) << u"ещё слова "_s << 0;
+        QTest::newRow("one word, typed into") << QString(9000, u'ж') << u"жж"_s << 0;
+        QTest::newRow("words, deleted from") << longLine(9000) << QString() << 7;
+        QTest::newRow("one word, deleted from") << QString(9000, u'ж') << QString() << 3;
+    }
+    void wrapsAsOneLine() {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(int, deleted);
+        paste(memo, u"a\r\n"_s + line + u"\r\nb"_s);
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+        memo->setTextCursor(cursor);
+        type(memo, typed);
+        for (int i = 0; i < deleted; ++i) {
+            QTest::keyClick(memo, Qt::Key_Delete);
+        }
+        line = line.left(5) + typed + line.mid(5 + deleted);
+        QCOMPARE(memo->text(), u"a\r\n"_s + line + u"\r\nb"_s);
+
+        // The memo's lines on screen, piece after piece.
+        QStringList shown;
+        QTextBlock block = memo->document()->findBlockByNumber(1);
+        QVERIFY(TMemo::continuesLine(block.next()));
+        qreal width = 0;
+        for (; block.isValid() && block.blockNumber() >= 1 && (block.blockNumber() == 1 || TMemo::continuesLine(block));
+             block = block.next()) {
+            memo->document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            QVERIFY(layout->lineCount() > 0);
+            width = layout->lineAt(0).width();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                shown << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+            }
+        }
+        // The whole line, laid out as Qt lays out a block of the memo.
+        QStringList whole;
+        QTextLayout layout(line, memo->document()->defaultFont());
+        layout.setTextOption(memo->document()->defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            whole << line.mid(l.textStart(), l.textLength());
+        }
+        layout.endLayout();
+        QCOMPARE(shown, whole);
     }
 
     void tabMovesTheFocus() {
