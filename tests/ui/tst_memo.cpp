@@ -549,7 +549,8 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, typed);
         QFETCH(int, deleted);
-        paste(memo, u"a\r\n"_s + line + u"\r\nb"_s);
+        const QString pasted = u"a\r\n"_s + line + u"\r\nb"_s;
+        paste(memo, pasted);
         QTextCursor cursor(memo->document()->findBlockByNumber(1));
         cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
         memo->setTextCursor(cursor);
@@ -586,6 +587,17 @@ private slots:
         }
         layout.endLayout();
         QCOMPARE(shown, whole);
+
+        // Moving the cuts is part of the edits: undo takes the edits back, redo brings them again.
+        const QString edited = memo->text();
+        for (int i = 0; i < 20 && memo->text() != pasted; ++i) {
+            memo->undo();
+        }
+        QCOMPARE(memo->text(), pasted);
+        while (memo->document()->isRedoAvailable()) {
+            memo->redo();
+        }
+        QCOMPARE(memo->text(), edited);
     }
 
     void tabMovesTheFocus() {
