@@ -194,8 +194,7 @@ std::pair<int, int> onWholeLine(const QTextBlock& block, int position, const std
         cursor.setPosition(static_cast<int>(window.toText(position)));
         act(cursor);
         const auto nearEdge = [&window](qsizetype at) {
-            return (!window.startsLine && at < context) ||
-                   (!window.endsLine && at > window.text.size() - context);
+            return (!window.startsLine && at < context) || (!window.endsLine && at > window.text.size() - context);
         };
         if (!nearEdge(cursor.anchor()) && !nearEdge(cursor.position())) {
             return {window.toDocument(cursor.anchor()), window.toDocument(cursor.position())};
@@ -255,6 +254,31 @@ qsizetype TMemo::wrappedPieceEnd(const QString& text) const {
     return end;
 }
 
+void TMemo::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    alignAllLines();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    alignAllLines();
+}
+
+void TMemo::alignAllLines() {
+    const qreal width = wrapWidth();
+    if (width <= 0 || width == alignedWidth_) {
+        return;
+    }
+    alignedWidth_ = width;
+    const bool couldUndo = document()->isUndoAvailable();
+    changedFrom_ = 0;
+    changedTo_ = document()->characterCount();
+    alignChangedLines();
+    if (!couldUndo) {
+        document()->clearUndoRedoStacks();
+    }
+}
+
 void TMemo::alignChangedLines() {
     if (changedFrom_ < 0) {
         return;
@@ -265,6 +289,8 @@ void TMemo::alignChangedLines() {
     // After an undo the cuts are back where they were for that text; moving them now would also
     // take the redo steps away.
     if (wrapWidth() <= 0 || document()->isRedoAvailable()) {
+        // Left as they are cut: the next show or resize aligns them.
+        alignedWidth_ = 0;
         return;
     }
     QTextDocument* doc = document();
@@ -607,9 +633,9 @@ bool TMemo::keyOnLongLine(QKeyEvent* event) {
             (motion.remove && isReadOnly())) {
             return false;
         }
-        const int target =
-            onWholeLine(block, cursor.position(), [&motion](QTextCursor& c) { c.movePosition(motion.operation); })
-                .second;
+        const int target = onWholeLine(block, cursor.position(), [&motion](QTextCursor& c) {
+                               c.movePosition(motion.operation);
+                           }).second;
         cursor.setPosition(target, motion.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         if (motion.remove) {
             cursor.removeSelectedText();
@@ -664,10 +690,10 @@ void TMemo::selectInPlace(const QTextCursor& selection) {
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
-    const bool triple = event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
-                        !doubleClicked_.hasExpired(QApplication::doubleClickInterval()) &&
-                        (event->position().toPoint() - doubleClickPoint_).manhattanLength() <
-                            QApplication::startDragDistance();
+    const bool triple =
+        event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+        !doubleClicked_.hasExpired(QApplication::doubleClickInterval()) &&
+        (event->position().toPoint() - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
     doubleClicked_.invalidate();
     QPlainTextEdit::mousePressEvent(event);
     if (!triple) {

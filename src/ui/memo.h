@@ -50,6 +50,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -68,6 +70,11 @@ private:
     // Moves the cuts of the lines that changed since the last call to where the lines wrap on
     // screen (for lines up to kWrappedLineLength), as part of the last undo step.
     void alignChangedLines();
+    // Aligns the cuts of every line again when the width the memo wraps at has changed (a text
+    // set before the memo was shown, a resize); this is no edit of the user's, so when there was
+    // nothing to undo before, there is nothing afterwards either.
+    void alignAllLines();
+    qreal alignedWidth_ = 0;
     // Where to end the piece of a line that starts `text`: the start of its last line on screen
     // within kPieceLength, or 0 when there is none.
     qsizetype wrappedPieceEnd(const QString& text) const;

@@ -1,6 +1,7 @@
 #include "support/uisupport.h"
 #include "ui/memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
-#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -48,6 +48,38 @@ QString longLine(qsizetype size) {
 void paste(TMemo* memo, const QString& text) {
     QApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Checks that the line starting at block `blockNumber` shows the lines on screen that the whole
+// line laid out at once has: its cuts do not show.
+void expectWrappedAsOneLine(TMemo* memo, int blockNumber, const QString& line) {
+    // The memo's lines on screen, piece after piece.
+    QStringList shown;
+    QTextBlock block = memo->document()->findBlockByNumber(blockNumber);
+    QVERIFY(TMemo::continuesLine(block.next()));
+    qreal width = 0;
+    for (; block.isValid() && block.blockNumber() >= blockNumber &&
+           (block.blockNumber() == blockNumber || TMemo::continuesLine(block));
+         block = block.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 0);
+        width = layout->lineAt(0).width();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            shown << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+        }
+    }
+    // The whole line, laid out as Qt lays out a block of the memo.
+    QStringList whole;
+    QTextLayout layout(line, memo->document()->defaultFont());
+    layout.setTextOption(memo->document()->defaultTextOption());
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(width);
+        whole << line.mid(l.textStart(), l.textLength());
+    }
+    layout.endLayout();
+    QCOMPARE(shown, whole);
 }
 
 } // namespace
@@ -384,7 +416,8 @@ private slots:
         QTest::newRow("flags after three letters") << u"abc"_s + flags;
         QTest::newRow("flags after a lone indicator") << u"\U0001F1FA"_s + flags;
         QTest::newRow("blanks with an accent") << QString(u"ab \u0301"_s).repeated(3 * TMemo::kPieceLength / 4);
-        QTest::newRow("blanks with accents, odd") << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(TMemo::kPieceLength);
+        QTest::newRow("blanks with accents, odd")
+            << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(TMemo::kPieceLength);
     }
     void cutsAtGraphemeBoundaries() {
         QFETCH(QString, line);
@@ -487,8 +520,8 @@ private slots:
         const auto textOffset = [this](int documentPosition) {
             int result = documentPosition;
             const QTextBlock at = memo->document()->findBlock(documentPosition);
-            for (QTextBlock block = memo->document()->firstBlock().next(); block.isValid() && block.blockNumber() <= at.blockNumber();
-                 block = block.next()) {
+            for (QTextBlock block = memo->document()->firstBlock().next();
+                 block.isValid() && block.blockNumber() <= at.blockNumber(); block = block.next()) {
                 result += TMemo::continuesLine(block) ? -1 : 1;
             }
             return result;
@@ -561,32 +594,10 @@ private slots:
         line = line.left(5) + typed + line.mid(5 + deleted);
         QCOMPARE(memo->text(), u"a\r\n"_s + line + u"\r\nb"_s);
 
-        // The memo's lines on screen, piece after piece.
-        QStringList shown;
-        QTextBlock block = memo->document()->findBlockByNumber(1);
-        QVERIFY(TMemo::continuesLine(block.next()));
-        qreal width = 0;
-        for (; block.isValid() && block.blockNumber() >= 1 && (block.blockNumber() == 1 || TMemo::continuesLine(block));
-             block = block.next()) {
-            memo->document()->documentLayout()->blockBoundingRect(block);
-            const QTextLayout* layout = block.layout();
-            QVERIFY(layout->lineCount() > 0);
-            width = layout->lineAt(0).width();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                shown << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
-            }
+        expectWrappedAsOneLine(memo, 1, line);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        // The whole line, laid out as Qt lays out a block of the memo.
-        QStringList whole;
-        QTextLayout layout(line, memo->document()->defaultFont());
-        layout.setTextOption(memo->document()->defaultTextOption());
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(width);
-            whole << line.mid(l.textStart(), l.textLength());
-        }
-        layout.endLayout();
-        QCOMPARE(shown, whole);
 
         // Moving the cuts is part of the edits: undo takes the edits back, redo brings them again.
         const QString edited = memo->text();
@@ -598,6 +609,19 @@ private slots:
             memo->redo();
         }
         QCOMPARE(memo->text(), edited);
+    }
+
+    // A text set before the memo is shown is cut where it wraps once the memo knows its width;
+    // that is no edit to undo.
+    void textSetBeforeShownWrapsAsOneLine() {
+        window->hide();
+        const QString line(9000, u'ж');
+        memo->setText(u"a\r\n"_s + line);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        expectWrappedAsOneLine(memo, 1, line);
+        QVERIFY(!memo->document()->isUndoAvailable());
+        QCOMPARE(memo->text(), u"a\r\n"_s + line);
     }
 
     void tabMovesTheFocus() {
