@@ -55,7 +55,7 @@ struct Figures {
     bool exact = false;
 };
 
-Figures measure(const QString& pasted) {
+Figures measure(const QString& pasted, bool typeAtStart) {
     QWidget window;
     window.resize(501, 400);
     auto* memo = new velmora::ui::TMemo(&window);
@@ -75,6 +75,10 @@ Figures measure(const QString& pasted) {
     memo->viewport()->repaint();
     figures.pasteSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
+    if (typeAtStart) {
+        memo->moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+    }
     const QString typed = u"дальше"_s;
     std::vector<double> keys;
     for (const QChar c : typed) {
@@ -98,7 +102,7 @@ Figures measure(const QString& pasted) {
     idle.exec();
     figures.idleCpuPercent = 100.0 * (cpuSeconds() - idleFrom) / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 
-    QString expected = pasted + typed;
+    QString expected = typeAtStart ? typed + pasted : pasted + typed;
     figures.exact = memo->text() == expected;
     return figures;
 }
@@ -128,7 +132,7 @@ int main(int argc, char* argv[]) {
     for (const int megabytes : {1, 10}) {
         for (const Shape& shape : shapes) {
             const QString pasted = sample(megabytes * megabyte, shape.lineLength, shape.blanks);
-            const Figures f = measure(pasted);
+            const Figures f = measure(pasted, false);
             allExact = allExact && f.exact;
             out << QString::asprintf("%2d MB %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   note %s "
                                      "(goal: paste < 2 s, idle CPU ~0)\n",
@@ -136,6 +140,18 @@ int main(int argc, char* argv[]) {
                                      f.exact ? "exact" : "DIFFERS");
             out.flush();
         }
+    }
+    // The longest lines the editor keeps cut where they wrap: every key moves the cuts after it,
+    // so the keys are typed at the line's start.
+    out << "the longest line cut where it wraps (" << velmora::ui::TMemo::kWrappedLineLength
+        << " characters), keys typed at its start\n";
+    for (const Shape& shape : {shapes[0], shapes[2]}) {
+        const QString pasted = sample(velmora::ui::TMemo::kWrappedLineLength, 0, shape.blanks);
+        const Figures f = measure(pasted, true);
+        allExact = allExact && f.exact;
+        out << QString::asprintf("   %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   note %s\n", shape.name,
+                                 f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent, f.exact ? "exact" : "DIFFERS");
+        out.flush();
     }
     return allExact ? 0 : 1;
 }

@@ -1,12 +1,20 @@
 #include "ui/memo.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,32 +52,154 @@ Boundary boundaryBefore(const QTextBlock& block) {
 }
 
 // Where to cut a line that is longer than a piece: after the last blank of the piece's last
-// quarter, so that word wrapping looks as it would; else at the last grapheme boundary, so that a
-// surrogate pair or a combining mark is never cut apart.
-qsizetype pieceEnd(const QString& line, qsizetype from) {
+// quarter, so that word wrapping looks as it would; else at the last grapheme boundary. Both only
+// where `graphemes`, which looks at the whole line, finds a boundary: a blank and the combining
+// mark after it, the two halves of a flag or a surrogate pair are never cut apart.
+qsizetype pieceEnd(const QString& line, qsizetype from, QTextBoundaryFinder& graphemes) {
     const qsizetype limit = from + TMemo::kPieceLength;
     if (line.size() <= limit) {
         return line.size();
     }
+    const auto atBoundary = [&graphemes](qsizetype i) {
+        graphemes.setPosition(i);
+        return graphemes.isAtBoundary();
+    };
     for (qsizetype i = limit; i > limit - TMemo::kPieceLength / 4; --i) {
-        if (line.at(i - 1).isSpace()) {
+        if (line.at(i - 1).isSpace() && atBoundary(i)) {
             return i;
         }
     }
-    // A grapheme is a few characters long: the finder looks at the text around the cut only, not
-    // at the whole line once per piece.
-    constexpr qsizetype context = 64;
-    const qsizetype windowStart = std::max(from, limit - context);
-    const QString window = line.mid(windowStart, limit + context - windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
-    finder.setPosition(limit - windowStart);
-    if (!finder.isAtBoundary()) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous > 0) {
-            return windowStart + previous;
+    if (atBoundary(limit)) {
+        return limit;
+    }
+    const qsizetype previous = graphemes.toPreviousBoundary();
+    if (previous > from) {
+        return previous;
+    }
+    // One cluster longer than a piece: the piece holds it whole.
+    graphemes.setPosition(limit);
+    const qsizetype next = graphemes.toNextBoundary();
+    return next < 0 ? line.size() : next;
+}
+
+// U+FDD0 and U+FDD1 are the document's own frame marks: inserted as text they become block breaks.
+// They are held as a replacement character whose format says what it stands for.
+constexpr int kStandsFor = QTextFormat::UserProperty + 2;
+constexpr QChar kPlaceholder = QChar::ReplacementCharacter;
+
+bool isFrameMark(QChar c) {
+    return c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
+// Inserts a run of text without line breaks; frame marks as their placeholder.
+void insertRun(QTextCursor& cursor, QStringView run) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (isFrameMark(run.at(i))) {
+            cursor.insertText(run.mid(start, i - start).toString(), QTextCharFormat());
+            QTextCharFormat format;
+            format.setProperty(kStandsFor, static_cast<int>(run.at(i).unicode()));
+            cursor.insertText(QString(kPlaceholder), format);
+            start = i + 1;
         }
     }
-    return limit;
+    cursor.insertText(run.mid(start).toString(), QTextCharFormat());
+}
+
+// Characters other than line breaks that QPlainTextEdit would turn into a block break when typed.
+bool breaksBlock(QChar c) {
+    return c == QChar::ParagraphSeparator || isFrameMark(c);
+}
+
+// The pieces of one line around a block, joined: what a motion sees as one block.
+struct LineWindow {
+    QString text;
+    std::vector<std::pair<int, qsizetype>> pieces; // document position and text offset of each piece
+    bool startsLine = false;
+    bool endsLine = false;
+
+    // A text offset at a cut goes to the start of the later piece, where typing goes on.
+    int toDocument(qsizetype offset) const {
+        auto piece = std::upper_bound(pieces.begin(), pieces.end(), offset,
+                                      [](qsizetype o, const auto& p) { return o < p.second; });
+        --piece;
+        return piece->first + static_cast<int>(offset - piece->second);
+    }
+    qsizetype toText(int position) const {
+        auto piece = std::upper_bound(pieces.begin(), pieces.end(), position,
+                                      [](int pos, const auto& p) { return pos < p.first; });
+        --piece;
+        return piece->second + (position - piece->first);
+    }
+};
+
+bool continues(const QTextBlock& block) {
+    return block.isValid() && TMemo::continuesLine(block);
+}
+
+// Whether a block is one of several pieces of a line.
+bool inLongLine(const QTextBlock& block) {
+    return continues(block) || continues(block.next());
+}
+
+QTextBlock firstPiece(QTextBlock block) {
+    while (continues(block)) {
+        block = block.previous();
+    }
+    return block;
+}
+
+QTextBlock lastPiece(QTextBlock block) {
+    while (continues(block.next())) {
+        block = block.next();
+    }
+    return block;
+}
+
+// The pieces up to `radius` before and after `block` on its line.
+LineWindow windowAround(const QTextBlock& block, int radius) {
+    QTextBlock first = block;
+    for (int i = 0; i < radius && continues(first); ++i) {
+        first = first.previous();
+    }
+    LineWindow window;
+    window.startsLine = !continues(first);
+    QTextBlock piece = first;
+    for (int i = 0;; ++i) {
+        window.pieces.emplace_back(piece.position(), window.text.size());
+        window.text += piece.text();
+        if (!continues(piece.next())) {
+            window.endsLine = true;
+            break;
+        }
+        if (piece.blockNumber() >= block.blockNumber() + radius) {
+            break;
+        }
+        piece = piece.next();
+    }
+    return window;
+}
+
+// Runs `act` on a cursor at `position` in a document holding the line around it as one block,
+// and gives back where its anchor and position land in this document. The window around the
+// position grows until what `act` finds lies well inside it, or it holds the whole line.
+std::pair<int, int> onWholeLine(const QTextBlock& block, int position, const std::function<void(QTextCursor&)>& act) {
+    // A word boundary is decided by a character or two on either side.
+    constexpr qsizetype context = 8;
+    for (int radius = 1;; radius *= 4) {
+        const LineWindow window = windowAround(block, radius);
+        QTextDocument scratch;
+        QTextCursor cursor(&scratch);
+        cursor.insertText(window.text);
+        cursor.setPosition(static_cast<int>(window.toText(position)));
+        act(cursor);
+        const auto nearEdge = [&window](qsizetype at) {
+            return (!window.startsLine && at < context) || (!window.endsLine && at > window.text.size() - context);
+        };
+        if (!nearEdge(cursor.anchor()) && !nearEdge(cursor.position())) {
+            return {window.toDocument(cursor.anchor()), window.toDocument(cursor.position())};
+        }
+    }
 }
 
 bool isEnter(const QKeyEvent* event) {
@@ -85,6 +215,147 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (aligning_) {
+            return;
+        }
+        changedFrom_ = changedFrom_ < 0 ? position : std::min(changedFrom_, position);
+        changedTo_ = std::max(changedTo_, position + added);
+        // Edits that come by other ways than keys and pastes (the context menu, a drop) are
+        // aligned once they are done.
+        QTimer::singleShot(0, this, &TMemo::alignChangedLines);
+    });
+}
+
+qreal TMemo::wrapWidth() const {
+    if (lineWrapMode() != QPlainTextEdit::WidgetWidth || !isVisible()) {
+        return 0;
+    }
+    return std::max(0.0, viewport()->width() - 2 * document()->documentMargin());
+}
+
+qsizetype TMemo::wrappedPieceEnd(const QString& text) const {
+    // A little more than a piece: the last line that starts within the piece is ended as it
+    // would be in the whole line.
+    QTextLayout layout(text.left(kPieceLength + 64), document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    layout.setCacheEnabled(false);
+    const qreal width = wrapWidth();
+    qsizetype end = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > kPieceLength) {
+            break;
+        }
+        end = line.textStart();
+    }
+    layout.endLayout();
+    return end;
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    alignAllLines();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    alignAllLines();
+}
+
+void TMemo::alignAllLines() {
+    const qreal width = wrapWidth();
+    if (width <= 0 || width == alignedWidth_) {
+        return;
+    }
+    alignedWidth_ = width;
+    const bool couldUndo = document()->isUndoAvailable();
+    changedFrom_ = 0;
+    changedTo_ = document()->characterCount();
+    alignChangedLines();
+    if (!couldUndo) {
+        document()->clearUndoRedoStacks();
+    }
+}
+
+void TMemo::alignChangedLines() {
+    if (changedFrom_ < 0) {
+        return;
+    }
+    const int from = changedFrom_;
+    int to = changedTo_;
+    changedFrom_ = changedTo_ = -1;
+    // After an undo the cuts are back where they were for that text; moving them now would also
+    // take the redo steps away.
+    if (wrapWidth() <= 0 || document()->isRedoAvailable()) {
+        // Left as they are cut: the next show or resize aligns them.
+        alignedWidth_ = 0;
+        return;
+    }
+    QTextDocument* doc = document();
+    aligning_ = true;
+    QTextCursor editor(doc);
+    bool editing = false;
+    // From the piece before the change, whose last line on screen the change may reach.
+    QTextBlock piece = doc->findBlock(from);
+    if (continues(piece)) {
+        piece = piece.previous();
+    }
+    while (piece.isValid() && piece.position() <= to) {
+        const int own = piece.length() - 1;
+        if (!continues(piece) && !continues(piece.next()) && own <= kPieceLength) {
+            piece = piece.next(); // a short line in one block
+            continue;
+        }
+        // Lines too long to lay out stay as they were cut.
+        qsizetype lineLength = 0;
+        for (QTextBlock b = firstPiece(piece); b.isValid() && lineLength <= kWrappedLineLength; b = b.next()) {
+            lineLength += b.length() - 1;
+            if (!continues(b.next())) {
+                break;
+            }
+        }
+        if (lineLength > kWrappedLineLength) {
+            piece = lastPiece(piece).next();
+            continue;
+        }
+        // This piece and what follows it on the line, enough for one piece.
+        QString window = piece.text();
+        for (QTextBlock b = piece.next(); window.size() < kPieceLength + 64 && continues(b); b = b.next()) {
+            window += b.text();
+        }
+        qsizetype end = window.size() <= kPieceLength ? window.size() : wrappedPieceEnd(window);
+        if (end == 0) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
+            end = pieceEnd(window, 0, graphemes);
+        }
+        if (end != own) {
+            if (!editing) {
+                editor.joinPreviousEditBlock();
+                editing = true;
+            }
+            const int position = piece.position();
+            // The next piece now starts elsewhere: it is looked at too.
+            to = std::max(to, position + static_cast<int>(end) + 1);
+            if (end < own) {
+                editor.setPosition(position + static_cast<int>(end));
+                insertBoundary(editor, Boundary::Continues);
+            } else {
+                // The next piece joins this one; the next round cuts it again where it wraps.
+                editor.setPosition(position + own);
+                editor.deleteChar();
+            }
+            piece = doc->findBlock(position);
+            continue;
+        }
+        // Past the change, a cut that stayed where it was leaves the rest of the line as it was.
+        piece = piece.position() + own >= to ? lastPiece(piece).next() : piece.next();
+    }
+    if (editing) {
+        editor.endEditBlock();
+    }
+    aligning_ = false;
 }
 
 bool TMemo::continuesLine(const QTextBlock& block) {
@@ -115,7 +386,30 @@ QString TMemo::textBetween(int from, int to, const QString& lineBreak) const {
         // toPlainText() would change.
         const int start = std::max(from, block.position()) - block.position();
         const int end = std::min(to, block.position() + block.length() - 1) - block.position();
-        result += QStringView(block.text()).mid(start, end - start);
+        const QString blockText = block.text();
+        const QStringView part = QStringView(blockText).mid(start, end - start);
+        const qsizetype partAt = result.size();
+        result += part;
+        if (!part.contains(kPlaceholder)) {
+            continue;
+        }
+        // Placeholders give back the character they stand for; a replacement character that was
+        // typed or pasted as such has no mark and stays.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().hasProperty(kStandsFor)) {
+                continue;
+            }
+            const QChar original(fragment.charFormat().intProperty(kStandsFor));
+            const int fragmentStart = fragment.position() - block.position();
+            const int first = std::max(start, fragmentStart);
+            const int last = std::min(end, fragmentStart + fragment.length());
+            for (int i = first; i < last; ++i) {
+                if (blockText.at(i) == kPlaceholder) {
+                    result[partAt + i - start] = original;
+                }
+            }
+        }
     }
     return result;
 }
@@ -124,6 +418,7 @@ void TMemo::setText(const QString& text) {
     clear();
     QTextCursor cursor(document());
     insertText(cursor, text);
+    alignChangedLines();
     // At the start, as QPlainTextEdit::setPlainText leaves it.
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
@@ -156,7 +451,7 @@ void TMemo::insertText(QTextCursor& cursor, const QString& text) {
                text.at(lineEnd) != QChar::ParagraphSeparator) {
             ++lineEnd;
         }
-        cursor.insertText(text.mid(lineStart, lineEnd - lineStart), QTextCharFormat());
+        insertRun(cursor, QStringView(text).mid(lineStart, lineEnd - lineStart));
         if (lineEnd == text.size()) {
             break;
         }
@@ -170,8 +465,11 @@ void TMemo::insertText(QTextCursor& cursor, const QString& text) {
     for (QTextBlock block = cursor.document()->findBlock(from); block.isValid(); block = block.next()) {
         const QString blockText = block.text();
         std::vector<int> cuts;
-        for (qsizetype piece = 0; (piece = pieceEnd(blockText, piece)) < blockText.size();) {
-            cuts.push_back(static_cast<int>(piece));
+        if (blockText.size() > kPieceLength) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, blockText);
+            for (qsizetype piece = 0; (piece = pieceEnd(blockText, piece, graphemes)) < blockText.size();) {
+                cuts.push_back(static_cast<int>(piece));
+            }
         }
         // From the last cut back, so that the earlier positions stay where they were; each cut
         // leaves the block's own mark on its first part and marks the part after it.
@@ -198,6 +496,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     QTextCursor cursor = textCursor();
     insertText(cursor, source->text());
+    alignChangedLines();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -207,6 +506,14 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
     auto* mime = new QMimeData;
     mime->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd(), u"\n"_s));
     return mime;
+}
+
+void TMemo::insertTyped(const QString& typed) {
+    QTextCursor cursor = textCursor();
+    insertText(cursor, typed);
+    alignChangedLines();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -226,12 +533,52 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Backspace and Delete at a boundary between pieces of one line take the neighbouring
-    // character, as they would within the line, not the boundary that the text does not have.
+    // A typed paragraph separator stays one, as a pasted one does; QPlainTextEdit would make it a
+    // plain line break.
+    const QString typed = event->text();
+    if (!isReadOnly() && !(modifiers & Qt::ControlModifier) && std::any_of(typed.begin(), typed.end(), breaksBlock)) {
+        insertTyped(typed);
+        event->accept();
+        return;
+    }
+    // Shift+Delete cuts the selection; with nothing selected it deletes as Delete does, as
+    // Shift+Backspace does Backspace's work: a held Shift never makes a key do nothing.
+    if (event->key() == Qt::Key_Delete && (modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier &&
+        !textCursor().hasSelection()) {
+        QKeyEvent plain(event->type(), Qt::Key_Delete, modifiers & Qt::KeypadModifier, event->text(),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    // Typing after a placeholder must not take its mark along.
+    if (textCursor().charFormat().hasProperty(kStandsFor)) {
+        QTextCharFormat format = textCursor().charFormat();
+        format.clearProperty(kStandsFor);
+        setCurrentCharFormat(format);
+    }
+    if (inLongLine(textCursor().block()) && keyOnLongLine(event)) {
+        event->accept();
+    } else {
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    alignChangedLines();
+}
+
+bool TMemo::keyOnLongLine(QKeyEvent* event) {
     QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool atLineStart = cursor.atBlockStart() && !continues(block);
+    const bool atLineEnd = cursor.atBlockEnd() && !continues(block.next());
+
+    // Backspace and Delete at a cut take the neighbouring character, as they would within the
+    // line, not the boundary that the text does not have.
+    const auto modifiers = event->modifiers();
     const bool plain = !(modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    if (plain && !cursor.hasSelection() && !isReadOnly() &&
-        (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+    if (plain && !cursor.hasSelection() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+        if (isReadOnly()) {
+            return false;
+        }
         const bool back = event->key() == Qt::Key_Backspace;
         bool moved = false;
         while (back ? cursor.atBlockStart() && continuesLine(cursor.block())
@@ -242,19 +589,127 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
             }
             moved = true;
         }
-        if (moved) {
-            if (back) {
-                cursor.deletePreviousChar();
-            } else {
-                cursor.deleteChar();
-            }
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            event->accept();
-            return;
+        if (!moved) {
+            return false;
         }
+        if (back) {
+            cursor.deletePreviousChar();
+        } else {
+            cursor.deleteChar();
+        }
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
     }
-    QPlainTextEdit::keyPressEvent(event);
+
+    // Motions by character and by word, and deletion by word, over the whole line. At the line's
+    // ends, where they cross a line break, QPlainTextEdit's own are the same.
+    struct Motion {
+        QKeySequence::StandardKey key;
+        QTextCursor::MoveOperation operation;
+        bool select;
+        bool remove;
+    };
+    static const Motion motions[] = {
+        {QKeySequence::MoveToNextChar, QTextCursor::NextCharacter, false, false},
+        {QKeySequence::MoveToPreviousChar, QTextCursor::PreviousCharacter, false, false},
+        {QKeySequence::SelectNextChar, QTextCursor::NextCharacter, true, false},
+        {QKeySequence::SelectPreviousChar, QTextCursor::PreviousCharacter, true, false},
+        {QKeySequence::MoveToNextWord, QTextCursor::NextWord, false, false},
+        {QKeySequence::MoveToPreviousWord, QTextCursor::PreviousWord, false, false},
+        {QKeySequence::SelectNextWord, QTextCursor::NextWord, true, false},
+        {QKeySequence::SelectPreviousWord, QTextCursor::PreviousWord, true, false},
+        {QKeySequence::DeleteEndOfWord, QTextCursor::NextWord, true, true},
+        {QKeySequence::DeleteStartOfWord, QTextCursor::PreviousWord, true, true},
+    };
+    for (const Motion& motion : motions) {
+        if (!event->matches(motion.key)) {
+            continue;
+        }
+        const bool forward =
+            motion.operation == QTextCursor::NextCharacter || motion.operation == QTextCursor::NextWord;
+        // A selection is collapsed or removed as a whole, which no cut changes.
+        if ((cursor.hasSelection() && !(motion.select && !motion.remove)) || (forward ? atLineEnd : atLineStart) ||
+            (motion.remove && isReadOnly())) {
+            return false;
+        }
+        const int target = onWholeLine(block, cursor.position(), [&motion](QTextCursor& c) {
+                               c.movePosition(motion.operation);
+                           }).second;
+        cursor.setPosition(target, motion.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        if (motion.remove) {
+            cursor.removeSelectedText();
+        }
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    return false;
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (!isReadOnly() && event->replacementLength() == 0 && std::any_of(commit.begin(), commit.end(), breaksBlock)) {
+        // The committed text goes in as a paste would; the rest of the event (the text being
+        // composed) as it came.
+        insertTyped(commit);
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&rest);
+        event->accept();
+    } else {
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+    alignChangedLines();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    doubleClicked_.start();
+    doubleClickPoint_ = event->position().toPoint();
+    const QTextCursor clicked = cursorForPosition(doubleClickPoint_);
+    if (!inLongLine(clicked.block())) {
+        return;
+    }
+    // The word under the mouse, over the cuts of the line.
+    const auto [anchor, position] = onWholeLine(clicked.block(), clicked.position(),
+                                                [](QTextCursor& c) { c.select(QTextCursor::WordUnderCursor); });
+    QTextCursor word = textCursor();
+    word.setPosition(anchor);
+    word.setPosition(position, QTextCursor::KeepAnchor);
+    selectInPlace(word);
+}
+
+void TMemo::selectInPlace(const QTextCursor& selection) {
+    // A click selects where the mouse is: the view stays, however far the selection reaches.
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(selection);
+    verticalScrollBar()->setValue(scrolled);
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    const bool triple =
+        event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+        !doubleClicked_.hasExpired(QApplication::doubleClickInterval()) &&
+        (event->position().toPoint() - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+    doubleClicked_.invalidate();
+    QPlainTextEdit::mousePressEvent(event);
+    if (!triple) {
+        return;
+    }
+    // A triple click selects the line with the line break after it: all of its pieces.
+    const QTextBlock block = document()->findBlock(textCursor().selectionStart());
+    if (!inLongLine(block)) {
+        return;
+    }
+    const QTextBlock last = lastPiece(block);
+    QTextCursor line = textCursor();
+    line.setPosition(firstPiece(block).position());
+    line.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    selectInPlace(line);
 }
 
 } // namespace velmora::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 namespace velmora::ui {
@@ -12,9 +13,15 @@ namespace velmora::ui {
 //
 // A line longer than kPieceLength is held in several blocks of the document, the later ones
 // marked as continuing the one before: Qt lays out and redraws a whole block at every key and
-// cursor blink, which stalls the window for seconds on a pasted line of megabytes. The marks
-// make the pieces one line again in text(), in what is copied, and for Backspace and Delete. A
-// pasted U+2029, which the document holds only as a block boundary, is such a mark as well.
+// cursor blink, which stalls the window for seconds on a pasted line of megabytes (a block of a
+// million characters costs more than a second per key). The marks make the pieces one line again
+// in text() and in what is copied, and the keys and clicks that act on characters, words and
+// lines (arrows, word motions, deletion by character and by word, double and triple click) act on
+// the whole line as they do on a short one. A cut never falls inside a grapheme cluster.
+//
+// The document cannot hold U+2029, U+FDD0 and U+FDD1 as characters (it reads them as block
+// breaks): a typed or pasted U+2029 is a boundary mark of its own, and U+FDD0 and U+FDD1 are held
+// as a replacement character that remembers what it stands for.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -22,6 +29,9 @@ public:
 
     // The longest piece of a line that one block holds.
     static constexpr int kPieceLength = 4096;
+    // Lines up to this length are cut where the memo wraps them anyway, so that the cuts do not
+    // show; longer ones, which no one reads whole, are cut without laying them out.
+    static constexpr int kWrappedLineLength = 32 * 1024;
 
     // The whole text with CR LF line breaks.
     QString text() const;
@@ -37,6 +47,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -45,6 +60,37 @@ private:
     static void insertText(QTextCursor& cursor, const QString& text);
     // The text between two document positions, pieces joined, with `lineBreak` between lines.
     QString textBetween(int from, int to, const QString& lineBreak) const;
+    // Handles the keys that would stop at a cut between pieces of a line; false when the key is
+    // left to QPlainTextEdit.
+    bool keyOnLongLine(QKeyEvent* event);
+    // Inserts what the user typed where QPlainTextEdit would turn a character into a line break.
+    void insertTyped(const QString& typed);
+    // The width the memo wraps its lines at; 0 when it wraps none or is not shown yet.
+    qreal wrapWidth() const;
+    // Moves the cuts of the lines that changed since the last call to where the lines wrap on
+    // screen (for lines up to kWrappedLineLength), as part of the last undo step.
+    void alignChangedLines();
+    // Aligns the cuts of every line again when the width the memo wraps at has changed (a text
+    // set before the memo was shown, a resize); this is no edit of the user's, so when there was
+    // nothing to undo before, there is nothing afterwards either.
+    void alignAllLines();
+    qreal alignedWidth_ = 0;
+    // Where to end the piece of a line that starts `text`: the start of its last line on screen
+    // within kPieceLength, or 0 when there is none.
+    qsizetype wrappedPieceEnd(const QString& text) const;
+
+    // What changed since the cuts were last aligned (document positions), and whether the memo
+    // is aligning them itself.
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
+    bool aligning_ = false;
+
+    // Selects what a click selected without moving the view.
+    void selectInPlace(const QTextCursor& selection);
+
+    // When the last double click was, so that a press soon after it near it is a triple click.
+    QElapsedTimer doubleClicked_;
+    QPoint doubleClickPoint_;
 };
 
 } // namespace velmora::ui

@@ -1,12 +1,14 @@
 #include "support/uisupport.h"
 #include "ui/memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -46,6 +48,38 @@ QString longLine(qsizetype size) {
 void paste(TMemo* memo, const QString& text) {
     QApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Checks that the line starting at block `blockNumber` shows the lines on screen that the whole
+// line laid out at once has: its cuts do not show.
+void expectWrappedAsOneLine(TMemo* memo, int blockNumber, const QString& line) {
+    // The memo's lines on screen, piece after piece.
+    QStringList shown;
+    QTextBlock block = memo->document()->findBlockByNumber(blockNumber);
+    QVERIFY(TMemo::continuesLine(block.next()));
+    qreal width = 0;
+    for (; block.isValid() && block.blockNumber() >= blockNumber &&
+           (block.blockNumber() == blockNumber || TMemo::continuesLine(block));
+         block = block.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 0);
+        width = layout->lineAt(0).width();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            shown << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+        }
+    }
+    // The whole line, laid out as Qt lays out a block of the memo.
+    QStringList whole;
+    QTextLayout layout(line, memo->document()->defaultFont());
+    layout.setTextOption(memo->document()->defaultTextOption());
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(width);
+        whole << line.mid(l.textStart(), l.textLength());
+    }
+    layout.endLayout();
+    QCOMPARE(shown, whole);
 }
 
 } // namespace
@@ -91,6 +125,7 @@ private slots:
         QTest::newRow("cyrillic") << u"Запись\nвторая"_s << u"Запись\r\nвторая"_s << 2;
         QTest::newRow("Shift+Enter breaks the line too") << u"a\vb"_s << u"a\r\nb"_s << 2;
         QTest::newRow("Shift+Enter at the end") << u"a\v"_s << u"a\r\n"_s << 1;
+        QTest::newRow("typed paragraph separator kept") << u"a\u2029b"_s << u"a\u2029b"_s << 2;
     }
     void typed() {
         QFETCH(QString, keys);
@@ -128,6 +163,7 @@ private slots:
         QTest::newRow("paragraph separator kept") << u"a\u2029b"_s << u"a\u2029b"_s << 2;
         QTest::newRow("separators at the end") << u"a\u2028\u2029"_s << u"a\u2028\u2029"_s << 2;
         QTest::newRow("non-breaking space and tab kept") << u"x\u00a0y\t z"_s << u"x\u00a0y\t z"_s << 1;
+        QTest::newRow("frame marks kept") << u"a\ufdd0b\ufdd1"_s << u"a\ufdd0b\ufdd1"_s << 1;
         QTest::newRow("blanks not trimmed") << u"  \r\n  "_s << u"  \r\n  "_s << 2;
     }
     void setText() {
@@ -236,7 +272,7 @@ private slots:
     // Pasted separators come back as pasted, like every other character; the paragraph separator,
     // which the document holds only as a block boundary, included.
     void pastedSeparators() {
-        const QString pasted = u"a\u2028b\u2029c\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s;
+        const QString pasted = u"a\u2028b\u2029c\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i\ufdd0j\ufffdk\ufdd1"_s;
         paste(memo, pasted);
         QCOMPARE(memo->text(), pasted);
         QCOMPARE(memo->lineCount(), 3);
@@ -248,14 +284,21 @@ private slots:
         QTextCursor cursor(memo->document()->findBlockByNumber(1));
         memo->setTextCursor(cursor);
         QTest::keyClick(memo, Qt::Key_Return);
-        QCOMPARE(memo->text(), u"a\u2028b\u2029\r\nc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        QCOMPARE(memo->text(), u"a\u2028b\u2029\r\nc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i\ufdd0j\ufffdk\ufdd1"_s);
         QTest::keyClick(memo, Qt::Key_Backspace);
         QCOMPARE(memo->text(), pasted);
         // Backspace once more takes the separator itself.
         QTest::keyClick(memo, Qt::Key_Backspace);
-        QCOMPARE(memo->text(), u"a\u2028bc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i"_s);
+        QCOMPARE(memo->text(), u"a\u2028bc\u0085d\u200be\ufefff\u202eg\u0000h\u00a0i\ufdd0j\ufffdk\ufdd1"_s);
         memo->undo();
         QCOMPARE(memo->text(), pasted);
+    }
+
+    // What is typed after a pasted frame mark is itself, a replacement character included.
+    void typedAfterFrameMark() {
+        paste(memo, u"a\ufdd1"_s);
+        type(memo, u"\ufffdb"_s);
+        QCOMPARE(memo->text(), u"a\ufdd1\ufffdb"_s);
     }
 
     // A pasted line far longer than a screen is held in pieces, one line all the same: the note
@@ -360,6 +403,225 @@ private slots:
         QCOMPARE(memo->lineCount(), 3);
         memo->undo();
         QCOMPARE(memo->text(), u"first\r\n"_s + line + u"\r\nnext"_s);
+    }
+
+    // Every cut falls where the whole line has a grapheme boundary: never between the two
+    // regional indicators of a flag, whatever the flags before it, nor between a blank and the
+    // combining mark on it.
+    void cutsAtGraphemeBoundaries_data() {
+        QTest::addColumn<QString>("line");
+        const QString flags = QString(u"\U0001F1FA\U0001F1E6"_s).repeated(2 * TMemo::kPieceLength);
+        QTest::newRow("flags") << flags;
+        QTest::newRow("flags after one letter") << u"a"_s + flags;
+        QTest::newRow("flags after three letters") << u"abc"_s + flags;
+        QTest::newRow("flags after a lone indicator") << u"\U0001F1FA"_s + flags;
+        QTest::newRow("blanks with an accent") << QString(u"ab \u0301"_s).repeated(3 * TMemo::kPieceLength / 4);
+        QTest::newRow("blanks with accents, odd")
+            << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(TMemo::kPieceLength);
+    }
+    void cutsAtGraphemeBoundaries() {
+        QFETCH(QString, line);
+        paste(memo, line);
+        QCOMPARE(memo->text(), line);
+        QVERIFY(memo->blockCount() > 1);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+        for (QTextBlock block = memo->document()->firstBlock().next(); block.isValid(); block = block.next()) {
+            QVERIFY(TMemo::continuesLine(block));
+            // One line: a block's position is its offset in the text.
+            graphemes.setPosition(block.position() - block.blockNumber());
+            QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(graphemes.position())));
+        }
+    }
+
+    // On a line held in pieces, the keys and clicks that act on characters, words and lines do
+    // what they do on a short line. The line stands between two others; S and E are its start and
+    // end, M a place within it: for the long line the cut, reached from the piece before it
+    // ("M<") or from the piece after it ("M>"). Each row runs on a short and on a long line with
+    // the same expectations: what is removed, where the anchor and the cursor end.
+    void longLineActsAsOneLine_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("removedFrom");
+        QTest::addColumn<QString>("removedTo");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("position");
+        struct Row {
+            const char* name;
+            const char* start;
+            const char* action;
+            const char* removedFrom;
+            const char* removedTo;
+            const char* anchor;
+            const char* position;
+        };
+        const Row rows[] = {
+            {"Right from the piece before", "M<", "Right", "", "", "M+1", "M+1"},
+            {"Left from the piece after", "M>", "Left", "", "", "M-1", "M-1"},
+            {"Right twice from the piece after", "M>", "Right Right", "", "", "M+2", "M+2"},
+            {"Shift+Right across", "M<", "Shift+Right Shift+Right", "", "", "M", "M+2"},
+            {"Shift+Left across", "M>", "Shift+Left", "", "", "M", "M-1"},
+            {"Ctrl+Left at the end", "E", "Ctrl+Left", "", "", "S", "S"},
+            {"Ctrl+Left twice at the end", "E", "Ctrl+Left Ctrl+Left", "", "", "S-2", "S-2"},
+            {"Ctrl+Left in the middle", "M>", "Ctrl+Left", "", "", "S", "S"},
+            {"Ctrl+Right at the start", "S", "Ctrl+Right", "", "", "E", "E"},
+            {"Ctrl+Right in the middle", "M<", "Ctrl+Right", "", "", "E", "E"},
+            {"Ctrl+Shift+Left at the end", "E", "Ctrl+Shift+Left", "", "", "E", "S"},
+            {"Ctrl+Shift+Right at the start", "S", "Ctrl+Shift+Right", "", "", "S", "E"},
+            {"Ctrl+Backspace at the end", "E", "Ctrl+Backspace", "S", "E", "S", "S"},
+            {"Ctrl+Backspace twice at the end", "E", "Ctrl+Backspace Ctrl+Backspace", "S-2", "E", "S-2", "S-2"},
+            {"Ctrl+Backspace in the middle", "M>", "Ctrl+Backspace", "S", "M", "S", "S"},
+            {"Ctrl+Delete at the start", "S", "Ctrl+Delete", "S", "E", "S", "S"},
+            {"Ctrl+Delete in the middle", "M<", "Ctrl+Delete", "M", "E", "M", "M"},
+            {"Backspace from the piece after", "M>", "Backspace", "M-1", "M", "M-1", "M-1"},
+            {"Delete from the piece before", "M<", "Delete", "M", "M+1", "M", "M"},
+            {"Shift+Delete deletes as Delete", "M<", "Shift+Delete", "M", "M+1", "M", "M"},
+            {"Shift+Backspace deletes as Backspace", "M>", "Shift+Backspace", "M-1", "M", "M-1", "M-1"},
+            {"Shift+Delete cuts a selection", "M<", "Shift+Left Shift+Delete", "M-1", "M", "M-1", "M-1"},
+            {"double click selects the word", "M>", "DoubleClick", "", "", "S", "E"},
+            {"triple click selects the line and its break", "M>", "TripleClick", "", "", "S", "E+2"},
+        };
+        for (const int length : {40, 5000}) {
+            for (const Row& row : rows) {
+                QTest::addRow("%s, %d characters", row.name, length)
+                    << length << QString::fromLatin1(row.start) << QString::fromLatin1(row.action)
+                    << QString::fromLatin1(row.removedFrom) << QString::fromLatin1(row.removedTo)
+                    << QString::fromLatin1(row.anchor) << QString::fromLatin1(row.position);
+            }
+        }
+    }
+    void longLineActsAsOneLine() {
+        QFETCH(int, length);
+        QFETCH(QString, start);
+        QFETCH(QString, action);
+        QFETCH(QString, removedFrom);
+        QFETCH(QString, removedTo);
+        QFETCH(QString, anchor);
+        QFETCH(QString, position);
+
+        const QString before = u"один два\r\n"_s;
+        const QString line(length, u'ж');
+        const QString note = before + line + u"\r\nтри"_s;
+        paste(memo, note);
+        QCOMPARE(memo->text(), note);
+        const QTextBlock lineBlock = memo->document()->findBlockByNumber(1);
+        // The long line is held in pieces, the short one is not; M is the cut or the middle.
+        const bool cut = TMemo::continuesLine(lineBlock.next());
+        QCOMPARE(cut, length > TMemo::kPieceLength);
+        const int middle = cut ? lineBlock.length() - 1 : length / 2;
+
+        // A point such as "M+1" or "S-2" as an offset in the note's text.
+        const auto offset = [&](const QString& point) {
+            const QChar base = point.at(0);
+            const int at = base == u'S' ? 0 : base == u'E' ? length : middle;
+            return static_cast<int>(before.size()) + at + (point.size() > 1 ? point.mid(1).toInt() : 0);
+        };
+        // And back: the text offset of a document position, each line break counting two.
+        const auto textOffset = [this](int documentPosition) {
+            int result = documentPosition;
+            const QTextBlock at = memo->document()->findBlock(documentPosition);
+            for (QTextBlock block = memo->document()->firstBlock().next();
+                 block.isValid() && block.blockNumber() <= at.blockNumber(); block = block.next()) {
+                result += TMemo::continuesLine(block) ? -1 : 1;
+            }
+            return result;
+        };
+
+        QTextCursor cursor(memo->document());
+        if (start == u"S"_s) {
+            cursor.setPosition(lineBlock.position());
+        } else if (start == u"E"_s) {
+            cursor.setPosition(lineBlock.position() + length + (cut ? 1 : 0));
+        } else {
+            // "M<" ends the piece before the cut, "M>" starts the one after it.
+            cursor.setPosition(lineBlock.position() + middle + (cut && start == u"M>"_s ? 1 : 0));
+        }
+        QCOMPARE(textOffset(cursor.position()), offset(start.left(1)));
+        memo->setTextCursor(cursor);
+        memo->ensureCursorVisible();
+
+        for (const QString& step : action.split(u' ')) {
+            if (step == u"DoubleClick"_s || step == u"TripleClick"_s) {
+                // Just right of the cursor: on the first character of the piece after the cut.
+                const QPoint at = memo->cursorRect().center() + QPoint(3, 0);
+                QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, at);
+                if (step == u"TripleClick"_s) {
+                    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, at);
+                }
+            } else {
+                const QKeySequence key(step);
+                QCOMPARE(key.count(), 1);
+                QTest::keyClick(memo, key[0].key(), key[0].keyboardModifiers());
+            }
+        }
+
+        QString expected = note;
+        if (!removedFrom.isEmpty()) {
+            expected.remove(offset(removedFrom), offset(removedTo) - offset(removedFrom));
+        }
+        QCOMPARE(memo->text(), expected);
+        QCOMPARE(textOffset(memo->textCursor().anchor()), offset(anchor));
+        QCOMPARE(textOffset(memo->textCursor().position()), offset(position));
+    }
+
+    // A line held in pieces shows as one: its lines on screen are those of the whole line laid
+    // out at once, after a paste and after typing and deleting in it.
+    void wrapsAsOneLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("words") << longLine(5000) << QString() << 0;
+        QTest::newRow("one word") << QString(5000, u'ж') << QString() << 0;
+        QTest::newRow("words, several cuts") << longLine(20000) << QString() << 0;
+        QTest::newRow("words, typed into") << longLine(9000) << u"ещё слова "_s << 0;
+        QTest::newRow("one word, typed into") << QString(9000, u'ж') << u"жж"_s << 0;
+        QTest::newRow("words, deleted from") << longLine(9000) << QString() << 7;
+        QTest::newRow("one word, deleted from") << QString(9000, u'ж') << QString() << 3;
+    }
+    void wrapsAsOneLine() {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(int, deleted);
+        const QString pasted = u"a\r\n"_s + line + u"\r\nb"_s;
+        paste(memo, pasted);
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+        memo->setTextCursor(cursor);
+        type(memo, typed);
+        for (int i = 0; i < deleted; ++i) {
+            QTest::keyClick(memo, Qt::Key_Delete);
+        }
+        line = line.left(5) + typed + line.mid(5 + deleted);
+        QCOMPARE(memo->text(), u"a\r\n"_s + line + u"\r\nb"_s);
+
+        expectWrappedAsOneLine(memo, 1, line);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // Moving the cuts is part of the edits: undo takes the edits back, redo brings them again.
+        const QString edited = memo->text();
+        for (int i = 0; i < 20 && memo->text() != pasted; ++i) {
+            memo->undo();
+        }
+        QCOMPARE(memo->text(), pasted);
+        while (memo->document()->isRedoAvailable()) {
+            memo->redo();
+        }
+        QCOMPARE(memo->text(), edited);
+    }
+
+    // A text set before the memo is shown is cut where it wraps once the memo knows its width;
+    // that is no edit to undo.
+    void textSetBeforeShownWrapsAsOneLine() {
+        window->hide();
+        const QString line(9000, u'ж');
+        memo->setText(u"a\r\n"_s + line);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        expectWrappedAsOneLine(memo, 1, line);
+        QVERIFY(!memo->document()->isUndoAvailable());
+        QCOMPARE(memo->text(), u"a\r\n"_s + line);
     }
 
     void tabMovesTheFocus() {
