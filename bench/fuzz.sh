@@ -33,18 +33,27 @@ mkdir -p "$BUILD/artifacts"
 seeds() {
     if [[ -d "$ROOT/fuzz/corpus/$1" ]]; then echo "$ROOT/fuzz/corpus/$1"; else echo "$WORK/seeds-$1"; fi
 }
+# The targets run side by side: each for SECONDS on its own scratch corpus (new inputs go there;
+# the seeds in the source tree are only read), so the whole run takes SECONDS, not three times that.
+declare -A pids
 for target in "${TARGETS[@]}"; do
-    echo "== fuzz: $target for ${SECONDS_EACH} s"
-    # New inputs go to a scratch corpus; the seeds in the source tree are only read.
     mkdir -p "$WORK/$target"
-    if ! "$BUILD/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
+    "$BUILD/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
         -dict="$ROOT/fuzz/$target.dict" -artifact_prefix="$BUILD/artifacts/$target-" \
-        "$WORK/$target" "$(seeds "$target")" >"$WORK/$target.log" 2>&1; then
+        "$WORK/$target" "$(seeds "$target")" >"$WORK/$target.log" 2>&1 &
+    pids[$target]=$!
+done
+echo "== fuzz: ${TARGETS[*]} for ${SECONDS_EACH} s, side by side"
+failed=0
+for target in "${TARGETS[@]}"; do
+    if ! wait "${pids[$target]}"; then
         tail -n 40 "$WORK/$target.log" >&2
         echo "fuzz.sh: $target failed; the input is in $BUILD/artifacts" >&2
-        exit 1
+        failed=1
+        continue
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$target.log")
     coverage=$(grep -o 'cov: [0-9]*' "$WORK/$target.log" | tail -n1)
     echo "fuzz: $target: $runs inputs, $coverage edges, no failure"
 done
+exit "$failed"

@@ -137,7 +137,8 @@ class TestSystemInstall : public QObject {
     QString package() {
         if (deb_.isEmpty()) {
             const Run cpack =
-                run(u"cpack"_s, {u"--config"_s, kBuildDir + u"/CPackConfig.cmake"_s, u"-B"_s, packageDir_.path()});
+                run(u"cpack"_s, {u"--config"_s, kBuildDir + u"/CPackConfig.cmake"_s, u"-B"_s, packageDir_.path()},
+                    QProcessEnvironment::systemEnvironment(), 600000);
             const QStringList debs = QDir(packageDir_.path()).entryList({u"velmora_*.deb"_s}, QDir::Files);
             if (cpack.code != 0 || debs.size() != 1) {
                 qWarning("cpack: %s", qPrintable(cpack.out + cpack.err));
