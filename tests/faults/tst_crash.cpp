@@ -2,7 +2,8 @@
 // they add. Every add a copy reported done must be in the journal exactly once, under the id it
 // was reported with, and the file must stay sound. And velmora-journal init, killed at random
 // moments, leaves no journal (or the empty file it found) or a whole one, never a half-made one,
-// and init works again afterwards.
+// and init works again afterwards; an import killed at random moments leaves the journal without
+// any of the old file's entries or with all of them, and a second import then works.
 #include "faultsupport.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
@@ -66,6 +67,8 @@ private slots:
     }
 
     void killedWhileMakingAJournal();
+    void killedWhileImporting_data();
+    void killedWhileImporting();
 };
 
 namespace {
@@ -84,6 +87,28 @@ bool runInit(const QString& folder, int killAfterMs) {
         return false;
     }
     return init.waitForFinished(30000) && init.exitStatus() == QProcess::NormalExit && init.exitCode() == 0;
+}
+
+// Runs velmora-journal import of the shared Access journal into `folder`, like runInit.
+bool runImport(const QString& folder, int killAfterMs) {
+    QProcess import;
+    import.start(QStringLiteral(VELMORA_JOURNAL_TOOL),
+                 {u"import"_s, QStringLiteral(VELMORA_FIXTURES) + u"/access-journal.mdb"_s, folder});
+    if (!import.waitForStarted(10000)) {
+        return false;
+    }
+    if (killAfterMs >= 0 && !import.waitForFinished(killAfterMs)) {
+        import.kill();
+        import.waitForFinished(10000);
+        return false;
+    }
+    return import.waitForFinished(30000) && import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+}
+
+quint32 crashSeed() {
+    return qEnvironmentVariableIsSet("VELMORA_CRASH_SEED")
+               ? static_cast<quint32>(qEnvironmentVariableIntValue("VELMORA_CRASH_SEED"))
+               : QRandomGenerator::global()->generate();
 }
 
 // Empty when `path` is a whole new journal: sound, both tables, no rows.
@@ -106,9 +131,7 @@ QString wholeJournalProblem(const QString& path) {
 void TestCrash::killedWhileMakingAJournal() {
     const int kills =
         qEnvironmentVariableIsSet("VELMORA_CRASH_KILLS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_KILLS") : 25;
-    const quint32 seed = qEnvironmentVariableIsSet("VELMORA_CRASH_SEED")
-                             ? static_cast<quint32>(qEnvironmentVariableIntValue("VELMORA_CRASH_SEED"))
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = crashSeed();
     QRandomGenerator random(seed);
     // Kills spread over the time a whole init takes here, start-up included.
     QElapsedTimer whole;
@@ -149,6 +172,68 @@ void TestCrash::killedWhileMakingAJournal() {
           "one; init worked again every time",
           kills, span, seed, none, empty, made);
     QVERIFY2(none + empty > 0, "every kill came after init had finished, so nothing was tested");
+}
+
+void TestCrash::killedWhileImporting_data() {
+    QTest::addColumn<bool>("intoExisting");
+    QTest::newRow("into a new journal") << false;
+    QTest::newRow("into an existing journal") << true;
+}
+
+void TestCrash::killedWhileImporting() {
+    QFETCH(bool, intoExisting);
+    const int kills =
+        qEnvironmentVariableIsSet("VELMORA_CRASH_KILLS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_KILLS") : 25;
+    const quint32 seed = crashSeed();
+    QRandomGenerator random(seed);
+    // What a whole import adds, and how long it takes here, start-up included.
+    qint64 imported = 0;
+    QElapsedTimer whole;
+    {
+        JournalFixture folder(intoExisting);
+        whole.start();
+        QVERIFY(runImport(folder.folder(), -1));
+        imported = folder.count(u"Events"_s);
+    }
+    QVERIFY(imported > 0);
+    const auto span = static_cast<quint32>(std::max<qint64>(whole.elapsed(), 10));
+    int nothing = 0;
+    int all = 0;
+    for (int k = 0; k < kills; ++k) {
+        JournalFixture folder(intoExisting);
+        if (intoExisting) {
+            folder.exec(u"INSERT INTO Events(Note) VALUES ('before the import')"_s);
+        }
+        const qint64 before = intoExisting ? folder.count(u"Events"_s) : 0;
+        const int at = static_cast<int>(random.bounded(span));
+        runImport(folder.folder(), at);
+        const QString round = u"kill %1 after %2 ms"_s.arg(k).arg(at);
+        if (!QFileInfo::exists(folder.path())) {
+            QVERIFY2(!intoExisting, qUtf8Printable(round + u": the journal is gone"_s));
+            ++nothing;
+        } else {
+            // Opened as the window opens it, which rolls back what the killed import left half-done.
+            {
+                auto db = velmora::store::openJournal(folder.path());
+                velmora::sqlite::Statement check(db, u"SELECT integrity_check FROM pragma_integrity_check"_s);
+                QVERIFY(check.step());
+                QCOMPARE(check.text(0), u"ok"_s);
+            }
+            const qint64 added = folder.count(u"Events"_s) - before;
+            QVERIFY2(added == 0 || added == imported,
+                     qUtf8Printable(round + u": %1 of %2 entries were imported"_s.arg(added).arg(imported)));
+            ++(added == 0 ? nothing : all);
+            if (added == imported) {
+                continue;
+            }
+        }
+        QVERIFY2(runImport(folder.folder(), -1), qUtf8Printable(round + u": import failed afterwards"_s));
+        QCOMPARE(folder.count(u"Events"_s) - before, imported);
+    }
+    qInfo("crash: import %s killed %d times within %u ms, seed %u: %d left nothing imported, %d all of it; "
+          "import worked again every time",
+          intoExisting ? "into a journal" : "into a new journal", kills, span, seed, nothing, all);
+    QVERIFY2(nothing > 0, "every kill came after the import had finished, so nothing was tested");
 }
 
 QTEST_GUILESS_MAIN(TestCrash)
