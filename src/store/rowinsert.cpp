@@ -10,12 +10,6 @@ namespace velmora::store {
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    QString doubled = identifier;
-    doubled.replace(u"\""_s, u"\"\""_s);
-    return u'"' + doubled + u'"';
-}
-
 void bind(sqlite::Statement& stmt, int position, const QVariant& value) {
     // Each value goes in as the kind it is; one of another kind is a fault of ours, never
     // something to convert.
@@ -34,7 +28,7 @@ void bind(sqlite::Statement& stmt, int position, const QVariant& value) {
 } // namespace
 
 QString RowInsert::keyName() const {
-    return key_.isEmpty() ? u"_rowid_"_s : quoted(key_);
+    return key_.isEmpty() ? u"_rowid_"_s : sqlite::quotedName(key_);
 }
 
 ERowNotKept::ERowNotKept()
@@ -54,15 +48,15 @@ sqlite::Statement& RowInsert::statement(bool withId) {
             names << keyName();
         }
         for (const QString& column : columns_) {
-            names << quoted(column);
+            names << sqlite::quotedName(column);
         }
         QStringList placeholders;
         for (qsizetype i = 1; i <= names.size(); ++i) {
             placeholders << u"?%1"_s.arg(i);
         }
-        const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoted(table_))
+        const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(sqlite::quotedName(table_))
                                             : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-                                                  quoted(table_), names.join(u", "_s), placeholders.join(u", "_s));
+                                                  sqlite::quotedName(table_), names.join(u", "_s), placeholders.join(u", "_s));
         stmt = std::make_unique<sqlite::Statement>(db_, sql, true);
     }
     return *stmt;
@@ -87,7 +81,7 @@ qint64 RowInsert::insert(const std::vector<QVariant>& values, std::optional<qint
     }
     if (!check_) {
         check_ = std::make_unique<sqlite::Statement>(
-            db_, u"SELECT count(*) FROM %1 WHERE %2 = ?1"_s.arg(quoted(table_), keyName()), true);
+            db_, u"SELECT count(*) FROM %1 WHERE %2 = ?1"_s.arg(sqlite::quotedName(table_), keyName()), true);
     }
     auto rewindCheck = qScopeGuard([this] { check_->reset(); });
     check_->bindInteger(1, reported);

@@ -45,6 +45,12 @@ struct StepWatch {
     }
 };
 
+QString quotedName(const QString& identifier) {
+    QString doubled = identifier;
+    doubled.replace(u"\""_s, u"\"\""_s);
+    return u'"' + doubled + u'"';
+}
+
 QString cleanMessage(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && (text.at(end - 1).isSpace() || text.at(end - 1) == u'.')) {

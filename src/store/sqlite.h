@@ -117,6 +117,10 @@ private:
     int lastResult_ = 0;
 };
 
+// A table or column name as SQL text, in double quotes with any quote inside doubled, so that no
+// name can change what a statement does.
+QString quotedName(const QString& identifier);
+
 // A message from SQLite as the journal shows it: trailing blanks and full stops removed.
 QString cleanMessage(const QString& text);
 

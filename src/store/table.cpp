@@ -20,12 +20,6 @@ namespace velmora::store {
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    QString doubled = identifier;
-    doubled.replace(u"\""_s, u"\"\""_s);
-    return u'"' + doubled + u'"';
-}
-
 // Whether `name` is a rule's own name in the table's CREATE statement, as opposed to the bare
 // expression SQLite reports for a CHECK without a name.
 bool namesARule(const QString& tableSql, const QString& name) {
@@ -111,10 +105,10 @@ void TADOTable::openFields() {
 void TADOTable::readRows() {
     QStringList names;
     for (const TField* field : fields_) {
-        names << quoted(field->fieldName());
+        names << sqlite::quotedName(field->fieldName());
     }
     const QString sql =
-        u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), quoted(tableName_));
+        u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), sqlite::quotedName(tableName_));
     std::vector<std::vector<QVariant>> rows;
     sqlite::Statement stmt(connection_->database(), sql);
     while (stmt.step()) {
