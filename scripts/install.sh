@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Velmora for the current user, without root:
-#   ~/.local/lib/velmora/        velmora and velmora-journal, and the journal db.mdb beside them
+#   ~/.local/lib/velmora/        velmora and velmora-journal, and the journal db.mdb beside them;
+#                                velmora-report for the menu entry's report actions
 #   ~/.local/bin/                links to both programs
 #   ~/.local/share/applications  the menu entry; ~/.local/share/icons its icons
 #                                (both under $XDG_DATA_HOME instead when that is set)
@@ -14,6 +15,8 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 app_id=io.github.velmora.Velmora
 programs=(velmora velmora-journal)
+# Beside the programs, without a link: the menu entry's report actions start it by its full path.
+report_script=velmora-report
 
 usage() {
     cat <<EOF
@@ -95,6 +98,7 @@ uninstall() {
             rm -f "$bin_dir/$p"
         fi
     done
+    rm -f "$prog_dir/$report_script" "$prog_dir/$report_script.new"
     # Also from the other data folder, in case XDG_DATA_HOME changed since the install.
     for d in "${data_dirs[@]}"; do
         for f in "$(entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"; do
@@ -162,6 +166,7 @@ install_all() {
     for p in "${programs[@]}"; do
         put 755 "$build/bin/$p" "$prog_dir/$p"
     done
+    put 755 "$source_dir/packaging/$report_script" "$prog_dir/$report_script"
     if journal_link_is_broken; then
         echo "Kept the journal link; it leads to no journal (see below)."
     elif [ -e "$journal" ]; then

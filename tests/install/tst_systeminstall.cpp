@@ -31,6 +31,7 @@ const QStringList kLayout = {
     u"bin/velmora-journal"_s,
     u"lib/velmora/velmora"_s,
     u"lib/velmora/velmora-journal"_s,
+    u"lib/velmora/velmora-report"_s,
     u"share/applications/io.github.velmora.Velmora.desktop"_s,
     u"share/doc/velmora/changelog.gz"_s,
     u"share/doc/velmora/copyright"_s,
@@ -163,7 +164,7 @@ private slots:
             // Relative, so the tree still works when moved or unpacked elsewhere.
             QCOMPARE(linkText(prefix + u"/bin/"_s + program), u"../lib/velmora/"_s + program);
         }
-        const QString entry = prefix + u'/' + kLayout[4];
+        const QString entry = prefix + u'/' + kLayout[5];
         QVERIFY(contents(entry).split('\n').contains(u"Exec=\"%1/lib/velmora/velmora\""_s.arg(prefix).toUtf8()));
         const Run valid = run(u"desktop-file-validate"_s, {entry});
         QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.err));

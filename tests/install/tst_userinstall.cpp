@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@ const QStringList kInstalled = {
     u".local/lib/velmora/db.mdb"_s,
     u".local/lib/velmora/velmora"_s,
     u".local/lib/velmora/velmora-journal"_s,
+    u".local/lib/velmora/velmora-report"_s,
     u".local/share/applications/io.github.velmora.Velmora.desktop"_s,
     u".local/share/icons/hicolor/32x32/apps/velmora.png"_s,
     u".local/share/icons/hicolor/scalable/apps/velmora.svg"_s,
@@ -89,8 +91,8 @@ private slots:
             QVERIFY(link.isSymLink());
             QCOMPARE(link.symLinkTarget(), installed.filePath());
         }
-        QCOMPARE(contents(inHome(kInstalled[6])), contents(kSourceDir + u"/packaging/velmora.png"_s));
-        QCOMPARE(contents(inHome(kInstalled[7])), contents(kSourceDir + u"/packaging/velmora.svg"_s));
+        QCOMPARE(contents(inHome(kInstalled[7])), contents(kSourceDir + u"/packaging/velmora.png"_s));
+        QCOMPARE(contents(inHome(kInstalled[8])), contents(kSourceDir + u"/packaging/velmora.svg"_s));
 
         // A new, empty journal.
         const Run themes = run(u"sqlite3"_s, {journal(), u"SELECT count(*) FROM Themes"_s});
@@ -98,7 +100,7 @@ private slots:
         QCOMPARE(themes.out.trimmed(), u"0"_s);
 
         // The entry names the real program, quoted for the blank, and still validates.
-        const QString entry = inHome(kInstalled[5]);
+        const QString entry = inHome(kInstalled[6]);
         QVERIFY(contents(entry).split('\n').contains(u"Exec=\"%1/velmora\""_s.arg(progDir()).toUtf8()));
         const Run valid = run(u"desktop-file-validate"_s, {entry});
         QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.err));
@@ -128,7 +130,7 @@ private slots:
         launcher.setWorkingDirectory(elsewhere_);
         launcher.setStandardOutputFile(QProcess::nullDevice());
         launcher.setStandardErrorFile(elsewhere_ + u"/launch.log"_s);
-        launcher.start(u"gio"_s, {u"launch"_s, inHome(kInstalled[5])});
+        launcher.start(u"gio"_s, {u"launch"_s, inHome(kInstalled[6])});
         QVERIFY(launcher.waitForFinished(15000));
         QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0,
                  contents(elsewhere_ + u"/launch.log"_s).constData());
@@ -137,6 +139,80 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(openFiles(pid).contains(journal()), 15000);
         killProcess(pid);
         QTRY_VERIFY_WITH_TIMEOUT(processesRunning(program).isEmpty(), 15000);
+    }
+
+    // The entry's report actions as a menu starts them, through their Exec lines: the page of the
+    // installed journal for the current week or month is written to the user's cache (XDG_CACHE_HOME,
+    // else ~/.cache) and handed to xdg-open, a stub here that records it, so no browser starts.
+    void menuActionsWriteAndOpenTheReports() {
+        QCOMPARE(run(u"sqlite3"_s, {journal(), u"INSERT INTO Events (Date, Note) "
+                                               u"VALUES (date('now', 'localtime'), 'заметка для отчёта')"_s})
+                     .code,
+                 0);
+        // The entry's groups: the name of each action as the Russian menu shows it, and its Exec.
+        QMap<QString, QString> execByName;
+        QStringList actions;
+        QString group;
+        QString name;
+        for (const QByteArray& bytes : contents(inHome(kInstalled[6])).split('\n')) {
+            const QString line = QString::fromUtf8(bytes);
+            if (line.startsWith(u'[')) {
+                group = line;
+                name.clear();
+            } else if (group == u"[Desktop Entry]"_s && line.startsWith(u"Actions="_s)) {
+                actions = line.mid(8).split(u';', Qt::SkipEmptyParts);
+            } else if (group.startsWith(u"[Desktop Action "_s) && line.startsWith(u"Name[ru]="_s)) {
+                name = line.mid(9);
+            } else if (group.startsWith(u"[Desktop Action "_s) && line.startsWith(u"Exec="_s)) {
+                QVERIFY2(!name.isEmpty(), qPrintable(group));
+                QVERIFY2(actions.contains(group.mid(16).chopped(1)), qPrintable(group));
+                execByName.insert(name, line.mid(5));
+            }
+        }
+        QCOMPARE(actions.size(), 2);
+        const QString week = u"Отчёт за неделю"_s;
+        const QString month = u"Отчёт за месяц"_s;
+        QStringList names{week, month};
+        names.sort();
+        QCOMPARE(execByName.keys(), names);
+
+        QTemporaryDir stubs;
+        const QString opened = stubs.filePath(u"opened"_s);
+        {
+            QFile stub(stubs.filePath(u"xdg-open"_s));
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$OPENED\"\n");
+            stub.close();
+            QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        struct Case {
+            QString action;
+            bool cacheHomeSet;
+            QString page;
+        };
+        const QList<Case> cases{
+            {week, true, elsewhere_ + u"/cache/velmora/week.html"_s},
+            {month, false, home_ + u"/.cache/velmora/month.html"_s},
+        };
+        for (const Case& c : cases) {
+            auto env = programEnvironment();
+            env.insert(u"PATH"_s, stubs.path() + u':' + env.value(u"PATH"_s));
+            env.insert(u"OPENED"_s, opened);
+            if (!c.cacheHomeSet) {
+                env.remove(u"XDG_CACHE_HOME"_s);
+            }
+            // Exec is a string value (a doubled backslash is one) holding a command quoted as the
+            // shell quotes it; the entry has no field codes.
+            const QString exec = execByName.value(c.action).replace(u"\\\\"_s, u"\\"_s);
+            const Run r = run(u"/bin/sh"_s, {u"-c"_s, u"exec "_s + exec}, env);
+            QVERIFY2(r.code == 0, qPrintable(c.action + u": "_s + r.out + r.err));
+            QCOMPARE(QString::fromUtf8(contents(opened)), c.page + u'\n');
+            const QString page = QString::fromUtf8(contents(c.page));
+            QVERIFY2(page.contains(u"<html"_s) && page.contains(u"заметка для отчёта"_s), qPrintable(c.action));
+            QVERIFY(QFile::remove(opened));
+        }
+        // The home holds what the install put there and nothing else, for the slots that follow.
+        QVERIFY(QDir(home_ + u"/.cache"_s).removeRecursively());
     }
 
     void installingAgainUpgradesAndKeepsTheJournal() {

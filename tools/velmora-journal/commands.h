@@ -12,7 +12,8 @@
     X(Init)                                                                                                            \
     X(Import)                                                                                                          \
     X(Report)                                                                                                          \
-    X(Export)
+    X(Export)                                                                                                          \
+    X(Backup)
 
 namespace velmora::tool {
 

@@ -109,6 +109,10 @@ OutputFile::~OutputFile() {
     }
 }
 
+QString OutputFile::temporaryName() const {
+    return decodePath(QByteArrayView(temporary_));
+}
+
 void OutputFile::fail(int error) const {
     throw Error(u"Cannot write '%1': %2"_s.arg(name_, systemMessage(error)));
 }

@@ -23,6 +23,11 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     QIODevice& device() { return file_; }
+    // True while writing to standard output.
+    bool isStandardOutput() const noexcept { return fd_ < 0 && file_.isOpen(); }
+    // The temporary file beside FILE while a regular file is written (for a writer that must open
+    // it by name); empty when FILE is written in place.
+    QString temporaryName() const;
     // Puts what was written in place; throws Error when it cannot.
     void commit();
 

@@ -1,0 +1,118 @@
+#include "store/backup.h"
+
+#include "store/journalfile.h"
+#include "store/sqlite.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::store {
+
+namespace {
+
+// Pages copied under one read lock at first: short enough that a writer's commit waits a moment
+// at most. A commit by another program between two steps restarts the copy from its first page;
+// each restart doubles the chunk, so a busy journal is soon copied under one lock.
+constexpr int kFirstChunk = 64;
+constexpr int kMaxRestarts = 12;
+constexpr std::chrono::milliseconds kPauseAfterRestart{10};
+
+struct BackupDeleter {
+    void operator()(sqlite3_backup* b) const { sqlite3_backup_finish(b); }
+};
+using BackupHandle = std::unique_ptr<sqlite3_backup, BackupDeleter>;
+
+QString copyError(const QString& copy, const QString& detail) {
+    return u"Cannot write the copy '%1': %2"_s.arg(copy, detail);
+}
+
+} // namespace
+
+JournalBackup::JournalBackup(const QString& journal) : journal_(journal), source_(openJournalForReading(journal)) {}
+
+void JournalBackup::copyTo(const QString& copy) {
+    const QString& journal = journal_;
+    sqlite::Database target;
+    try {
+        target = sqlite::Database::open(copy, sqlite::OpenMode::ReadWrite);
+        // The copy is a scratch file until the caller syncs it and renames it into place: a
+        // rollback journal beside it and syncs during the copy would only slow it down.
+        target.exec(u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"_s);
+    } catch (const Error& e) {
+        throw EEngineError(copyError(copy, e.message()));
+    }
+
+    BackupHandle backup(sqlite3_backup_init(target.handle(), "main", source_.handle(), "main"));
+    if (!backup) {
+        throw EEngineError(copyError(copy, target.errorMessage()));
+    }
+    int chunk = kFirstChunk;
+    int restarts = 0;
+    int copied = 0; // pages copied in the current pass
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (;;) {
+        const int rc = sqlite3_backup_step(backup.get(), chunk);
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        if (rc == SQLITE_OK) {
+            const int nowCopied = sqlite3_backup_pagecount(backup.get()) - sqlite3_backup_remaining(backup.get());
+            if (nowCopied <= copied) {
+                // Another program committed since the last step: the copy started over.
+                if (++restarts > kMaxRestarts) {
+                    throw EEngineError(u"Cannot back up the journal '%1': it kept changing while it was copied "
+                                       u"(%2 times); try again when it is less busy"_s.arg(journal)
+                                           .arg(restarts));
+                }
+                chunk *= 2;
+                std::this_thread::sleep_for(kPauseAfterRestart);
+            }
+            copied = nowCopied;
+            lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // The source connection's busy timeout already waited; a writer holding its lock
+            // longer than the window ever does is not waited for without end.
+            if (std::chrono::steady_clock::now() - lastProgress > 2 * kBusyTimeout) {
+                throw EEngineError(u"Cannot back up the journal '%1': another program holds it locked"_s.arg(journal));
+            }
+            std::this_thread::sleep_for(kPauseAfterRestart);
+            continue;
+        }
+        // A full disk, an unreadable page of the journal: the step says which in its code.
+        throw EEngineError(u"Cannot back up the journal '%1': %2"_s.arg(
+            journal, sqlite::cleanMessage(QString::fromUtf8(sqlite3_errstr(rc)))));
+    }
+    if (sqlite3_backup_finish(backup.release()) != SQLITE_OK) {
+        throw EEngineError(copyError(copy, target.errorMessage()));
+    }
+
+    // The copy is our own file, just made: checking a large one may take longer than a step of a
+    // stranger's journal is allowed to.
+    sqlite3_progress_handler(target.handle(), 0, nullptr, nullptr);
+    try {
+        // A journal in WAL mode (made by some other program) would give a copy that needs its
+        // -wal file; the copy is one self-contained file.
+        target.exec(u"PRAGMA journal_mode = DELETE"_s);
+        sqlite::Statement check(target, u"PRAGMA integrity_check"_s);
+        QStringList problems;
+        while (check.step()) {
+            problems << check.text(0);
+        }
+        if (problems != QStringList{u"ok"_s}) {
+            throw EEngineError(u"the copy fails its integrity check: %1"_s.arg(problems.join(u"; "_s)));
+        }
+    } catch (const Error& e) {
+        throw EEngineError(copyError(copy, e.message()));
+    }
+}
+
+} // namespace velmora::store

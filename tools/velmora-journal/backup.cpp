@@ -1,0 +1,133 @@
+// velmora-journal backup: a copy of the journal that is whole even while the window adds to it.
+// A plain copy of db.mdb taken during an Add can catch pages half rewritten.
+#include "command.h"
+#include "folder.h"
+#include "outputfile.h"
+
+#include "common/localpath.h"
+#include "store/backup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+QByteArray realPath(const QByteArray& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+// The engine's own files beside the journal (its rollback journal above all): a copy written over
+// one of them would take the place of what a crashed Add needs to be undone.
+bool isEngineFileOf(const QString& file, const QString& journal) {
+    const QByteArray realJournal = realPath(encodePath(journal));
+    if (realJournal.isEmpty()) {
+        return false;
+    }
+    const QByteArray path = encodePath(absolutePath(file));
+    QByteArray real = realPath(path);
+    if (real.isEmpty()) {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = realPath(slash == 0 ? QByteArray("/") : path.left(slash));
+        real = folder.isEmpty() ? path : folder + path.mid(slash);
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (real == realJournal + suffix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Standard output, a FIFO or a device cannot be opened by name as a database: the copy is made
+// in a scratch folder, then its bytes are written there.
+void copyThrough(store::JournalBackup& backup, QIODevice& target) {
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        throw Error(u"Cannot make a temporary folder for the copy: %1"_s.arg(scratch.errorString()));
+    }
+    const QString copy = scratch.filePath(u"copy.mdb"_s);
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Error(u"Cannot write the copy '%1': %2"_s.arg(copy, file.errorString()));
+    }
+    file.close();
+    backup.copyTo(copy);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(u"Cannot read the copy '%1': %2"_s.arg(copy, file.errorString()));
+    }
+    QByteArray chunk;
+    while (!(chunk = file.read(1 << 16)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) {
+            throw Error(u"Cannot write the copy: %1"_s.arg(target.errorString()));
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        throw Error(u"Cannot read the copy '%1': %2"_s.arg(copy, file.errorString()));
+    }
+}
+
+class BackupCommand : public Command {
+public:
+    BackupCommand()
+        : Command({.name = u"backup"_s,
+                   .summary = u"copy the journal safely, even while velmora adds to it"_s,
+                   .positionals = {u"FILE"_s},
+                   .about = u"Copies the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
+                            "to FILE, consistent at one moment even while velmora goes on adding entries: a plain\n"
+                            "copy of db.mdb taken during an Add can be damaged. The journal is only read.\n"
+                            "\n"
+                            "The copy is itself a journal: velmora can use it as db.mdb. It is written under a\n"
+                            "temporary name beside FILE and put in place only once complete and on disk, so an\n"
+                            "older backup at FILE is replaced only by a good one. FILE '-' is standard output; a\n"
+                            "FIFO or a device is written, never replaced. The journal itself is never overwritten.\n"_s,
+                   .epilogue = u"Exit codes: 0 copied, 1 failed (nothing is replaced), 2 bad usage.\n"_s}) {}
+
+protected:
+    int run(const Arguments& args, Streams io) override {
+        const QString file = args.positionals().constFirst();
+        if (file.isEmpty()) {
+            throw UsageError(u"FILE needs a name"_s);
+        }
+        try {
+            const QString journal = journalIn(args.folder());
+            if (isSameFile(file, journal) || isEngineFileOf(file, journal)) {
+                io.err << u"velmora-journal: '%1' is the journal itself; choose another file for the copy\n"_s.arg(
+                    file);
+                return 2;
+            }
+            store::JournalBackup backup(journal);
+            io.out.flush();
+            OutputFile out(file);
+            const bool toStandardOutput = out.isStandardOutput();
+            if (const QString temporary = out.temporaryName(); !temporary.isEmpty()) {
+                backup.copyTo(temporary);
+            } else {
+                copyThrough(backup, out.device());
+            }
+            out.commit();
+            if (!toStandardOutput) {
+                io.out << u"Backed up the journal %1 to %2\n"_s.arg(journal, file);
+            }
+        } catch (const Error& e) {
+            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            return 1;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeBackupCommand() {
+    return std::make_unique<BackupCommand>();
+}
+
+} // namespace velmora::tool
