@@ -541,6 +541,39 @@ private slots:
         QCOMPARE(listing(journal.folder()), QStringList());
     }
 
+    // The same from outside, as a user presses Ctrl+C: the tool, once it reads far beyond what the
+    // reader needs (so it is hashing), gets SIGINT and ends with exit code 1, leaving nothing. The
+    // file is large enough that the hash could not have finished by then on any machine.
+    void ctrlCDuringTheHashEndsTheTool() {
+        const QString big = source(u"huge.mdb"_s);
+        QVERIFY(QFile(big).resize(qint64(64) << 30));
+        JournalFixture journal(false);
+        QProcess tool;
+        tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), {u"import"_s, big, journal.folder()});
+        QVERIFY(tool.waitForStarted());
+        QFile io(u"/proc/%1/io"_s.arg(tool.processId()));
+        qint64 read = 0;
+        while (read < (qint64(64) << 20) && tool.state() == QProcess::Running) {
+            if (io.open(QIODevice::ReadOnly)) {
+                const QByteArray rchar = io.readLine().trimmed().mid(qsizetype(sizeof("rchar: ")) - 1);
+                io.close();
+                read = rchar.toLongLong();
+            } else if (QFile::exists(io.fileName())) {
+                QSKIP("this system does not let a test watch how much another process read");
+            } else {
+                break;
+            }
+            QTest::qWait(10);
+        }
+        QVERIFY2(tool.state() == QProcess::Running, tool.readAllStandardError().constData());
+        QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), SIGINT), 0);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(u"Interrupted"_s));
+        QCOMPARE(listing(journal.folder()), QStringList());
+    }
+
     // Whatever fails unforeseen, memory running out included, ends the import with one line and
     // exit code 1, the target as it was.
     void unexpectedFailuresEndCleanly_data() {
