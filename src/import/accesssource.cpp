@@ -2,7 +2,7 @@
 
 namespace velmora::importing {
 
-AccessSource::AccessSource(const QString& path) : reader_(path) {}
+AccessSource::AccessSource(const QString& path, access::ReaderOptions options) : reader_(path, options) {}
 
 QString AccessSource::formatName() const {
     return reader_.formatName();

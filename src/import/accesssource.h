@@ -9,7 +9,7 @@ namespace velmora::importing {
 class AccessSource : public ImportSource {
 public:
     // Throws EFileError when the file cannot be read as an Access journal.
-    explicit AccessSource(const QString& path);
+    explicit AccessSource(const QString& path, access::ReaderOptions options = {});
     QString formatName() const override;
     std::vector<access::Theme> themes() override;
     qint64 eventCount() const override;

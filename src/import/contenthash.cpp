@@ -1,22 +1,74 @@
 #include "import/contenthash.h"
 
 #include "common/errors.h"
+#include "common/localpath.h"
+#include "import/stopsignals.h"
 
 #include <QCryptographicHash>
-#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::importing {
 
-QString sha256Of(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"'%1' cannot be read: %2"_s.arg(path, file.errorString()));
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+QString sha256Of(const QString& path, const HashProgress& progress) {
+    const auto failed = [&path](int error) {
+        return Error(u"'%1' cannot be read: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    // By its bytes, not through QFile, which cannot name a file whose path is not valid UTF-8.
+    const Descriptor fd(::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        throw failed(errno);
+    }
+    const qint64 total = st.st_size;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) {
-        throw Error(u"'%1' cannot be read: %2"_s.arg(path, file.errorString()));
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        StopSignals::check();
+        const ssize_t got = ::read(fd.get(), chunk.data(), static_cast<std::size_t>(chunk.size()));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue; // a stop signal: checked at the top
+            }
+            throw failed(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        hash.addData(QByteArrayView(chunk.constData(), got));
+        done += got;
+        if (progress) {
+            progress(done, total);
+        }
     }
     return QString::fromLatin1(hash.result().toHex());
 }

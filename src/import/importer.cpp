@@ -91,9 +91,9 @@ void Importer::writeEvents(Tally& tally) {
         if (event.theme) {
             const auto mapped = themeIds_.constFind(*event.theme);
             if (mapped == themeIds_.cend()) {
-                // Kept as it is: the number may be all that is left of a theme someone deleted.
-                tally.addDangling(event.id ? *event.id : 0);
-                theme = integer(*event.theme);
+                // Left without a theme: the number would name another theme of the journal, or
+                // the next one the user makes. The report lists it with the old number.
+                tally.addDangling(event.id ? *event.id : 0, *event.theme);
             } else {
                 theme = integer(*mapped);
             }

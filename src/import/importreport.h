@@ -3,6 +3,8 @@
 #include <QList>
 #include <QTextStream>
 
+#include <utility>
+
 namespace velmora::importing {
 
 // What an import read, wrote and found odd, counted as it goes.
@@ -16,10 +18,11 @@ struct Tally {
     qint64 withTime = 0;
     qint64 undated = 0;
     qint64 dangling = 0;
-    // The first few entries whose theme does not exist, by id (0 for an entry without one).
-    QList<qint64> danglingIds;
+    // The first few entries whose theme does not exist: the entry's id (0 for an entry without
+    // one) and the theme number it held.
+    QList<std::pair<qint64, qint64>> danglingIds;
 
-    void addDangling(qint64 entryId);
+    void addDangling(qint64 entryId, qint64 oldTheme);
 };
 
 // The report after a successful import: the counts, then each oddity with its count.

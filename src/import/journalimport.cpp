@@ -5,8 +5,9 @@
 
 #include "common/accesssignature.h"
 #include "common/errors.h"
+#include "common/localpath.h"
+#include "common/unexpected.h"
 #include "import/accesssource.h"
-#include "import/contenthash.h"
 #include "import/importlog.h"
 #include "import/importreport.h"
 #include "import/newjournalfile.h"
@@ -15,54 +16,63 @@
 #include "store/durablefile.h"
 #include "store/journalfile.h"
 #include "store/transaction.h"
+#include "store/workfile.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::importing {
 
-int importJournal(const QString& source, const QString& folder, const ImportOptions& options, ImportOutput io,
-                  const ImportProgress& progress) {
-    std::unique_ptr<AccessSource> reader;
-    QString sha;
-    try {
-        reader = std::make_unique<AccessSource>(source);
-        sha = sha256Of(source);
-    } catch (const Error& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-        return 1;
-    }
-    return importFrom(*reader, source, sha, folder, options, io, progress);
+namespace {
+
+// Paths are joined and tested as bytes (see common/localpath.h), never through QDir or
+// QFileInfo: a folder whose name is not valid UTF-8 would become another name.
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-int importFrom(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
+QString withoutSlash(const QString& folder) {
+    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsOrLinks(const QString& path) {
+    struct stat st {};
+    return ::lstat(encodePath(path).constData(), &st) == 0;
+}
+
+int failed(ImportOutput io, const QString& message) {
+    io.err << u"velmora-journal: %1\n"_s.arg(message);
+    return 1;
+}
+
+// importFrom without the stop signals, which its caller has set up.
+int importInto(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
                const ImportOptions& options, ImportOutput io, const ImportProgress& progress) {
-    const auto fail = [&](const QString& message) {
-        io.err << u"velmora-journal: %1\n"_s.arg(message);
-        return 1;
-    };
-    if (!QFileInfo(folder).isDir()) {
+    const auto fail = [&](const QString& message) { return failed(io, message); };
+    if (!isFolder(folder)) {
         return fail(u"'%1' is not a folder"_s.arg(folder));
     }
-    const QString target = QDir(folder).absoluteFilePath(u"db.mdb"_s);
-    const QFileInfo targetInfo(target);
-    const bool newJournal = !targetInfo.exists() && !targetInfo.isSymLink();
+    const QString target = inFolder(folder, u"db.mdb"_s);
+    const bool newJournal = !existsOrLinks(target);
     if (!newJournal && fileHasAccessSignature(target)) {
+        const QString program = options.program.isEmpty() ? u"velmora-journal"_s : store::shellQuoted(options.program);
         return fail(u"'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
-                    u"velmora-journal import \"%2\" \"%3\""_s.arg(target, QDir(folder).absoluteFilePath(u"old.mdb"_s),
-                                                                  QDir(folder).absolutePath()));
+                    u"%2 import %3 %4"_s.arg(target, program, store::shellQuoted(inFolder(folder, u"old.mdb"_s)),
+                                             store::shellQuoted(withoutSlash(folder))));
     }
 
     const QString untouched =
         newJournal ? u"; no journal was made"_s : u"; the journal '%1' was left as it was"_s.arg(target);
-    StopSignals stopSignals;
+    Tally tally;
     try {
-        Tally tally;
         std::vector<access::Theme> themes = source.themes();
         tally.themesRead = qint64(themes.size());
         if (!checkThemes(themes, newJournal, options.truncateNames, tally, io.err)) {
@@ -81,7 +91,8 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
                             u"use --again to import it once more"_s.arg(sourcePath, *earlier));
             }
             Importer(source, db, newJournal, progress).run(themes, tally);
-            recordImport(db, sha, QFileInfo(sourcePath).fileName(), tally.themesRead, tally.entriesRead);
+            recordImport(db, sha, sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1), tally.themesRead,
+                         tally.entriesRead);
             StopSignals::check();
             transaction.commit();
         }
@@ -90,20 +101,66 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
                 return fail(
                     u"'%1' appeared while importing; it was left unchanged and nothing was imported"_s.arg(target));
             }
-            // The new name is on disk only once its folder is: until then a power cut could take it away.
-            try {
-                store::syncFolder(QDir(folder).absolutePath());
-            } catch (const Error& e) {
-                return fail(u"The journal '%1' was imported, but its folder could not be written to disk (%2); "
-                            u"it may be lost if the power fails now"_s.arg(target, e.message()));
-            }
         }
-        io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(sourcePath, source.formatName(),
-                                                                      newJournal ? u"the new"_s : u"the"_s, target);
-        writeReport(tally, io.out);
-        return 0;
     } catch (const Error& e) {
         return fail(e.message() + untouched);
+    } catch (const std::exception& e) {
+        return fail(unexpectedFailure(e) + untouched);
+    }
+    if (newJournal) {
+        // The new name is on disk only once its folder is: until then a power cut could take it away.
+        try {
+            store::syncFolder(withoutSlash(folder));
+        } catch (const Error& e) {
+            return fail(u"The journal '%1' was imported, but its folder could not be written to disk (%2); "
+                        u"it may be lost if the power fails now"_s.arg(target, e.message()));
+        }
+    }
+    io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(sourcePath, source.formatName(),
+                                                                  newJournal ? u"the new"_s : u"the"_s, target);
+    writeReport(tally, io.out);
+    return 0;
+}
+
+} // namespace
+
+int importJournal(const QString& source, const QString& folder, const ImportOptions& options, ImportOutput io,
+                  const ImportProgress& progress, const HashProgress& hashProgress) {
+    // Set up first, so that Ctrl+C while the file is read or hashed also ends in a clean stop.
+    StopSignals stopSignals;
+    try {
+        // Before anything can refuse the import: a leftover is no use to anyone.
+        if (isFolder(folder)) {
+            for (const QString& removed : store::removeLeftovers(folder)) {
+                io.err << u"velmora-journal: removed '%1', left behind by an import or init that was stopped\n"_s.arg(
+                    removed);
+            }
+        }
+        std::optional<AccessSource> reader;
+        QString sha;
+        try {
+            reader.emplace(source, access::ReaderOptions{.libraryMessages = options.libraryMessages});
+            sha = sha256Of(source, hashProgress);
+        } catch (const Error& e) {
+            return failed(io, e.message());
+        }
+        return importInto(*reader, source, sha, folder, options, io, progress);
+    } catch (const std::exception& e) {
+        return failed(io, unexpectedFailure(e));
+    } catch (...) {
+        return failed(io, u"Unexpected failure"_s);
+    }
+}
+
+int importFrom(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
+               const ImportOptions& options, ImportOutput io, const ImportProgress& progress) {
+    StopSignals stopSignals;
+    try {
+        return importInto(source, sourcePath, sha, folder, options, io, progress);
+    } catch (const std::exception& e) {
+        return failed(io, unexpectedFailure(e));
+    } catch (...) {
+        return failed(io, u"Unexpected failure"_s);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/contenthash.h"
 #include "import/importer.h"
 #include "import/importsource.h"
 
@@ -13,6 +14,10 @@ struct ImportOptions {
     bool again = false;
     // Cut theme names longer than the journal allows instead of refusing the file.
     bool truncateNames = false;
+    // Let the Access library's own warnings through to standard error.
+    bool libraryMessages = false;
+    // How messages name velmora-journal in a command to run: its full path; empty for the bare name.
+    QString program{};
 };
 
 // Where an import writes its report (`out`) and its messages (`err`).
@@ -23,10 +28,12 @@ struct ImportOutput {
 
 // Brings the Access journal `source` into the journal db.mdb in `folder`, all or nothing: a new
 // journal keeps every id; an existing one gets the entries appended, themes matched by name.
-// SIGINT and SIGTERM stop it cleanly while it runs. Returns 0 on success and 1 on failure, the
-// target then left exactly as it was.
+// First removes what killed imports and inits left in `folder`, saying so on `io.err`. SIGINT
+// and SIGTERM stop it cleanly at any stage: reading, the content hash (`hashProgress` is told
+// how far it is), writing. Returns 0 on success and 1 on failure, the target then left exactly
+// as it was; no exception leaves it.
 int importJournal(const QString& source, const QString& folder, const ImportOptions& options, ImportOutput io,
-                  const ImportProgress& progress = {});
+                  const ImportProgress& progress = {}, const HashProgress& hashProgress = {});
 
 // The writing side of importJournal: `sourcePath` names the source in messages and in the
 // journal's list of imports, `sha256` (hex) tells a second import of the same content.

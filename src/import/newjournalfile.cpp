@@ -1,27 +1,44 @@
 #include "import/newjournalfile.h"
 
+#include "common/errors.h"
+#include "common/localpath.h"
 #include "store/durablefile.h"
 #include "store/journalfile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::importing {
 
-NewJournalFile::NewJournalFile(const QString& folder)
-    : path_(QDir(folder).absoluteFilePath(u"db.mdb.importing-%1"_s.arg(QCoreApplication::applicationPid()))) {
-    // A file of this name is what an earlier import of this process id left when it was killed.
-    QFile::remove(path_);
-    store::createJournal(path_);
+NewJournalFile::NewJournalFile(const QString& folder) {
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+        const QString candidate =
+            u"%1db.mdb.importing-%2"_s.arg(base).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+        struct stat st {};
+        if (::lstat(encodePath(candidate).constData(), &st) == 0) {
+            continue;
+        }
+        store::createJournal(candidate);
+        // Another run's cleanup may take it for a leftover before it is locked: then another name.
+        held_ = store::HeldFile::lock(candidate);
+        if (held_) {
+            path_ = candidate;
+        }
+    }
+    if (path_.isEmpty()) {
+        throw EEngineError(u"Cannot make a new journal in '%1': no free temporary name"_s.arg(folder));
+    }
 }
 
 NewJournalFile::~NewJournalFile() {
     if (!kept_) {
-        QFile::remove(path_);
-        QFile::remove(path_ + u"-journal"_s);
+        ::unlink(encodePath(path_ + u"-journal"_s).constData());
+        ::unlink(encodePath(path_).constData());
     }
 }
 

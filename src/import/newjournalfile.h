@@ -1,11 +1,16 @@
 #pragma once
 
+#include "store/workfile.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace velmora::importing {
 
-// A new journal made under a name of its own in `folder`, removed (with its rollback journal)
-// unless the import gave it the journal's name: nothing half-made is ever found as db.mdb.
+// A new journal made under a name of its own in `folder` (db.mdb.importing-*), locked while the
+// import lives so that no other run takes it for a leftover, and removed (with its rollback
+// journal) unless the import gave it the journal's name: nothing half-made is ever found as db.mdb.
 class NewJournalFile {
 public:
     explicit NewJournalFile(const QString& folder);
@@ -19,6 +24,7 @@ public:
     bool moveTo(const QString& target);
 
 private:
+    std::optional<store::HeldFile> held_;
     QString path_;
     bool kept_ = false;
 };

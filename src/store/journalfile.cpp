@@ -6,6 +6,7 @@
 #include "store/durablefile.h"
 #include "store/schema.h"
 #include "store/transaction.h"
+#include "store/workfile.h"
 
 #include <sqlite3.h>
 
@@ -32,8 +33,26 @@ QString folderOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }
 
-// One word of a shell command. Plain single quotes where they keep the text as it is; bash's
-// $'…' where a byte is no valid UTF-8 or a control character would not survive a copy.
+bool statPath(const QString& path, struct stat& st) {
+    return ::stat(encodePath(path).constData(), &st) == 0;
+}
+
+bool lstatPath(const QString& path, struct stat& st) {
+    return ::lstat(encodePath(path).constData(), &st) == 0;
+}
+
+bool canWrite(const QByteArray& path) {
+    return ::access(path.constData(), W_OK) == 0;
+}
+
+} // namespace
+
+QString journalSchema() {
+    return schema::journalScript();
+}
+
+// Plain single quotes where they keep the text as it is; bash's $'…' where a byte is no valid
+// UTF-8 or a control character would not survive a copy.
 QString shellQuoted(const QString& path) {
     const QByteArray bytes = encodePath(path);
     bool plain = QString::fromUtf8(bytes) == path;
@@ -60,29 +79,23 @@ QString shellQuoted(const QString& path) {
     return quoted + u'\'';
 }
 
-bool statPath(const QString& path, struct stat& st) {
-    return ::stat(encodePath(path).constData(), &st) == 0;
-}
+namespace {
 
-bool lstatPath(const QString& path, struct stat& st) {
-    return ::lstat(encodePath(path).constData(), &st) == 0;
-}
-
-bool canWrite(const QByteArray& path) {
-    return ::access(path.constData(), W_OK) == 0;
+// velmora-journal by its full path when it lies in `folder`, as it does beside an installed program.
+QString toolIn(const QString& folder) {
+    const QString tool = folder + u"velmora-journal"_s;
+    return ::access(encodePath(tool).constData(), X_OK) == 0 ? shellQuoted(tool) : u"velmora-journal"_s;
 }
 
 } // namespace
 
-QString journalSchema() {
-    return schema::journalScript();
+QString initCommand(const QString& folder) {
+    return toolIn(folder) + u" init "_s + shellQuoted(folder);
 }
 
-QString initCommand(const QString& folder) {
-    const QString tool = folder + u"velmora-journal"_s;
-    const QString program =
-        ::access(encodePath(tool).constData(), X_OK) == 0 ? shellQuoted(tool) : u"velmora-journal"_s;
-    return program + u" init "_s + shellQuoted(folder);
+QString importCommand(const QString& folder) {
+    return toolIn(folder) + u" import "_s + shellQuoted(folder + u"old.mdb"_s) + u' ' +
+           shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder);
 }
 
 namespace {
@@ -92,17 +105,15 @@ namespace {
 class TemporaryJournal {
 public:
     explicit TemporaryJournal(const QString& path) {
-        // Made here with O_EXCL, so the engine opens a file that is surely ours and empty; a
-        // name left by an earlier run that was killed is never reused.
+        // Made here new, so the engine opens a file that is surely ours and empty; a name left
+        // by an earlier run that was killed is never reused. Locked while it is built, so that
+        // the next init or import can tell it from a leftover.
         for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
             const QString candidate =
                 u"%1.init-%2"_s.arg(path).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
-            const int fd = ::open(encodePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
+            held_ = HeldFile::create(candidate);
+            if (held_) {
                 path_ = candidate;
-            } else if (errno != EEXIST) {
-                throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
             }
         }
         if (path_.isEmpty()) {
@@ -122,6 +133,7 @@ public:
     void keep() noexcept { kept_ = true; }
 
 private:
+    std::optional<HeldFile> held_;
     QString path_;
     bool kept_ = false;
 };
@@ -200,11 +212,8 @@ void checkJournalPath(const QString& path) {
     }
     // A journal kept in the old Access format: say how to bring it across rather than "not a database".
     if (fileHasAccessSignature(path)) {
-        const QString folder = folderOf(path);
-        throw EEngineError(
-            u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
-            u"across with:\nvelmora-journal import %2 %3"_s.arg(
-                path, shellQuoted(folder + u"old.mdb"_s), shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder)));
+        throw EEngineError(u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
+                           u"across with:\n%2"_s.arg(path, importCommand(folderOf(path))));
     }
 }
 

@@ -25,6 +25,14 @@ void createJournal(const QString& path);
 // in that folder, as it does beside an installed program. Ends with a quote, never a full stop.
 QString initCommand(const QString& folder);
 
+// The command that brings the old journal renamed to old.mdb in `folder` (ending in "/") into a
+// new journal there, quoted and naming velmora-journal as initCommand does.
+QString importCommand(const QString& folder);
+
+// One word of a shell command, quoted so that bash hands the program exactly these bytes (names
+// carried as in common/localpath.h included).
+QString shellQuoted(const QString& word);
+
 // Opens an existing journal for reading and writing, never creating it, and sets the
 // connection up for a file that someone else may have made: defensive mode, untrusted schema,
 // no extensions, a busy timeout for a second program on the file, and the strongest sync

@@ -1,6 +1,8 @@
 // velmora-journal import: the shared Access fixture brought into new and existing journals, and
 // every refusal or failure leaving the target exactly as it was.
+#include "command.h"
 #include "import/journalimport.h"
+#include "store/journalfile.h"
 #include "support/accesscopy.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
@@ -12,7 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include <csignal>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::test::AccessValue;
@@ -30,12 +40,14 @@ struct Result {
 };
 
 Result runImport(const QString& source, const QString& folder, velmora::importing::ImportOptions options = {},
-                 const velmora::importing::ImportProgress& progress = {}) {
+                 const velmora::importing::ImportProgress& progress = {},
+                 const velmora::importing::HashProgress& hashProgress = {}) {
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const int code = velmora::importing::importJournal(source, folder, options, {outStream, errStream}, progress);
+    const int code =
+        velmora::importing::importJournal(source, folder, options, {outStream, errStream}, progress, hashProgress);
     outStream.flush();
     errStream.flush();
     return {code, out, err};
@@ -130,6 +142,7 @@ Result runFrom(MadeSource& source, const QString& folder, velmora::importing::Im
 
 Q_DECLARE_METATYPE(std::vector<Theme>)
 Q_DECLARE_METATYPE(std::vector<Event>)
+Q_DECLARE_METATYPE(Rows)
 
 class TestImport : public QObject {
     Q_OBJECT
@@ -324,13 +337,14 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(u"Entries: 8 read, 8 added"_s), qPrintable(r.out));
         QVERIFY2(r.out.contains(u"entries with a time of day (the day was kept): 3\n"_s), qPrintable(r.out));
-        QVERIFY2(r.out.contains(u"entries whose theme does not exist (kept as they are): 2 (entries 6, 8)\n"_s),
+        QVERIFY2(r.out.contains(u"entries whose theme does not exist (stored without a theme): 2 "
+                                u"(entry 6 (old theme 99), entry 8 (old theme -5))\n"_s),
                  qPrintable(r.out));
-        // "Работа" was added as theme 2; the dangling numbers stay what they were.
+        // "Работа" was added as theme 2; the entries whose theme is gone have none.
         QCOMPARE(journal.rows(u"SELECT id, Theme, Date, Note FROM Events WHERE id > 5 ORDER BY id"_s),
-                 (Rows{{6, 99, u"2024-05-01"_s, QVariant()},
+                 (Rows{{6, QVariant(), u"2024-05-01"_s, QVariant()},
                        {7, 2, u"1899-12-29"_s, QVariant()},
-                       {8, -5, u"0001-01-01"_s, QVariant()}}));
+                       {8, QVariant(), u"0001-01-01"_s, QVariant()}}));
         QCOMPARE(journal.scalar(u"SELECT Name FROM Themes WHERE id = 3"_s).toString(), lone);
     }
 
@@ -391,12 +405,15 @@ private slots:
         QCOMPARE(journal.rows(u"SELECT Theme FROM Events ORDER BY id"_s), (Rows{{1}, {5}, {6}, {3}, {7}}));
     }
 
-    // The report counts each oddity on its own line; the dangling entries are listed up to ten.
+    // The report counts each oddity on its own line; the entries whose theme is gone are listed up
+    // to ten and stored without a theme, never under a theme of the journal that has the old
+    // number, nor one the user makes next in a new journal.
     void reportCountsEachOddity_data() {
         QTest::addColumn<bool>("existing");
         QTest::addColumn<std::vector<Theme>>("themes");
         QTest::addColumn<std::vector<Event>>("events");
         QTest::addColumn<QString>("report");
+        QTest::addColumn<Rows>("themeOfEach");
         const QString longName(60, u'д');
         QTest::newRow("every oddity once or twice")
             << false << std::vector<Theme>{{1, u"A"_s}, {2, longName}}
@@ -404,17 +421,20 @@ private slots:
                                   {2, 99, 45413.5, std::nullopt},
                                   {3, std::nullopt, std::nullopt, u"no theme, no day"_s},
                                   {4, 2, -1.25, std::nullopt},
-                                  {5, 7, std::nullopt, std::nullopt}}
+                                  {5, 3, std::nullopt, std::nullopt}}
             << u"Themes:  2 read, 2 added, 0 matched to themes of the same name\n"
                u"Entries: 5 read, 5 added\n"
                u"Oddities:\n"
                u"  entries with a time of day (the day was kept): 2\n"
-               u"  entries without a date: 2\n"
-               u"  entries whose theme does not exist (kept as they are): 2 (entries 2, 5)\n"
-               u"  theme names shortened to 50 characters: 1\n"_s;
+               u"  entries without a date (stored without one; report --all and export --all list them last, "
+               u"under «Без даты»): 2\n"
+               u"  entries whose theme does not exist (stored without a theme): 2 "
+               u"(entry 2 (old theme 99), entry 5 (old theme 3))\n"
+               u"  theme names shortened to 50 characters: 1\n"_s
+            << Rows{{1}, {QVariant()}, {QVariant()}, {2}, {QVariant()}};
         std::vector<Event> dangling;
         for (qint32 id = 1; id <= 12; ++id) {
-            dangling.push_back({id, 40 + id, 45413.0, std::nullopt});
+            dangling.push_back({id, 1 + id, 45413.0, std::nullopt});
         }
         QTest::newRow("more dangling entries than are listed")
             << true << std::vector<Theme>{{1, u"A"_s}} << dangling
@@ -422,19 +442,27 @@ private slots:
                u"Entries: 12 read, 12 added\n"
                u"Oddities:\n"
                u"  entries with a time of day (the day was kept): 0\n"
-               u"  entries without a date: 0\n"
-               u"  entries whose theme does not exist (kept as they are): 12 (entries 1, 2, 3, 4, 5, 6, 7, 8, 9, "
-               u"10, …)\n"
-               u"  theme names shortened to 50 characters: 0\n"_s;
+               u"  entries without a date (stored without one; report --all and export --all list them last, "
+               u"under «Без даты»): 0\n"
+               u"  entries whose theme does not exist (stored without a theme): 12 (entry 1 (old theme 2), "
+               u"entry 2 (old theme 3), entry 3 (old theme 4), entry 4 (old theme 5), entry 5 (old theme 6), "
+               u"entry 6 (old theme 7), entry 7 (old theme 8), entry 8 (old theme 9), entry 9 (old theme 10), "
+               u"entry 10 (old theme 11), …)\n"
+               u"  theme names shortened to 50 characters: 0\n"_s
+            << Rows(12, std::vector<QVariant>{QVariant()});
     }
     void reportCountsEachOddity() {
         QFETCH(bool, existing);
         QFETCH(std::vector<Theme>, themes);
         QFETCH(std::vector<Event>, events);
         QFETCH(QString, report);
+        QFETCH(Rows, themeOfEach);
         JournalFixture journal(existing);
         if (existing) {
+            // Themes 1 to 3 here: the old numbers 2 and 3 must not land under B and C.
             journal.addTheme(u"A"_s);
+            journal.addTheme(u"B"_s);
+            journal.addTheme(u"C"_s);
         }
         MadeSource source;
         source.themeRows = themes;
@@ -442,7 +470,239 @@ private slots:
         const Result r = runFrom(source, journal.folder(), {.truncateNames = true});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out.section(u'\n', 1), report);
-        QCOMPARE(journal.count(u"Events"_s), qint64(events.size()));
+        QCOMPARE(journal.rows(u"SELECT Theme FROM Events ORDER BY id"_s), themeOfEach);
+        // The user's next theme takes the next free number and no entry with it.
+        journal.exec(u"INSERT INTO Themes(Name) VALUES ('next')"_s);
+        QCOMPARE(journal.scalar(u"SELECT count(*) FROM Events WHERE Theme = (SELECT max(id) FROM Themes)"_s).toInt(),
+                 0);
+    }
+
+    // What a killed import or init left is removed by the next one in the folder, even one that is
+    // then refused; a file whose maker still runs (it holds the lock) stays.
+    void leftoversGoUnlessHeld_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("code");
+        QTest::newRow("refused import") << QStringList{u"import"_s, u"/no/such/old.mdb"_s} << 1;
+        QTest::newRow("import") << QStringList{u"import"_s, velmora::test::accessFixture()} << 0;
+        QTest::newRow("refused init") << QStringList{u"init"_s} << 1;
+    }
+    void leftoversGoUnlessHeld() {
+        QFETCH(QStringList, command);
+        QFETCH(int, code);
+        JournalFixture journal(command.first() == u"init"_s);
+        const QString dead = journal.folder() + u"db.mdb.importing-0123456789abcdef"_s;
+        const QString live = journal.folder() + u"db.mdb.importing-fedcba9876543210"_s;
+        const QString init = journal.folder() + u"db.mdb.init-00000000000000aa"_s;
+        const QString orphan = journal.folder() + u"db.mdb.init-00000000000000bb-journal"_s;
+        for (const QString& path : {dead, dead + u"-journal"_s, live, live + u"-journal"_s, init, orphan}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left");
+        }
+        const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto release = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        const Result r = runTool(command + QStringList{journal.folder()});
+        QVERIFY2(r.code == code, qPrintable(r.err));
+        for (const QString& path : {dead, dead + u"-journal"_s, init, orphan}) {
+            QVERIFY2(r.err.contains(u"removed '%1', left behind by an import or init that was stopped\n"_s.arg(path)),
+                     qPrintable(r.err));
+        }
+        QVERIFY2(!r.err.contains(live), qPrintable(r.err));
+        const QStringList kept{u"db.mdb.importing-fedcba9876543210"_s, u"db.mdb.importing-fedcba9876543210-journal"_s};
+        QCOMPARE(listing(journal.folder()),
+                 code == 0 || command.first() == u"init"_s ? QStringList{u"db.mdb"_s} + kept : kept);
+    }
+
+    // Ctrl+C while a large file is hashed stops the hash between two chunks: far from the whole
+    // file is read, and nothing is made.
+    void stopSignalEndsTheHash() {
+        const QString big = source(u"big.mdb"_s);
+        QFile file(big);
+        constexpr qint64 size = qint64(2) << 30;
+        QVERIFY(file.resize(size)); // sparse: the pages after the fixture's read as zeros
+        JournalFixture journal(false);
+        qint64 calls = 0;
+        qint64 lastDone = 0;
+        const Result r = runImport(big, journal.folder(), {}, {}, [&](qint64 done, qint64 total) {
+            QCOMPARE(total, size);
+            ++calls;
+            lastDone = done;
+            if (calls == 3) {
+                std::raise(SIGINT);
+            }
+        });
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"Interrupted"_s), qPrintable(r.err));
+        QCOMPARE(calls, 3);
+        QVERIFY(lastDone < size);
+        QCOMPARE(listing(journal.folder()), QStringList());
+    }
+
+    // The same from outside, as a user presses Ctrl+C: the tool, once it reads far beyond what the
+    // reader needs (so it is hashing), gets SIGINT and ends with exit code 1, leaving nothing. The
+    // file is large enough that the hash could not have finished by then on any machine.
+    void ctrlCDuringTheHashEndsTheTool() {
+        const QString big = source(u"huge.mdb"_s);
+        QVERIFY(QFile(big).resize(qint64(64) << 30));
+        JournalFixture journal(false);
+        QProcess tool;
+        tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), {u"import"_s, big, journal.folder()});
+        QVERIFY(tool.waitForStarted());
+        QFile io(u"/proc/%1/io"_s.arg(tool.processId()));
+        qint64 read = 0;
+        while (read < (qint64(64) << 20) && tool.state() == QProcess::Running) {
+            if (io.open(QIODevice::ReadOnly)) {
+                const QByteArray rchar = io.readLine().trimmed().mid(qsizetype(sizeof("rchar: ")) - 1);
+                io.close();
+                read = rchar.toLongLong();
+            } else if (QFile::exists(io.fileName())) {
+                QSKIP("this system does not let a test watch how much another process read");
+            } else {
+                break;
+            }
+            QTest::qWait(10);
+        }
+        QVERIFY2(tool.state() == QProcess::Running, tool.readAllStandardError().constData());
+        QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), SIGINT), 0);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(u"Interrupted"_s));
+        QCOMPARE(listing(journal.folder()), QStringList());
+    }
+
+    // Whatever fails unforeseen, memory running out included, ends the import with one line and
+    // exit code 1, the target as it was.
+    void unexpectedFailuresEndCleanly_data() {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("out of memory, new journal") << true << false;
+        QTest::newRow("another exception, existing journal") << false << true;
+    }
+    void unexpectedFailuresEndCleanly() {
+        QFETCH(bool, outOfMemory);
+        QFETCH(bool, existing);
+        MadeSource source;
+        source.themeRows = {{1, u"Работа"_s}};
+        source.generated = 100;
+        source.beforeEntry = [outOfMemory](qint64 n) {
+            if (n == 50) {
+                if (outOfMemory) {
+                    throw std::bad_alloc();
+                }
+                throw std::runtime_error("broken\nsource");
+            }
+        };
+        JournalFixture journal(existing);
+        const QByteArray before = existing ? sha256(journal.path()) : QByteArray();
+        const QStringList files = listing(journal.folder());
+        const Result r = runFrom(source, journal.folder());
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY2(r.err.startsWith(outOfMemory ? u"velmora-journal: Out of memory; no journal was made"_s
+                                              : u"velmora-journal: Unexpected failure: broken source; the journal"_s),
+                 qPrintable(r.err));
+        QCOMPARE(listing(journal.folder()), files);
+        if (existing) {
+            QCOMPARE(sha256(journal.path()), before);
+        }
+    }
+
+    // The frame's own catch: a command that throws anything still ends with a line and exit code 1.
+    void commandsLetNoExceptionOut() {
+        class Throwing : public velmora::tool::Command {
+        public:
+            Throwing() : Command({.name = u"throwing"_s}) {}
+
+        protected:
+            int run(const velmora::tool::Arguments&, velmora::tool::Streams) override { throw std::bad_alloc(); }
+        };
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        Throwing command;
+        QCOMPARE(command.execute({}, {outStream, errStream}), 1);
+        errStream.flush();
+        QCOMPARE(err, u"velmora-journal: Out of memory\n"_s);
+    }
+
+    // --verbose lets the reading library's own warnings through; without it only our line shows.
+    void verboseShowsTheLibrarysMessages() {
+        // A version byte the library does not know: it says so on standard error.
+        const QString old = source(u"version.mdb"_s);
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(0x14));
+        QCOMPARE(file.write("\xfe", 1), 1);
+        file.close();
+        JournalFixture journal(false);
+        const Result quiet = runTool({u"import"_s, old, journal.folder()});
+        const Result verbose = runTool({u"import"_s, u"--verbose"_s, old, journal.folder()});
+        QCOMPARE(quiet.code, 1);
+        QCOMPARE(verbose.code, 1);
+        QVERIFY2(quiet.err.startsWith(u"velmora-journal: "_s) && quiet.err.count(u'\n') == 1, qPrintable(quiet.err));
+        QVERIFY2(verbose.err.endsWith(quiet.err) && verbose.err.size() > quiet.err.size(), qPrintable(verbose.err));
+        QCOMPARE(listing(journal.folder()), QStringList());
+    }
+
+    // A folder whose name is no valid UTF-8 is the folder the user named, byte for byte.
+    void importIntoAFolderNamedWithAnyBytes() {
+        QTemporaryDir top;
+        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
+                                                                  "dir";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        const auto removeFolder = qScopeGuard([&folder] {
+            ::unlink((folder + "/db.mdb").constData());
+            ::rmdir(folder.constData());
+        });
+        QProcess run;
+        run.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" import \"$1\" \"$2/$(printf 'bad\\377dir')\""_s,
+                                 QString::fromUtf8(VELMORA_JOURNAL_TOOL), velmora::test::accessFixture(), top.path()});
+        QVERIFY(run.waitForFinished(30000));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        struct stat st {};
+        QCOMPARE(::stat((folder + "/db.mdb").constData(), &st), 0);
+        QVERIFY(st.st_size > 0);
+    }
+
+    // An Access file where the journal should be: the window's box and the import's refusal each
+    // end with a command that, pasted into a shell as it stands, brings the file across.
+    void adviceRunsAsGiven_data() {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("the window's box") << true;
+        QTest::newRow("the import's refusal") << false;
+    }
+    void adviceRunsAsGiven() {
+        QFETCH(bool, window);
+        JournalFixture journal(false, u"it's a \"journal\" $HOME"_s);
+        velmora::test::copyAccessFixture(journal.path());
+        // The tool beside the journal, as installed; the window names it by its full path.
+        QVERIFY(QFile::link(QString::fromUtf8(VELMORA_JOURNAL_TOOL), journal.folder() + u"velmora-journal"_s));
+        QString advice;
+        if (window) {
+            try {
+                velmora::store::openJournal(journal.path());
+                QFAIL("an Access file was opened as a journal");
+            } catch (const velmora::Error& e) {
+                advice = e.message().section(u'\n', -1);
+            }
+            QVERIFY2(advice.startsWith(velmora::store::shellQuoted(journal.folder() + u"velmora-journal"_s)),
+                     qPrintable(advice));
+        } else {
+            const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
+            QCOMPARE(r.code, 1);
+            advice = r.err.section(u"then run: "_s, 1).trimmed();
+            QVERIFY2(advice.startsWith(velmora::store::shellQuoted(QString::fromUtf8(VELMORA_JOURNAL_TOOL))),
+                     qPrintable(r.err));
+        }
+        QVERIFY(QFile::rename(journal.path(), journal.folder() + u"old.mdb"_s));
+        const velmora::test::Run r = velmora::test::run(u"/bin/bash"_s, {u"-c"_s, advice});
+        QVERIFY2(r.code == 0, qPrintable(advice + u'\n' + r.err));
+        QCOMPARE(journal.count(u"Events"_s), 5);
     }
 
     void commandLine_data() {

@@ -2,6 +2,8 @@
 
 #include "folder.h"
 
+#include "common/unexpected.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -196,6 +198,17 @@ int Command::execute(const QStringList& words, Streams io) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message()) << usageLine()
                << u"See 'velmora-journal %1 --help'.\n"_s.arg(spec_.name);
         return 2;
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        // The last word on anything a command did not foresee, memory running out included:
+        // a message and exit code 1, never an abort.
+        io.err << u"velmora-journal: %1\n"_s.arg(unexpectedFailure(e));
+        return 1;
+    } catch (...) {
+        io.err << u"velmora-journal: Unexpected failure\n"_s;
+        return 1;
     }
 }
 

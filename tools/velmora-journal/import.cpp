@@ -1,5 +1,8 @@
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
 #include "command.h"
+#include "folder.h"
+
+#include "common/localpath.h"
 #include "import/journalimport.h"
 
 #include <QElapsedTimer>
@@ -13,32 +16,53 @@ namespace velmora::tool {
 
 namespace {
 
-// Progress for a person watching: one line, rewritten a few times a second.
+// Progress for a person watching: one line, rewritten a few times a second, per stage.
 class TerminalProgress {
 public:
     explicit TerminalProgress(QTextStream& err) : err_(err) { clock_.start(); }
-    ~TerminalProgress() {
-        if (shown_) {
-            err_ << u'\n';
-            err_.flush();
-        }
-    }
+    ~TerminalProgress() { endLine(); }
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-    void operator()(qint64 done, qint64 total) {
-        if (done != total && clock_.elapsed() < 200) {
-            return;
+    void hashing(qint64 done, qint64 total) {
+        // Only a file large enough to make the wait felt.
+        if (total >= kLargeFile && show(1, done == total)) {
+            err_ << u"\rChecking the file: %1 of %2 MB"_s.arg(done >> 20).arg(total >> 20);
+            err_.flush();
         }
-        clock_.restart();
-        shown_ = true;
-        err_ << u"\rImporting entries: %1 of %2"_s.arg(done).arg(total);
-        err_.flush();
+    }
+    void entries(qint64 done, qint64 total) {
+        if (show(2, done == total)) {
+            err_ << u"\rImporting entries: %1 of %2"_s.arg(done).arg(total);
+            err_.flush();
+        }
     }
 
 private:
+    static constexpr qint64 kLargeFile = qint64(64) << 20;
+
+    bool show(int stage, bool last) {
+        if (stage != stage_) {
+            endLine();
+            stage_ = stage;
+        } else if (!last && clock_.elapsed() < 200) {
+            return false;
+        }
+        clock_.restart();
+        shown_ = true;
+        return true;
+    }
+    void endLine() {
+        if (shown_) {
+            err_ << u'\n';
+            err_.flush();
+            shown_ = false;
+        }
+    }
+
     QTextStream& err_;
     QElapsedTimer clock_;
+    int stage_ = 0;
     bool shown_ = false;
 };
 
@@ -48,7 +72,7 @@ public:
         : Command(
               {.name = u"import"_s,
                .summary = u"bring in a journal kept in the old Access format"_s,
-               .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s},
+               .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s, u"[--verbose]"_s},
                .positionals = {u"OLD.mdb"_s},
                .about = u"Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
                         "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
@@ -62,12 +86,15 @@ public:
                         "\n"
                         "The import is all or nothing: when it fails, is refused or is interrupted\n"
                         "(Ctrl+C), the journal is left exactly as it was and no new file is left behind.\n"
+                        "What a killed import or init left in FOLDER is removed by the next one there.\n"
                         "\n"
                         "What is kept exactly:\n"
                         "  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry\n"
                         "    that also holds a time of day keeps its day, and the report counts them;\n"
                         "  - texts: names and notes character for character, line breaks included;\n"
-                        "  - a Theme that points at no theme stays as it is, and the report lists it.\n"
+                        "  - an entry without a date is stored without one;\n"
+                        "  - an entry whose Theme names no theme of OLD.mdb is stored without a theme\n"
+                        "    (never under another one), and the report lists it with the old number.\n"
                         "\n"
                         "What is refused:\n"
                         "  - a theme name longer than 50 characters, which the journal does not allow:\n"
@@ -81,17 +108,25 @@ public:
                         "standard error is a terminal.\n"_s,
                .options = {{.names = {u"again"_s}, .description = u"import a file that this journal already took in"_s},
                            {.names = {u"truncate-names"_s},
-                            .description = u"keep the first 50 characters of longer theme names"_s}},
+                            .description = u"keep the first 50 characters of longer theme names"_s},
+                           {.names = {u"verbose"_s},
+                            .description = u"also show the warnings of the library that reads Access files"_s}},
                .epilogue = u"Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.\n"_s}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {
-        const importing::ImportOptions options{.again = args.isSet(u"again"_s), .truncateNames = args.isSet(u"truncate-names"_s)};
+        const importing::ImportOptions options{.again = args.isSet(u"again"_s),
+                                               .truncateNames = args.isSet(u"truncate-names"_s),
+                                               .libraryMessages = args.isSet(u"verbose"_s),
+                                               .program = runningProgramPath()};
         const QString source = args.positionals().first();
-        const QString folder = args.folder();
+        const QString folder = absolutePath(args.folder());
         if (isatty(fileno(stderr)) == 1) {
             TerminalProgress progress(io.err);
-            return importing::importJournal(source, folder, options, {io.out, io.err}, std::ref(progress));
+            return importing::importJournal(
+                source, folder, options, {io.out, io.err},
+                [&progress](qint64 done, qint64 total) { progress.entries(done, total); },
+                [&progress](qint64 done, qint64 total) { progress.hashing(done, total); });
         }
         return importing::importJournal(source, folder, options, {io.out, io.err});
     }

@@ -5,6 +5,7 @@
 
 #include "common/localpath.h"
 #include "store/journalfile.h"
+#include "store/workfile.h"
 
 #include <sys/stat.h>
 
@@ -33,6 +34,10 @@ protected:
         }
         try {
             const QString path = journalIn(folder);
+            for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
+                io.err << u"velmora-journal: removed '%1', left behind by an import or init that was stopped\n"_s.arg(
+                    removed);
+            }
             store::createJournal(path);
             io.out << u"Created the journal %1\n"_s.arg(path);
         } catch (const Error& e) {

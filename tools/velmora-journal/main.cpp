@@ -6,15 +6,27 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <new>
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    // The words as bytes in text (see localpath.h): QCoreApplication::arguments() turns a byte
-    // that is not valid UTF-8 into U+FFFD, and such a folder could then never be named.
-    QStringList words;
-    for (int i = 1; i < argc; ++i) {
-        words << velmora::decodePath(QByteArrayView(argv[i]));
+    // Each command catches what it did not foresee; this is for what fails around them (the
+    // application object, the streams, the list of commands), in plain C so it needs no memory.
+    try {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        // The words as bytes in text (see localpath.h): QCoreApplication::arguments() turns a byte
+        // that is not valid UTF-8 into U+FFFD, and such a folder could then never be named.
+        QStringList words;
+        for (int i = 1; i < argc; ++i) {
+            words << velmora::decodePath(QByteArrayView(argv[i]));
+        }
+        return velmora::tool::runTool(words, {out, err});
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora-journal: Out of memory\n", stderr);
+    } catch (...) {
+        std::fputs("velmora-journal: Unexpected failure\n", stderr);
     }
-    return velmora::tool::runTool(words, {out, err});
+    return 1;
 }

@@ -1,0 +1,137 @@
+#include "store/workfile.h"
+
+#include "common/errors.h"
+#include "common/localpath.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::store {
+
+namespace {
+
+const QByteArray kRollbackSuffix("-journal");
+
+bool isWorkFileName(const QByteArray& name) {
+    return name.startsWith("db.mdb.init-") || name.startsWith("db.mdb.importing-");
+}
+
+// True when the name at `path` still leads to the open file `fd`: a name can be removed or
+// given to another file between an open and a lock.
+bool stillNamed(int fd, const QByteArray& path) {
+    struct stat byName {};
+    struct stat byFd {};
+    return ::lstat(path.constData(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+           byName.st_ino == byFd.st_ino;
+}
+
+struct CloseDir {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+} // namespace
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+HeldFile::~HeldFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::optional<HeldFile> HeldFile::create(const QString& path) {
+    const QByteArray bytes = encodePath(path);
+    const int fd = ::open(bytes.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            return std::nullopt;
+        }
+        throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    HeldFile held(fd);
+    // Locked a moment after it was made: a cleaner may have taken it for a leftover in between.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, bytes)) {
+        return std::nullopt;
+    }
+    return held;
+}
+
+std::optional<HeldFile> HeldFile::lock(const QString& path) {
+    const QByteArray bytes = encodePath(path);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    HeldFile held(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        !stillNamed(fd, bytes)) {
+        return std::nullopt;
+    }
+    return held;
+}
+
+QStringList removeLeftovers(const QString& folder) {
+    const QByteArray dirBytes = encodePath(folder.isEmpty() ? u"."_s : folder);
+    const std::unique_ptr<DIR, CloseDir> dir(::opendir(dirBytes.constData()));
+    if (!dir) {
+        return {};
+    }
+    QList<QByteArray> files;
+    QList<QByteArray> rollbacks;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (isWorkFileName(name)) {
+            (name.endsWith(kRollbackSuffix) ? rollbacks : files) << name;
+        }
+    }
+    QStringList removed;
+    const auto remove = [&](const QByteArray& path) {
+        if (::unlink(path.constData()) == 0) {
+            removed << decodePath(path);
+        }
+    };
+    for (const QByteArray& name : files) {
+        const QByteArray path = joined(dirBytes, name);
+        // Removed while the lock is held, so that no one can take the file up in between.
+        if (const auto held = HeldFile::lock(decodePath(path))) {
+            remove(path + kRollbackSuffix);
+            remove(path);
+        }
+    }
+    for (const QByteArray& name : rollbacks) {
+        const QByteArray path = joined(dirBytes, name);
+        struct stat st {};
+        if (::lstat(path.chopped(kRollbackSuffix.size()).constData(), &st) != 0 && errno == ENOENT) {
+            remove(path);
+        }
+    }
+    return removed;
+}
+
+} // namespace velmora::store

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The files a journal is built in before it gets its name (db.mdb.init-*, db.mdb.importing-*).
+// Whoever builds one holds a lock on it for as long as it works on it, so that a file nobody
+// holds is known to be left by a run that was killed, and can go. A process id would not tell:
+// the system reuses them.
+namespace velmora::store {
+
+// An exclusive flock(2) on a file, held while this lives. The kernel drops it when the process
+// ends, however it ends.
+class HeldFile {
+public:
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile();
+
+    // Makes `path` new (never an existing file) and locks it. Nothing when the name is taken;
+    // throws EEngineError on any other failure.
+    static std::optional<HeldFile> create(const QString& path);
+    // Locks the existing regular file at `path`. Nothing when it is gone, is no regular file,
+    // someone else holds it, or the name came to mean another file meanwhile.
+    static std::optional<HeldFile> lock(const QString& path);
+
+private:
+    explicit HeldFile(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// Removes from `folder` every db.mdb.init-* and db.mdb.importing-* file that no running init or
+// import holds, with its rollback journal, and rollback journals whose file is gone. Returns
+// the paths removed. Never throws: what cannot be removed stays for the next run.
+QStringList removeLeftovers(const QString& folder);
+
+} // namespace velmora::store
