@@ -38,6 +38,9 @@ QString filterLine(const Selection& selection) {
 }
 
 QString dayHeading(const QString& date) {
+    if (date.isNull()) {
+        return u"Без даты"_s;
+    }
     const QDate day = parseDay(date);
     return day.isValid() ? u"%1, %2"_s.arg(date, weekday(day)) : date;
 }

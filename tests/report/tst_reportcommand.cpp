@@ -389,6 +389,55 @@ private slots:
         QVERIFY(all.contains(u"<title>2026-11-30: Проект, 1</title>"_s));
     }
 
+    // Entries without a day are part of every entry, after the dated ones, and of no period.
+    void undatedEntries() {
+        velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Themes (id, Name) VALUES (1, 'Проект');"
+                     u"INSERT INTO Events (id, Theme, Date, Note) VALUES (1, NULL, NULL, 'без дня'),"
+                     u"(2, 1, '2026-12-14', 'a'), (3, 1, NULL, 'c')"_s);
+        const auto run = [&journal](const QStringList& arguments) {
+            const Run r = runTool(arguments + QStringList{journal.folder()});
+            if (r.code != 0 || !r.err.isEmpty()) {
+                qWarning("%s", qPrintable(r.err));
+            }
+            return QString::fromUtf8(r.out);
+        };
+        QCOMPARE(run({u"report"_s, u"--all"_s}),
+                 u"# Journal: all entries\n"
+                 "\n"
+                 "## 2026-12-14, Monday\n"
+                 "\n"
+                 "- Проект: a\n"
+                 "\n"
+                 "1 entry: Проект (1)\n"
+                 "\n"
+                 "## Без даты\n"
+                 "\n"
+                 "- Без темы: без дня\n"
+                 "- Проект: c\n"
+                 "\n"
+                 "2 entries: Без темы (1), Проект (1)\n"
+                 "\n"
+                 "## Totals\n"
+                 "\n"
+                 "3 entries on 1 day.\n"
+                 "\n"
+                 "- Проект: 2\n"
+                 "- Без темы: 1\n"_s);
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s}),
+                 u"id,date,theme,note\r\n2,2026-12-14,Проект,a\r\n1,,,без дня\r\n3,,Проект,c\r\n"_s);
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, u"--search"_s, u"ДНЯ"_s}),
+                 u"{\"id\":1,\"date\":null,\"theme\":null,\"theme_id\":null,\"note\":\"без дня\"}\n"_s);
+        const QString page = run({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s});
+        QCOMPARE(page.count(u"<section class=\"day\">"_s), 2);
+        const qsizetype dated = page.indexOf(u"<h2>2026-12-14, Monday</h2>"_s);
+        QVERIFY(dated > 0 && dated < page.indexOf(u"<h2>Без даты</h2>"_s));
+        QCOMPARE(page.count(u"<rect "_s), 1); // the chart draws days only
+        // A period never holds them.
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"csv"_s, u"--from"_s, u"0001-01-01"_s, u"--to"_s, u"9999-12-31"_s}),
+                 u"id,date,theme,note\r\n2,2026-12-14,Проект,a\r\n"_s);
+    }
+
     // UTF-8 cannot carry an unpaired surrogate: it comes out as U+FFFD and the user is told how many.
     void unpairedSurrogate() {
         velmora::test::JournalFixture journal;

@@ -118,6 +118,7 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         } else {
             from = kFirstDay;
             to = kLastDay;
+            options.selection.undated = true;
             options.title = u"all entries"_s;
         }
     }
