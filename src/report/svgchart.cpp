@@ -69,10 +69,6 @@ qint64 axisStep(qint64 highest, int lines) {
     }
 }
 
-const char* themeColour(const QString& label) {
-    return kPalette[paletteIndex(label)];
-}
-
 SvgChart::SvgChart(QDate first, QDate last, Language language)
     : first_(first), last_(std::max(first, last)), language_(language) {
     const qint64 days = first_.daysTo(last_) + 1;

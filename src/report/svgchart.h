@@ -14,9 +14,6 @@ namespace velmora::report {
 // draws `highest` in at most `lines` steps.
 qint64 axisStep(qint64 highest, int lines = 5);
 
-// A theme's colour, from its name alone: the same theme has the same colour in every export.
-const char* themeColour(const QString& label);
-
 // Entries per theme per day, week or month over a period, drawn as stacked SVG bars with a legend:
 // days up to two months, weeks up to two years, months beyond.
 class SvgChart {

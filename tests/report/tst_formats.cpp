@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -201,6 +202,62 @@ private slots:
         QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"четверг, 29 февраля 2024"_s);
         QCOMPARE(dayHeading(Language::Russian, QString()), u"Без даты"_s);
         QCOMPARE(dayHeading(Language::English, QString()), u"No date"_s);
+    }
+
+    // A theme keeps its colour whatever else the period holds and whatever its rank; themes past
+    // the eighth are one series that says how many; no two named themes look alike.
+    void chartThemes() {
+        using namespace velmora::report;
+        const auto chart = [](const QList<std::pair<QString, int>>& themes) {
+            SvgChart c(QDate(2026, 12, 1), QDate(2026, 12, 31), Language::Russian);
+            for (const auto& [name, n] : themes) {
+                for (int i = 0; i < n; ++i) {
+                    c.add(u"2026-12-%1"_s.arg(i % 28 + 1, 2, 10, QChar(u'0')), name);
+                }
+            }
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            Utf8Writer out(buffer);
+            c.write(out);
+            out.flush();
+            return QString::fromUtf8(buffer.data());
+        };
+        const auto fillOf = [](const QString& svg, const QString& theme) {
+            const QRegularExpression bar(u"fill=\"(#[0-9a-f]{6})\"><title>[^<]*: "_s +
+                                         QRegularExpression::escape(theme) + u", "_s);
+            return bar.match(svg).captured(1);
+        };
+        const QString small = chart({{u"Проект"_s, 5}, {u"Склад"_s, 1}});
+        const QString large = chart({{u"Кадры"_s, 9},
+                                     {u"Склад"_s, 8},
+                                     {u"Закупки"_s, 7},
+                                     {u"Клиент"_s, 7},
+                                     {u"Отчёты"_s, 6},
+                                     {u"Обучение"_s, 6},
+                                     {u"Ремонт"_s, 5},
+                                     {u"Проект"_s, 4},
+                                     {u"Поддержка"_s, 3},
+                                     {u"Совещания"_s, 2},
+                                     {u"Бухгалтерия"_s, 1}});
+        QVERIFY(!fillOf(small, u"Проект"_s).isEmpty());
+        QCOMPARE(fillOf(large, u"Проект"_s), fillOf(small, u"Проект"_s));
+        QCOMPARE(fillOf(large, u"Склад"_s), fillOf(small, u"Склад"_s));
+
+        const QRegularExpression item(
+            u"<li><span class=\"swatch\" style=\"background:(#[0-9a-f]{6})\"></span>([^<]*)</li>"_s);
+        QStringList colours;
+        QStringList names;
+        for (auto it = item.globalMatch(large); it.hasNext();) {
+            const auto m = it.next();
+            colours << m.captured(1);
+            names << m.captured(2);
+        }
+        QCOMPARE(names.size(), 9);
+        QCOMPARE(names.last(), u"другие (3 темы)"_s);
+        QVERIFY(!names.contains(u"Поддержка"_s));
+        colours.removeDuplicates();
+        QCOMPARE(colours.size(), 9);
+        QCOMPARE(large.count(u"Поддержка"_s), 0); // the small ones are counted, not named
     }
 
     // The value axis steps by 1, 2 or 5 times a power of ten, in at most five steps to the top.

@@ -65,7 +65,7 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
          .valueShape = &periodShape},
         {.names = {u"from"_s}, .valueName = u"DAY"_s, .description = u"with --to: those days and the days between"_s},
         {.names = {u"to"_s}, .valueName = u"DAY"_s, .description = u"the last day of --from"_s},
-        {.names = {u"all"_s}, .description = u"every entry"_s},
+        {.names = {u"all"_s}, .description = u"every entry, those without a date last"_s},
         {.names = {u"theme"_s},
          .valueName = u"NAME"_s,
          .description = u"only entries of the theme of exactly that name (\"Без темы\": without a theme)"_s},
