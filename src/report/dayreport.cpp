@@ -15,7 +15,10 @@ void DayReport::entry(const Entry& e) {
         inDay_ = true;
         day_ = e.date;
         dayEntries_ = entries_;
-        ++days_;
+        // Entries without a day are a group of their own, not a day.
+        if (!e.date.isNull()) {
+            ++days_;
+        }
         dayStarts(e.date);
     }
     // Counted by theme id, named when written: a hash of integers per entry, not of texts.

@@ -20,7 +20,7 @@ h1 { order: -3; font-size: 1.6rem; margin: 0.5rem 0; }
 .chart figcaption { font-weight: bold; margin-bottom: 0.3rem; }
 .chart svg { width: 100%; height: auto; }
 .chart .grid { stroke: #e3e3e3; stroke-width: 1; }
-.chart .axis { font-size: 11px; fill: #666; }
+.chart .axis { font-size: 12px; fill: #555; }
 .legend { list-style: none; padding: 0; margin: 0.4rem 0 0; display: flex; flex-wrap: wrap; gap: 0.3rem 1.2rem; font-size: 0.9rem; }
 .swatch { display: inline-block; width: 0.8rem; height: 0.8rem; border-radius: 2px; margin-right: 0.35rem; vertical-align: -0.05rem; }
 section { background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 0.2rem 1rem 0.6rem; margin: 0.4rem 0; }
@@ -32,6 +32,14 @@ ul.entries li:first-child { border-top: none; }
 .theme.none { color: #888; font-weight: normal; font-style: italic; }
 .note { white-space: pre-wrap; overflow-wrap: anywhere; flex: 1; }
 .counts { color: #555; font-size: 0.9rem; margin: 0.5rem 0 0; }
+@media print {
+  body { background: #fff; }
+  main { max-width: none; padding: 0; }
+  section, .chart, tr { break-inside: avoid; page-break-inside: avoid; }
+  h2 { break-after: avoid; }
+  .chart .axis { font-size: 16px; fill: #222; }
+  .chart, .swatch { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
 table { border-collapse: collapse; }
 td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
 td.n, th.n { text-align: right; }
@@ -46,11 +54,13 @@ QString asTyped(const QString& text) {
 class HtmlPage : public DayReport {
 public:
     HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last)
-        : out_(out), options_(options), chart_(first, last) {}
+        : out_(out), options_(options), chart_(first, last, options.language) {}
 
     void begin() override {
         const QString title = htmlText(reportTitle(options_));
-        out_.ascii("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+        out_.ascii("<!DOCTYPE html>\n<html lang=\"")
+            .ascii(options_.language == Language::Russian ? "ru" : "en")
+            .ascii("\">\n<head>\n<meta charset=\"utf-8\">\n"
                    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
                    "'unsafe-inline'\">\n"
                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
@@ -58,7 +68,7 @@ public:
         out_.ascii("</title>\n<style>").ascii(kStyle).ascii("</style>\n</head>\n<body>\n<main>\n<h1>");
         out_ << title;
         out_.ascii("</h1>\n");
-        const QString filters = filterLine(options_.selection);
+        const QString filters = filterLine(options_.language, options_.selection);
         if (!filters.isEmpty()) {
             out_.ascii("<p class=\"filters\">");
             out_ << htmlText(filters);
@@ -69,7 +79,7 @@ public:
 protected:
     void dayStarts(const QString& date) override {
         out_.ascii("<section class=\"day\">\n<h2>");
-        out_ << htmlText(dayHeading(date));
+        out_ << htmlText(dayHeading(options_.language, date));
         out_.ascii("</h2>\n<ul class=\"entries\">\n");
     }
 
@@ -84,23 +94,27 @@ protected:
 
     void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) override {
         out_.ascii("</ul>\n<p class=\"counts\">");
-        out_ << htmlText(countsLine(entries, themes, &asTyped));
+        out_ << htmlText(countsLine(options_.language, entries, themes, &asTyped));
         out_.ascii("</p>\n</section>\n");
     }
 
     void periodEnds(qint64 entries, qint64 days, const std::vector<ThemeCount>& themes) override {
         if (entries == 0) {
             out_.ascii("<p>");
-            out_ << htmlText(noEntriesLine());
+            out_ << htmlText(noEntriesLine(options_.language));
             out_.ascii("</p>\n");
         }
         out_.ascii("<section class=\"totals\">\n<h2>");
-        out_ << htmlText(totalsHeading());
+        out_ << htmlText(totalsHeading(options_.language));
         out_.ascii("</h2>\n<p>");
-        out_ << htmlText(totalsLine(entries, days));
+        out_ << htmlText(totalsLine(options_.language, entries, days));
         out_.ascii("</p>\n");
         if (entries > 0) {
-            out_.ascii("<table>\n<tr><th>Theme</th><th class=\"n\">Entries</th></tr>\n");
+            out_.ascii("<table>\n<tr><th>");
+            out_ << htmlText(themeColumn(options_.language));
+            out_.ascii("</th><th class=\"n\">");
+            out_ << htmlText(entriesColumn(options_.language));
+            out_.ascii("</th></tr>\n");
             for (const ThemeCount& c : themes) {
                 out_.ascii("<tr><td>");
                 out_ << htmlText(c.label);

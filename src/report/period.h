@@ -7,10 +7,15 @@
 
 namespace velmora::report {
 
+// The language of what a person reads: headings, dates, counts. Machine formats (CSV, JSON Lines)
+// keep their header and keys whatever it is.
+enum class Language { Russian, English };
+
 struct ReadOptions {
     Selection selection;
     QString title;  // the period in words, for headings: "week 2026-12-14 to 2026-12-20"
     QString format; // report: text or markdown; export: csv, jsonl or html
+    Language language = Language::Russian;
 };
 
 } // namespace velmora::report

@@ -97,8 +97,12 @@ Entry JournalReader::entryFrom(const sqlite::Statement& stmt) {
             e.themeName = *it;
         }
     }
-    // Most rows share their day with the row before: share its text too.
+    // Most rows share their day with the row before: share its text too. No day stays a null text.
     const QString date = stmt.text(2);
+    if (date.isNull()) {
+        e.note = stmt.text(3);
+        return e;
+    }
     e.date = date == lastDate_ ? lastDate_ : (lastDate_ = date);
     e.note = stmt.text(3);
     return e;
@@ -173,6 +177,43 @@ void JournalReader::read(const Selection& selection, const std::function<void(co
         readByIndex(selection, sink);
     } else {
         readByScan(selection, sink);
+    }
+    if (selection.undated) {
+        readUndated(selection, sink);
+    }
+}
+
+// Entries without a day, by id in keyset chunks: each chunk seeks past the last id read, so the
+// whole costs one pass over the table with or without the index on Date.
+void JournalReader::readUndated(const Selection& selection, const std::function<void(const Entry&)>& sink) {
+    sqlite::Statement stmt(db_, selectEntries(u"WHERE id > ?1 AND id <= ?2 AND Date IS NULL ORDER BY id LIMIT ?3"_s));
+    qint64 after = 0;
+    std::vector<Entry> chunk;
+    for (;;) {
+        stmt.bindInteger(1, after);
+        stmt.bindInteger(2, lastId_);
+        stmt.bindInteger(3, chunkRows_);
+        chunk.clear();
+        qsizetype units = 0;
+        {
+            auto done = qScopeGuard([&stmt] { stmt.reset(); });
+            while (units < kChunkUnits && stmt.step()) {
+                chunk.push_back(entryFrom(stmt));
+                units += chunk.back().note.size();
+            }
+        }
+        const bool full = units >= kChunkUnits || chunk.size() >= static_cast<std::size_t>(chunkRows_);
+        if (!chunk.empty()) {
+            after = chunk.back().id;
+        }
+        for (const Entry& e : chunk) {
+            if (selected(selection, e)) {
+                sink(e);
+            }
+        }
+        if (!full) {
+            return;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct Entry {
     std::optional<qint64> themeId;
     // The stored theme's name; empty when the entry has no theme or its theme is not in Themes.
     std::optional<QString> themeName;
-    QString date;
+    QString date; // null for an entry without a day
     QString note;
 
     // What a report shows: the theme's name, "Без темы", or "#17" for a theme id that names no
@@ -35,6 +35,9 @@ struct Selection {
     std::optional<QString> theme;
     // Entries whose note holds this text, letter case ignored.
     QString search;
+    // Also the entries without a day (a NULL Date), after the dated ones, by id: they belong to
+    // every entry, never to a period.
+    bool undated = false;
 };
 
 // A journal opened for reading only. Entries are read by date, then by id, in short queries of a
@@ -60,6 +63,7 @@ public:
 private:
     void readByIndex(const Selection& selection, const std::function<void(const Entry&)>& sink);
     void readByScan(const Selection& selection, const std::function<void(const Entry&)>& sink);
+    void readUndated(const Selection& selection, const std::function<void(const Entry&)>& sink);
     void scanIdWindows(const QString& columns, const Selection& selection,
                        const std::function<void(const sqlite::Statement&)>& eachRow);
     bool selected(const Selection& selection, const Entry& entry) const;

@@ -3,22 +3,47 @@
 #include "report/dayreport.h"
 #include "report/period.h"
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
 
 namespace velmora::report {
 
-// The words the reports by day share (text, Markdown and the HTML page), kept in one place.
+// The words the reports by day share (text, Markdown and the HTML page), kept in one place and in
+// our own tables, so a report reads the same on every machine whatever its locale.
+
+enum class PluralForm { One, Few, Many };
+// Which Russian form goes with a count: 1, 21, 101 take "запись"; 2-4, 22-24 "записи"; 0, 5-20,
+// 111-114, 25 "записей". Negative counts take the form of their magnitude.
+PluralForm russianPlural(qint64 n) noexcept;
+
+enum class Noun { Entry, Day, Theme };
+// "5 записей", "1 entry".
+QString counted(Language language, qint64 n, Noun noun);
+
+// The period in words: "week 2026-12-14 to 2026-12-20", "неделя 14–20 декабря 2026".
+enum class PeriodKind { Day, Week, Month, Range, All };
+QString periodTitle(Language language, PeriodKind kind, QDate from, QDate to);
+
+// "14 декабря 2026"; "2026-12-14" in English.
+QString dayInWords(Language language, QDate day);
+// "декабрь 2026"; "2026-12" in English.
+QString monthInWords(Language language, QDate day);
+
 QString reportTitle(const ReadOptions& options);
 // "Only theme «…» and notes holding «…»."; empty without a filter.
-QString filterLine(const Selection& selection);
-// "2026-12-14, Monday"; the text as it is when it is not a day.
-QString dayHeading(const QString& date);
+QString filterLine(Language language, const Selection& selection);
+// "2026-12-14, Monday", "понедельник, 14 декабря 2026"; the group of entries without a day for a
+// null text; the text as it is when it is not a day.
+QString dayHeading(Language language, const QString& date);
 // "3 entries: #99 (1), Без темы (1), Проект (1)", each label through `label`.
-QString countsLine(qint64 entries, const std::vector<ThemeCount>& themes, QString (*label)(const QString&));
-QString totalsLine(qint64 entries, qint64 days);
-QString noEntriesLine();
-QString totalsHeading();
+QString countsLine(Language language, qint64 entries, const std::vector<ThemeCount>& themes,
+                   QString (*label)(const QString&));
+QString totalsLine(Language language, qint64 entries, qint64 days);
+QString noEntriesLine(Language language);
+QString totalsHeading(Language language);
+QString themeColumn(Language language);
+QString entriesColumn(Language language);
 
 } // namespace velmora::report

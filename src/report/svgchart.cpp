@@ -2,10 +2,12 @@
 
 #include "report/day.h"
 #include "report/escaping.h"
+#include "report/reportwords.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,10 +34,45 @@ std::vector<Series> ranked(const QHash<QString, qint64>& counts) {
     return list;
 }
 
+// Sixteen colours that stay apart from each other on screen and on paper.
+constexpr std::array<const char*, 16> kPalette{"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f", "#edc948",
+                                               "#b07aa1", "#ff9da7", "#9c755f", "#1f4e79", "#a0cbe8", "#8cd17d",
+                                               "#b6992d", "#d37295", "#86bcb6", "#d4a6c8"};
+// The themes past the eighth share one grey, so it never looks like a theme of its own.
+constexpr const char* kOthersColour = "#9a9a9a";
+constexpr std::size_t kNamed = 8;
+
+// FNV-1a over the name's UTF-16 code units: fixed for ever, unlike a seeded hash.
+std::size_t paletteIndex(const QString& label) {
+    quint32 hash = 2166136261u;
+    for (const QChar c : label) {
+        hash = (hash ^ c.unicode()) * 16777619u;
+    }
+    return hash % kPalette.size();
+}
+
 } // namespace
 
-SvgChart::SvgChart(QDate first, QDate last) : first_(first), last_(std::max(first, last)) {
+qint64 axisStep(qint64 highest, int lines) {
+    const qint64 steps = std::max(lines, 1);
+    const qint64 top = std::max<qint64>(highest, 1);
+    const qint64 wanted = top / steps + (top % steps != 0 ? 1 : 0);
+    for (qint64 power = 1;; power *= 10) {
+        for (const qint64 m : {1, 2, 5}) {
+            if (m * power >= wanted) {
+                return m * power;
+            }
+        }
+        if (power > std::numeric_limits<qint64>::max() / 10) {
+            return 5 * power; // the largest such step; no journal holds nearly as many entries
+        }
+    }
+}
+
+SvgChart::SvgChart(QDate first, QDate last, Language language)
+    : first_(first), last_(std::max(first, last)), language_(language) {
     const qint64 days = first_.daysTo(last_) + 1;
+    years_ = first_.year() != last_.year();
     unit_ = days <= 62 ? Unit::Day : days <= 7 * 105 ? Unit::Week : Unit::Month;
     if (unit_ == Unit::Week) {
         first_ = first_.addDays(1 - first_.dayOfWeek());
@@ -54,22 +91,42 @@ void SvgChart::add(const QString& date, const QString& label) {
 }
 
 void SvgChart::write(Utf8Writer& out) const {
-    const char* unitName = unit_ == Unit::Day ? "day" : unit_ == Unit::Week ? "week" : "month";
-    out.ascii("<figure class=\"chart\">\n<figcaption>Entries per theme per ").ascii(unitName).ascii("</figcaption>\n");
     if (totals_.isEmpty()) {
-        out.ascii("<p>No entries in this period.</p>\n</figure>\n");
         return;
     }
-    static const std::array<const char*, 9> colours{"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
-                                                    "#edc948", "#b07aa1", "#ff9da7", "#9c755f"};
-    // The eight themes with most entries have a colour each; the rest share the ninth.
-    constexpr std::size_t kSeries = 8;
+    const bool ru = language_ == Language::Russian;
+    const QString caption = ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
+                                  : unit_ == Unit::Week ? u"Записи по темам, по неделям"_s
+                                                        : u"Записи по темам, по месяцам"_s)
+                               : (unit_ == Unit::Day    ? u"Entries per theme per day"_s
+                                  : unit_ == Unit::Week ? u"Entries per theme per week"_s
+                                                        : u"Entries per theme per month"_s);
+    out.ascii("<figure class=\"chart\">\n<figcaption>");
+    out << htmlText(caption);
+    out.ascii("</figcaption>\n");
+    // The eight themes with most entries are named, each in its own colour; the rest share one.
     const std::vector<Series> themes = ranked(totals_);
     QHash<QString, std::size_t> series;
     for (std::size_t i = 0; i < themes.size(); ++i) {
-        series.insert(themes[i].label, std::min(i, kSeries));
+        series.insert(themes[i].label, std::min(i, kNamed));
     }
-    const std::size_t seriesCount = std::min(themes.size(), kSeries + 1);
+    const std::size_t seriesCount = std::min(themes.size(), kNamed + 1);
+    const std::size_t others = themes.size() > kNamed ? themes.size() - kNamed : 0;
+    // Each named theme takes its own colour; only when two of one chart share it does the smaller
+    // take the next free one, so the page never shows two themes alike.
+    std::vector<const char*> colours;
+    std::array<bool, kPalette.size()> taken{};
+    for (std::size_t s = 0; s < std::min(themes.size(), kNamed); ++s) {
+        std::size_t at = paletteIndex(themes[s].label);
+        while (taken[at]) {
+            at = (at + 1) % kPalette.size();
+        }
+        taken[at] = true;
+        colours.push_back(kPalette[at]);
+    }
+    if (others > 0) {
+        colours.push_back(kOthersColour);
+    }
     const int buckets = bucketOf(last_) + 1;
     std::vector<std::vector<qint64>> stacks(static_cast<std::size_t>(buckets), std::vector<qint64>(seriesCount, 0));
     qint64 highest = 1;
@@ -84,7 +141,9 @@ void SvgChart::write(Utf8Writer& out) const {
         }
         highest = std::max(highest, sum);
     }
-    const auto seriesName = [&themes](std::size_t s) { return s < kSeries ? themes[s].label : u"other themes"_s; };
+    const QString othersName = ru ? u"другие (%1)"_s.arg(counted(language_, static_cast<qint64>(others), Noun::Theme))
+                                  : u"other themes (%1)"_s.arg(others);
+    const auto seriesName = [&](std::size_t s) { return s < kNamed ? themes[s].label : othersName; };
 
     constexpr double kWidth = 960;
     constexpr double kHeight = 320;
@@ -98,12 +157,11 @@ void SvgChart::write(Utf8Writer& out) const {
     const double gap = slot > 4 ? slot * 0.15 : 0;
     const auto num = [](double v) { return QString::number(v, 'f', 1); };
 
-    out.ascii("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 320\" role=\"img\" "
-              "aria-label=\"Entries per theme per ")
-        .ascii(unitName)
-        .ascii("\">\n");
-    // Whole-number ticks, about five, with the scale's top on one of them.
-    const qint64 tick = std::max<qint64>(1, (highest + 4) / 5);
+    out.ascii("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 320\" role=\"img\" aria-label=\"");
+    out << htmlText(caption);
+    out.ascii("\">\n");
+    // Lines at 1, 2 or 5 times a power of ten, about five, with the scale's top on one of them.
+    const qint64 tick = axisStep(highest);
     highest = (highest + tick - 1) / tick * tick;
     for (qint64 value = 0; value <= highest; value += tick) {
         const double y = kTop + plotHeight - plotHeight * static_cast<double>(value) / static_cast<double>(highest);
@@ -115,7 +173,9 @@ void SvgChart::write(Utf8Writer& out) const {
                    .arg(num(y + 4))
                    .arg(value);
     }
-    const int labelEvery = std::max(1, static_cast<int>(std::ceil(buckets / 12.0)));
+    // Labels a day apart would overlap once dates carry their year: fewer of them then.
+    const double perLabel = years_ && unit_ != Unit::Month ? 90.0 : 64.0;
+    const int labelEvery = std::max(1, static_cast<int>(std::ceil(perLabel / slot)));
     for (int b = 0; b < buckets; ++b) {
         const double x = kLeft + slot * b + gap / 2;
         double y = kTop + plotHeight;
@@ -174,18 +234,25 @@ QString SvgChart::bucketName(int b) const {
     const QDate start = bucketStart(b);
     switch (unit_) {
     case Unit::Day:
-        return start.toString(u"yyyy-MM-dd"_s);
+        return dayInWords(language_, start);
     case Unit::Week:
-        return u"week of "_s + start.toString(u"yyyy-MM-dd"_s);
+        return (language_ == Language::Russian ? u"неделя с "_s : u"week of "_s) + dayInWords(language_, start);
     case Unit::Month:
-        return start.toString(u"yyyy-MM"_s);
+        return monthInWords(language_, start);
     }
     return {};
 }
 
+// Short: day and month, with the year once the period spans more than one.
 QString SvgChart::bucketLabel(int b) const {
     const QDate start = bucketStart(b);
-    return unit_ == Unit::Month ? start.toString(u"yyyy-MM"_s) : start.toString(u"MM-dd"_s);
+    if (unit_ == Unit::Month) {
+        return start.toString(language_ == Language::Russian ? u"MM.yyyy"_s : u"yyyy-MM"_s);
+    }
+    if (language_ == Language::Russian) {
+        return start.toString(years_ ? u"dd.MM.yyyy"_s : u"dd.MM"_s);
+    }
+    return start.toString(years_ ? u"yyyy-MM-dd"_s : u"MM-dd"_s);
 }
 
 } // namespace velmora::report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/output.h"
+#include "report/period.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,15 +10,20 @@
 
 namespace velmora::report {
 
+// The step between the value axis' lines: 1, 2 or 5 times a power of ten, the smallest that
+// draws `highest` in at most `lines` steps.
+qint64 axisStep(qint64 highest, int lines = 5);
+
 // Entries per theme per day, week or month over a period, drawn as stacked SVG bars with a legend:
 // days up to two months, weeks up to two years, months beyond.
 class SvgChart {
 public:
-    SvgChart(QDate first, QDate last);
+    SvgChart(QDate first, QDate last, Language language);
 
     // Counts one entry; a day outside the period, or no day, is left out.
     void add(const QString& date, const QString& label);
-    // The chart as an HTML figure.
+    // The chart as an HTML figure; nothing for a period without a dated entry, which the page
+    // says once on its own.
     void write(Utf8Writer& out) const;
 
 private:
@@ -30,6 +36,8 @@ private:
 
     QDate first_;
     QDate last_;
+    Language language_;
+    bool years_ = false; // the period spans more than one year: labels name it
     Unit unit_ = Unit::Day;
     QMap<int, QHash<QString, qint64>> counts_;
     QHash<QString, qint64> totals_;

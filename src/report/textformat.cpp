@@ -27,14 +27,16 @@ public:
 
     void begin() override {
         out_ << u"# "_s << inline_(reportTitle(options_)) << u"\n"_s;
-        const QString filters = filterLine(options_.selection);
+        const QString filters = filterLine(options_.language, options_.selection);
         if (!filters.isEmpty()) {
             out_ << u"\n"_s << inline_(filters) << u"\n"_s;
         }
     }
 
 protected:
-    void dayStarts(const QString& date) override { out_ << u"\n## "_s << inline_(dayHeading(date)) << u"\n\n"_s; }
+    void dayStarts(const QString& date) override {
+        out_ << u"\n## "_s << inline_(dayHeading(options_.language, date)) << u"\n\n"_s;
+    }
 
     void dayEntry(const Entry& e, const QString& label) override {
         out_ << u"- "_s;
@@ -65,14 +67,15 @@ protected:
     }
 
     void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) override {
-        out_ << u"\n"_s << countsLine(entries, themes, inline_) << u"\n"_s;
+        out_ << u"\n"_s << countsLine(options_.language, entries, themes, inline_) << u"\n"_s;
     }
 
     void periodEnds(qint64 entries, qint64 days, const std::vector<ThemeCount>& themes) override {
         if (entries == 0) {
-            out_ << u"\n"_s << noEntriesLine() << u"\n"_s;
+            out_ << u"\n"_s << noEntriesLine(options_.language) << u"\n"_s;
         }
-        out_ << u"\n## "_s << totalsHeading() << u"\n\n"_s << totalsLine(entries, days) << u"\n"_s;
+        out_ << u"\n## "_s << totalsHeading(options_.language) << u"\n\n"_s
+             << totalsLine(options_.language, entries, days) << u"\n"_s;
         if (entries > 0) {
             out_ << u"\n"_s;
             for (const ThemeCount& c : themes) {

@@ -1,9 +1,12 @@
 // The outputs' escaping, entry by entry: what a strict reader of each format gets back is the note as typed.
 #include "report/formats.h"
+#include "report/reportwords.h"
+#include "report/svgchart.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +19,7 @@ QByteArray writeOne(const QString& format, const QString& note) {
     velmora::report::ReadOptions options;
     options.title = u"2026-12-14"_s;
     options.format = format;
+    options.language = velmora::report::Language::English;
     options.selection.from = options.selection.to = u"2026-12-14"_s;
     const QDate day(2026, 12, 14);
     QBuffer buffer;
@@ -116,6 +120,166 @@ private slots:
         typed.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\n  "_s);
         QCOMPARE(reportItem(u"text"_s, note), u"- Проект: "_s + typed + u"\n"_s);
         QCOMPARE(reportItem(u"markdown"_s, note), u"- **Проект**: "_s + markdown + u"\n"_s);
+    }
+
+    // Russian counts take one of three forms by their last two digits.
+    void russianPlural_data() {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("days");
+        const QList<std::tuple<qint64, const char*, const char*>> cases{
+            {0, "записей", "дней"},
+            {1, "запись", "день"},
+            {2, "записи", "дня"},
+            {4, "записи", "дня"},
+            {5, "записей", "дней"},
+            {10, "записей", "дней"},
+            {11, "записей", "дней"},
+            {12, "записей", "дней"},
+            {14, "записей", "дней"},
+            {15, "записей", "дней"},
+            {21, "запись", "день"},
+            {22, "записи", "дня"},
+            {25, "записей", "дней"},
+            {101, "запись", "день"},
+            {111, "записей", "дней"},
+            {112, "записей", "дней"},
+            {1004, "записи", "дня"},
+            {-1, "запись", "день"},
+            {-12, "записей", "дней"},
+            {std::numeric_limits<qint64>::min(), "записей", "дней"},
+            {std::numeric_limits<qint64>::max(), "записей", "дней"},
+        };
+        for (const auto& [n, entries, days] : cases) {
+            QTest::addRow("%lld", static_cast<long long>(n))
+                << n << QString::fromUtf8(entries) << QString::fromUtf8(days);
+        }
+    }
+    void russianPlural() {
+        using velmora::report::Language;
+        using velmora::report::Noun;
+        QFETCH(qint64, n);
+        QFETCH(QString, entries);
+        QFETCH(QString, days);
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Entry), u"%1 %2"_s.arg(n).arg(entries));
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Day), u"%1 %2"_s.arg(n).arg(days));
+    }
+
+    // Headings in Russian: weekday and a month's genitive in a day, its nominative alone, spans that
+    // name a month or a year once when they share it.
+    void russianDates_data() {
+        using velmora::report::PeriodKind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("day") << int(PeriodKind::Day) << QDate(2026, 12, 7) << QDate(2026, 12, 7) << u"7 декабря 2026"_s;
+        QTest::newRow("week in a month") << int(PeriodKind::Week) << QDate(2026, 12, 14) << QDate(2026, 12, 20)
+                                         << u"неделя 14–20 декабря 2026"_s;
+        QTest::newRow("week across months") << int(PeriodKind::Week) << QDate(2026, 11, 30) << QDate(2026, 12, 6)
+                                            << u"неделя 30 ноября — 6 декабря 2026"_s;
+        QTest::newRow("week across years") << int(PeriodKind::Week) << QDate(2026, 12, 28) << QDate(2027, 1, 3)
+                                           << u"неделя 28 декабря 2026 — 3 января 2027"_s;
+        QTest::newRow("month") << int(PeriodKind::Month) << QDate(2026, 5, 1) << QDate(2026, 5, 31) << u"май 2026"_s;
+        QTest::newRow("one-day range") << int(PeriodKind::Range) << QDate(2026, 3, 8) << QDate(2026, 3, 8)
+                                       << u"8 марта 2026"_s;
+        QTest::newRow("all") << int(PeriodKind::All) << QDate(1, 1, 1) << QDate(9999, 12, 31) << u"все записи"_s;
+    }
+    void russianDates() {
+        using namespace velmora::report;
+        QFETCH(int, kind);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, title);
+        QCOMPARE(periodTitle(Language::Russian, static_cast<PeriodKind>(kind), from, to), title);
+    }
+
+    // The day headings every Russian report uses, and the group of entries without a day.
+    void russianDayHeadings() {
+        using namespace velmora::report;
+        QCOMPARE(dayHeading(Language::Russian, u"2026-12-07"_s), u"понедельник, 7 декабря 2026"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2027-01-03"_s), u"воскресенье, 3 января 2027"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"четверг, 29 февраля 2024"_s);
+        QCOMPARE(dayHeading(Language::Russian, QString()), u"Без даты"_s);
+        QCOMPARE(dayHeading(Language::English, QString()), u"No date"_s);
+    }
+
+    // A theme keeps its colour whatever else the period holds and whatever its rank; themes past
+    // the eighth are one series that says how many; no two named themes look alike.
+    void chartThemes() {
+        using namespace velmora::report;
+        const auto chart = [](const QList<std::pair<QString, int>>& themes) {
+            SvgChart c(QDate(2026, 12, 1), QDate(2026, 12, 31), Language::Russian);
+            for (const auto& [name, n] : themes) {
+                for (int i = 0; i < n; ++i) {
+                    c.add(u"2026-12-%1"_s.arg(i % 28 + 1, 2, 10, QChar(u'0')), name);
+                }
+            }
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            Utf8Writer out(buffer);
+            c.write(out);
+            out.flush();
+            return QString::fromUtf8(buffer.data());
+        };
+        const auto fillOf = [](const QString& svg, const QString& theme) {
+            const QRegularExpression bar(u"fill=\"(#[0-9a-f]{6})\"><title>[^<]*: "_s +
+                                         QRegularExpression::escape(theme) + u", "_s);
+            return bar.match(svg).captured(1);
+        };
+        const QString small = chart({{u"Проект"_s, 5}, {u"Склад"_s, 1}});
+        const QString large = chart({{u"Кадры"_s, 9},
+                                     {u"Склад"_s, 8},
+                                     {u"Закупки"_s, 7},
+                                     {u"Клиент"_s, 7},
+                                     {u"Отчёты"_s, 6},
+                                     {u"Обучение"_s, 6},
+                                     {u"Ремонт"_s, 5},
+                                     {u"Проект"_s, 4},
+                                     {u"Поддержка"_s, 3},
+                                     {u"Совещания"_s, 2},
+                                     {u"Бухгалтерия"_s, 1}});
+        QVERIFY(!fillOf(small, u"Проект"_s).isEmpty());
+        QCOMPARE(fillOf(large, u"Проект"_s), fillOf(small, u"Проект"_s));
+        QCOMPARE(fillOf(large, u"Склад"_s), fillOf(small, u"Склад"_s));
+
+        const QRegularExpression item(
+            u"<li><span class=\"swatch\" style=\"background:(#[0-9a-f]{6})\"></span>([^<]*)</li>"_s);
+        QStringList colours;
+        QStringList names;
+        for (auto it = item.globalMatch(large); it.hasNext();) {
+            const auto m = it.next();
+            colours << m.captured(1);
+            names << m.captured(2);
+        }
+        QCOMPARE(names.size(), 9);
+        QCOMPARE(names.last(), u"другие (3 темы)"_s);
+        QVERIFY(!names.contains(u"Поддержка"_s));
+        colours.removeDuplicates();
+        QCOMPARE(colours.size(), 9);
+        QCOMPARE(large.count(u"Поддержка"_s), 0); // the small ones are counted, not named
+    }
+
+    // The value axis steps by 1, 2 or 5 times a power of ten, in at most five steps to the top.
+    void axisSteps_data() {
+        QTest::addColumn<qint64>("highest");
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("nothing") << qint64{0} << qint64{1};
+        QTest::newRow("1") << qint64{1} << qint64{1};
+        QTest::newRow("5") << qint64{5} << qint64{1};
+        QTest::newRow("6") << qint64{6} << qint64{2};
+        QTest::newRow("10") << qint64{10} << qint64{2};
+        QTest::newRow("11") << qint64{11} << qint64{5};
+        QTest::newRow("26") << qint64{26} << qint64{10};
+        QTest::newRow("99") << qint64{99} << qint64{20};
+        QTest::newRow("101") << qint64{101} << qint64{50};
+        QTest::newRow("4900") << qint64{4900} << qint64{1000};
+        QTest::newRow("huge") << std::numeric_limits<qint64>::max() << qint64{2000000000000000000};
+    }
+    void axisSteps() {
+        QFETCH(qint64, highest);
+        QFETCH(qint64, step);
+        QCOMPARE(velmora::report::axisStep(highest), step);
     }
 };
 

@@ -76,6 +76,66 @@ private slots:
         QCOMPARE(read, ids);
     }
 
+    // Entries without a day come only when asked for, after every dated one, by id, filters applied;
+    // the same whichever way the dated ones are read and however small the chunks.
+    void undated_data() {
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<QList<qint64>>("ids");
+        Selection all{u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()};
+        all.undated = true;
+        Selection dated = all;
+        dated.undated = false;
+        Selection noTheme = all;
+        noTheme.theme = u"Без темы"_s;
+        Selection search = all;
+        search.search = u"БЕЗ ДНЯ"_s;
+        Selection empty = all;
+        empty.from = u"2026-10-01"_s;
+        empty.to = u"2026-10-31"_s;
+        for (const bool index : {true, false}) {
+            for (const int chunk : {1, 2, 1000}) {
+                const QString name = u"%1, chunk %2"_s.arg(index ? u"index"_s : u"scan"_s).arg(chunk);
+                QTest::addRow("%s: all", qPrintable(name))
+                    << index << chunk << all << QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8, 12, 10, 11, 13};
+                QTest::addRow("%s: dated only", qPrintable(name))
+                    << index << chunk << dated << QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8, 12};
+                QTest::addRow("%s: no theme", qPrintable(name))
+                    << index << chunk << noTheme << QList<qint64>{9, 4, 11, 13};
+                QTest::addRow("%s: search", qPrintable(name)) << index << chunk << search << QList<qint64>{10, 13};
+                QTest::addRow("%s: no dated day", qPrintable(name))
+                    << index << chunk << empty << QList<qint64>{10, 11, 13};
+            }
+        }
+    }
+    void undated() {
+        QFETCH(bool, index);
+        QFETCH(int, chunk);
+        QFETCH(Selection, selection);
+        QFETCH(QList<qint64>, ids);
+        velmora::test::JournalFixture journal;
+        velmora::test::fillFixture(journal);
+        journal.exec(u"INSERT INTO Events (id, Theme, Date, Note) VALUES "
+                     u"(10, 1, NULL, 'без дня'), (11, NULL, NULL, 'x'), (12, 2, '2027-02-01', 'y'), "
+                     u"(13, NULL, NULL, 'Без дня')"_s);
+        if (!index) {
+            journal.exec(u"DROP INDEX EventsByDate"_s);
+        }
+        JournalReader reader(journal.path());
+        reader.setChunkRows(chunk);
+        QList<qint64> read;
+        reader.read(selection, [&read](const Entry& e) {
+            read << e.id;
+            if (e.id == 10 || e.id == 11 || e.id == 13) {
+                QVERIFY(e.date.isNull());
+            } else {
+                QVERIFY(!e.date.isEmpty());
+            }
+        });
+        QCOMPARE(read, ids);
+    }
+
     // The one day parser: its number keeps the text's order for the reader's sort, shape checked, calendar not;
     // the day is a real one of years 1 to 9999.
     void days_data() {

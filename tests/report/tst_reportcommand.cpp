@@ -114,7 +114,7 @@ private slots:
     void reportText_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("week, text") << QStringList{u"--week"_s, u"2026-12-16"_s}
+        QTest::newRow("week, text") << QStringList{u"--lang"_s, u"en"_s, u"--week"_s, u"2026-12-16"_s}
                                     << u"# Journal: week 2026-12-14 to 2026-12-20\n"
                                        "\n"
                                        "## 2026-12-14, Monday\n"
@@ -141,7 +141,8 @@ private slots:
                                        "- Без темы: 1\n"
                                        "- Проект: 1\n"
                                        "- Склад <b>&</b>: 1\n"_s;
-        QTest::newRow("week, markdown") << QStringList{u"--format"_s, u"markdown"_s, u"--week"_s, u"2026-12-20"_s}
+        QTest::newRow("week, markdown") << QStringList{u"--lang"_s,   u"en"_s,     u"--format"_s,
+                                                       u"markdown"_s, u"--week"_s, u"2026-12-20"_s}
                                         << u"# Journal: week 2026-12-14 to 2026-12-20\n"
                                            "\n"
                                            "## 2026-12-14, Monday\n"
@@ -169,7 +170,7 @@ private slots:
                                            "- Проект: 1\n"
                                            "- Склад \\<b\\>\\&\\</b\\>: 1\n"_s;
         QTest::newRow("day, CR LF note, markdown line break")
-            << QStringList{u"--day"_s, u"2026-12-01"_s, u"--format"_s, u"markdown"_s}
+            << QStringList{u"--lang"_s, u"en"_s, u"--day"_s, u"2026-12-01"_s, u"--format"_s, u"markdown"_s}
             << u"# Journal: 2026-12-01\n"
                "\n"
                "## 2026-12-01, Tuesday\n"
@@ -187,8 +188,8 @@ private slots:
                "- Без темы: 1\n"
                "- Клиент: 1\n"_s;
         QTest::newRow("theme and search filters")
-            << QStringList{u"--from"_s,  u"2026-11-01"_s, u"--to"_s,     u"2027-12-31"_s,
-                           u"--theme"_s, u"Проект"_s,     u"--search"_s, u"НЕДЕЛ"_s}
+            << QStringList{u"--lang"_s,     u"en"_s,      u"--from"_s, u"2026-11-01"_s, u"--to"_s,
+                           u"2027-12-31"_s, u"--theme"_s, u"Проект"_s, u"--search"_s,   u"НЕДЕЛ"_s}
             << u"# Journal: 2026-11-01 to 2027-12-31\n"
                "\n"
                "Only theme «Проект» and notes holding «НЕДЕЛ».\n"
@@ -210,7 +211,7 @@ private slots:
                "2 entries on 2 days.\n"
                "\n"
                "- Проект: 2\n"_s;
-        QTest::newRow("empty month") << QStringList{u"--month"_s, u"2026-10"_s}
+        QTest::newRow("empty month") << QStringList{u"--lang"_s, u"en"_s, u"--month"_s, u"2026-10"_s}
                                      << u"# Journal: 2026-10\n"
                                         "\n"
                                         "No entries.\n"
@@ -218,7 +219,67 @@ private slots:
                                         "## Totals\n"
                                         "\n"
                                         "0 entries on 0 days.\n"_s;
+        QTest::newRow("week, Russian text") << QStringList{u"--week"_s, u"2026-12-16"_s}
+                                            << u"# Журнал: неделя 14–20 декабря 2026\n"
+                                               "\n"
+                                               "## понедельник, 14 декабря 2026\n"
+                                               "\n"
+                                               "- Проект: Отчёт за неделю\n"
+                                               "- Без темы: Ёлка 😀 на складе\n"
+                                               "- #99: Тема пропала\n"
+                                               "\n"
+                                               "3 записи: #99 (1), Без темы (1), Проект (1)\n"
+                                               "\n"
+                                               "## воскресенье, 20 декабря 2026\n"
+                                               "\n"
+                                               "- Склад <b>&</b>: CSV, \"кавычки\"\n"
+                                               "\n"
+                                               "  после пустой строки\n"
+                                               "\n"
+                                               "1 запись: Склад <b>&</b> (1)\n"
+                                               "\n"
+                                               "## Итого\n"
+                                               "\n"
+                                               "4 записи за 2 дня.\n"
+                                               "\n"
+                                               "- #99: 1\n"
+                                               "- Без темы: 1\n"
+                                               "- Проект: 1\n"
+                                               "- Склад <b>&</b>: 1\n"_s;
+        QTest::newRow("month, Russian Markdown with filters")
+            << QStringList{u"--month"_s, u"2026-12"_s, u"--format"_s, u"markdown"_s,
+                           u"--theme"_s, u"Проект"_s,  u"--search"_s, u"НЕДЕЛ"_s}
+            << u"# Журнал: декабрь 2026\n"
+               "\n"
+               "Только: тема «Проект», в заметке «НЕДЕЛ».\n"
+               "\n"
+               "## понедельник, 14 декабря 2026\n"
+               "\n"
+               "- **Проект**: Отчёт за неделю\n"
+               "\n"
+               "1 запись: Проект (1)\n"
+               "\n"
+               "## понедельник, 21 декабря 2026\n"
+               "\n"
+               "- **Проект**: Следующая неделя\n"
+               "\n"
+               "1 запись: Проект (1)\n"
+               "\n"
+               "## Итого\n"
+               "\n"
+               "2 записи за 2 дня.\n"
+               "\n"
+               "- Проект: 2\n"_s;
+        QTest::newRow("empty month, Russian") << QStringList{u"--month"_s, u"2026-10"_s}
+                                              << u"# Журнал: октябрь 2026\n"
+                                                 "\n"
+                                                 "Записей нет.\n"
+                                                 "\n"
+                                                 "## Итого\n"
+                                                 "\n"
+                                                 "0 записей за 0 дней.\n"_s;
     }
+
     void reportText() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
@@ -230,8 +291,8 @@ private slots:
 
     // Without a period, the week holding today.
     void defaultIsThisWeek() {
-        const Run plain = runTool({u"report"_s, journal_.folder()});
-        const Run week = runTool({u"report"_s, u"--week"_s, journal_.folder()});
+        const Run plain = runTool({u"report"_s, u"--lang"_s, u"en"_s, journal_.folder()});
+        const Run week = runTool({u"report"_s, u"--week"_s, u"--lang=en"_s, journal_.folder()});
         QCOMPARE(plain.code, 0);
         QVERIFY(plain.out.startsWith(u"# Journal: %1\n"_s.arg(weekOf(QDate::currentDate())).toUtf8()));
         QCOMPARE(plain.out, week.out);
@@ -357,7 +418,9 @@ private slots:
         QVERIFY(!page.contains(u"<b>"_s));
         QVERIFY(page.contains(u"CSV, &quot;кавычки&quot;\n\nпосле пустой строки"_s));
         QCOMPARE(page.count(u"<section class=\"day\">"_s), 4);
-        QVERIFY(page.contains(u"Entries per theme per day"_s));
+        QVERIFY(page.contains(u"<html lang=\"ru\">"_s));
+        QVERIFY(page.contains(u"<figcaption>Записи по темам, по дням</figcaption>"_s));
+        QVERIFY(page.contains(u"<tr><th>Тема</th><th class=\"n\">Записей</th></tr>"_s));
         // One bar per day and theme: 7 entries on 4 days, no two of a theme on one day.
         QCOMPARE(page.count(u"<rect "_s), 7);
         const QByteArray check =
@@ -379,14 +442,76 @@ private slots:
                       run.out);
         QCOMPARE(check.trimmed(), QByteArray("ok"));
 
+        // An empty period says so once, without an empty chart.
+        const QString empty = QString::fromUtf8(
+            runTool({u"export"_s, u"--format"_s, u"html"_s, u"--month"_s, u"2026-10"_s, journal_.folder()}).out);
+        QCOMPARE(empty.count(u"записей нет"_s, Qt::CaseInsensitive), 1);
+        QVERIFY(!empty.contains(u"<figure"_s));
+
         // A week's chart keeps its empty days; the chart of every entry spans only the days that hold one.
         const QString week = QString::fromUtf8(
             runTool({u"export"_s, u"--format"_s, u"html"_s, u"--week"_s, u"2026-12-02"_s, journal_.folder()}).out);
         QCOMPARE(week.count(u"text-anchor=\"middle\""_s), 7);
         const QString all =
             QString::fromUtf8(runTool({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s, journal_.folder()}).out);
-        QVERIFY(all.contains(u"Entries per theme per day"_s));
-        QVERIFY(all.contains(u"<title>2026-11-30: Проект, 1</title>"_s));
+        QVERIFY(all.contains(u"Записи по темам, по дням"_s));
+        QVERIFY(all.contains(u"<title>30 ноября 2026: Проект, 1</title>"_s));
+        // Years in the labels once the period spans two.
+        QVERIFY(all.contains(u">30.11.2026</text>"_s));
+        const QString english = QString::fromUtf8(
+            runTool({u"export"_s, u"--format"_s, u"html"_s, u"--lang"_s, u"en"_s, u"--all"_s, journal_.folder()}).out);
+        QVERIFY(english.contains(u"<html lang=\"en\">"_s));
+        QVERIFY(english.contains(u"<figcaption>Entries per theme per day</figcaption>"_s));
+        QVERIFY(english.contains(u"<title>2026-11-30: Проект, 1</title>"_s));
+        QVERIFY(english.contains(u">2026-11-30</text>"_s));
+    }
+
+    // Entries without a day are part of every entry, after the dated ones, and of no period.
+    void undatedEntries() {
+        velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Themes (id, Name) VALUES (1, 'Проект');"
+                     u"INSERT INTO Events (id, Theme, Date, Note) VALUES (1, NULL, NULL, 'без дня'),"
+                     u"(2, 1, '2026-12-14', 'a'), (3, 1, NULL, 'c')"_s);
+        const auto run = [&journal](const QStringList& arguments) {
+            const Run r = runTool(arguments + QStringList{journal.folder()});
+            if (r.code != 0 || !r.err.isEmpty()) {
+                qWarning("%s", qPrintable(r.err));
+            }
+            return QString::fromUtf8(r.out);
+        };
+        QCOMPARE(run({u"report"_s, u"--all"_s, u"--lang"_s, u"en"_s}), u"# Journal: all entries\n"
+                                                                       "\n"
+                                                                       "## 2026-12-14, Monday\n"
+                                                                       "\n"
+                                                                       "- Проект: a\n"
+                                                                       "\n"
+                                                                       "1 entry: Проект (1)\n"
+                                                                       "\n"
+                                                                       "## No date\n"
+                                                                       "\n"
+                                                                       "- Без темы: без дня\n"
+                                                                       "- Проект: c\n"
+                                                                       "\n"
+                                                                       "2 entries: Без темы (1), Проект (1)\n"
+                                                                       "\n"
+                                                                       "## Totals\n"
+                                                                       "\n"
+                                                                       "3 entries on 1 day.\n"
+                                                                       "\n"
+                                                                       "- Проект: 2\n"
+                                                                       "- Без темы: 1\n"_s);
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s}),
+                 u"id,date,theme,note\r\n2,2026-12-14,Проект,a\r\n1,,,без дня\r\n3,,Проект,c\r\n"_s);
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, u"--search"_s, u"ДНЯ"_s}),
+                 u"{\"id\":1,\"date\":null,\"theme\":null,\"theme_id\":null,\"note\":\"без дня\"}\n"_s);
+        const QString page = run({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s});
+        QCOMPARE(page.count(u"<section class=\"day\">"_s), 2);
+        const qsizetype dated = page.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        QVERIFY(dated > 0 && dated < page.indexOf(u"<h2>Без даты</h2>"_s));
+        QCOMPARE(page.count(u"<rect "_s), 1); // the chart draws days only
+        // A period never holds them.
+        QCOMPARE(run({u"export"_s, u"--format"_s, u"csv"_s, u"--from"_s, u"0001-01-01"_s, u"--to"_s, u"9999-12-31"_s}),
+                 u"id,date,theme,note\r\n2,2026-12-14,Проект,a\r\n"_s);
     }
 
     // UTF-8 cannot carry an unpaired surrogate: it comes out as U+FFFD and the user is told how many.
@@ -414,7 +539,7 @@ private slots:
         const Run run = runTool({u"report"_s, u"--day"_s, u"2026-12-14"_s, journal_.folder()});
         writer.exec(u"ROLLBACK"_s);
         QCOMPARE(run.code, 0);
-        QVERIFY(QString::fromUtf8(run.out).contains(u"3 entries"_s));
+        QVERIFY(QString::fromUtf8(run.out).contains(u"3 записи"_s));
         QVERIFY(!QString::fromUtf8(run.out).contains(u"pending"_s));
     }
 
@@ -432,6 +557,8 @@ private slots:
             << QStringList{u"report"_s, u"--week"_s, u"26-1-1"_s, folder} << 2 << u"--week: '26-1-1' is not a day"_s;
         QTest::newRow("malformed month, no folder") << QStringList{u"report"_s, u"--month"_s, u"2026-2"_s, folder} << 2
                                                     << u"--month: '2026-2' is not a month"_s;
+        QTest::newRow("unknown language")
+            << QStringList{u"report"_s, u"--lang"_s, u"de"_s, folder} << 2 << u"--lang: 'de' is not one of ru, en"_s;
         QTest::newRow("day without value") << QStringList{u"report"_s, u"--day"_s} << 2 << u"--day needs a value"_s;
         QTest::newRow("no such month") << QStringList{u"report"_s, u"--month=2026-13"_s, folder} << 2
                                        << u"'2026-13' is not a month"_s;
@@ -474,8 +601,10 @@ private slots:
     // folder is read, and -o writes exactly the file named.
     void folderNamedWithAnyBytes_data() {
         QTest::addColumn<QString>("script");
-        QTest::newRow("report, relative") << u"exec \"$0\" report --day 2026-12-14 \"$(printf 'bad\\377dir')\""_s;
-        QTest::newRow("report, absolute") << u"exec \"$0\" report --day 2026-12-14 \"$PWD/$(printf 'bad\\377dir')\""_s;
+        QTest::newRow("report, relative")
+            << u"exec \"$0\" report --lang en --day 2026-12-14 \"$(printf 'bad\\377dir')\""_s;
+        QTest::newRow("report, absolute")
+            << u"exec \"$0\" report --lang en --day 2026-12-14 \"$PWD/$(printf 'bad\\377dir')\""_s;
         QTest::newRow("export to stdout")
             << u"exec \"$0\" export --format jsonl --day 2026-12-14 \"$(printf 'bad\\377dir')\""_s;
         QTest::newRow("export -o into it")

@@ -186,7 +186,8 @@ private slots:
         const auto c = command(u"report"_s);
         auto& read = dynamic_cast<ReadCommand&>(*c);
         try {
-            const auto request = read.request(c->parse(words), kToday);
+            // The titles' English, as before; the Russian ones are the report words' own test.
+            const auto request = read.request(c->parse(words + QStringList{u"--lang"_s, u"en"_s}), kToday);
             const auto& o = request.options;
             QCOMPARE(o.selection.from + u' ' + o.selection.to + u' ' + o.title, days);
             QCOMPARE(o.format, u"text"_s);

@@ -5,6 +5,7 @@
 
 #include "report/formats.h"
 #include "report/reader.h"
+#include "report/reportwords.h"
 
 #include <QRegularExpression>
 
@@ -64,13 +65,16 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
          .valueShape = &periodShape},
         {.names = {u"from"_s}, .valueName = u"DAY"_s, .description = u"with --to: those days and the days between"_s},
         {.names = {u"to"_s}, .valueName = u"DAY"_s, .description = u"the last day of --from"_s},
-        {.names = {u"all"_s}, .description = u"every entry"_s},
+        {.names = {u"all"_s}, .description = u"every entry, those without a date last"_s},
         {.names = {u"theme"_s},
          .valueName = u"NAME"_s,
          .description = u"only entries of the theme of exactly that name (\"Без темы\": without a theme)"_s},
         {.names = {u"search"_s},
          .valueName = u"TEXT"_s,
          .description = u"only entries whose note holds TEXT, letter case ignored"_s},
+        {.names = {u"lang"_s},
+         .valueName = u"ru|en"_s,
+         .description = u"the language of headings, dates and counts (default: ru)"_s},
     };
     if (kind == ReadKind::Report) {
         list.push_back({.names = {u"format"_s},
@@ -91,8 +95,14 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
 ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     ReadRequest request;
     report::ReadOptions& options = request.options;
+    const QString lang = args.value(u"lang"_s).value_or(u"ru"_s);
+    if (lang != u"ru"_s && lang != u"en"_s) {
+        throw UsageError(u"--lang: '%1' is not one of ru, en"_s.arg(lang));
+    }
+    options.language = lang == u"en"_s ? report::Language::English : report::Language::Russian;
     QDate from;
     QDate to;
+    report::PeriodKind kind = report::PeriodKind::Week;
     std::optional<QString> period;
     for (const QString& key : args.order()) {
         if (!kPeriods.contains(key)) {
@@ -105,20 +115,21 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         const QString value = args.value(key).value_or(QString());
         if (key == u"day"_s) {
             from = to = requireDay(u"--day"_s, value);
-            options.title = dayText(from);
+            kind = report::PeriodKind::Day;
         } else if (key == u"week"_s) {
             const QDate day = value.isEmpty() ? today : requireDay(u"--week"_s, value);
             from = std::max(day.addDays(1 - day.dayOfWeek()), kFirstDay);
             to = std::min(day.addDays(7 - day.dayOfWeek()), kLastDay);
-            options.title = u"week %1 to %2"_s.arg(dayText(from), dayText(to));
+            kind = report::PeriodKind::Week;
         } else if (key == u"month"_s) {
             from = value.isEmpty() ? QDate(today.year(), today.month(), 1) : requireMonth(value);
             to = from.addMonths(1).addDays(-1);
-            options.title = from.toString(u"yyyy-MM"_s);
+            kind = report::PeriodKind::Month;
         } else {
             from = kFirstDay;
             to = kLastDay;
-            options.title = u"all entries"_s;
+            options.selection.undated = true;
+            kind = report::PeriodKind::All;
         }
     }
     const auto rangeFrom = args.value(u"from"_s);
@@ -138,13 +149,13 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         period = u"from"_s;
         from = first;
         to = last;
-        options.title = from == to ? dayText(from) : u"%1 to %2"_s.arg(dayText(from), dayText(to));
+        kind = report::PeriodKind::Range;
     }
     if (!period) {
         from = today.addDays(1 - today.dayOfWeek());
         to = today.addDays(7 - today.dayOfWeek());
-        options.title = u"week %1 to %2"_s.arg(dayText(from), dayText(to));
     }
+    options.title = report::periodTitle(options.language, kind, from, to);
     options.selection.from = dayText(from);
     options.selection.to = dayText(to);
     options.selection.theme = args.value(u"theme"_s);
