@@ -79,7 +79,7 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
                                        u"with every markup character of the notes escaped"_s});
     } else {
         list.push_back(
-            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html"_s, .description = u"the format, see above"_s});
+            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html|xlsx"_s, .description = u"the format, see above"_s});
         list.push_back({.names = {u"o"_s, u"output"_s},
                         .valueName = u"FILE"_s,
                         .description = u"write FILE (a file is replaced only once it is complete; a FIFO or a "
@@ -151,10 +151,10 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     options.selection.search = args.value(u"search"_s).value_or(QString());
 
     const QStringList formats = kind_ == ReadKind::Report ? QStringList{u"text"_s, u"markdown"_s}
-                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s};
+                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s, u"xlsx"_s};
     const auto format = args.value(u"format"_s);
     if (!format && kind_ == ReadKind::Export) {
-        throw UsageError(u"--format is needed: csv, jsonl or html"_s);
+        throw UsageError(u"--format is needed: csv, jsonl, html or xlsx"_s);
     }
     options.format = format.value_or(u"text"_s);
     if (!formats.contains(options.format)) {
