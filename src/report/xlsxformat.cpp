@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -120,12 +121,23 @@ private:
         }
     }
 
-    // UTF-8 for the library: an unpaired surrogate becomes U+FFFD and is counted. The library takes
-    // C strings, so a NUL goes as the format's own escape for it instead of ending the text.
+    // UTF-8 for the library, as a spreadsheet shows it: a line break is the cell's own LF; text that
+    // reads as the format's escape for a character (_x0041_) has its underscore escaped, so it stays
+    // the words typed; a NUL, which would end the library's C string, goes as its escape; an unpaired
+    // surrogate becomes U+FFFD and is counted.
     QByteArray utf8(QStringView text) {
-        if (text.contains(QChar(0))) {
-            return utf8(text.toString().replace(QChar(0), u"_x0000_"_s));
+        if (text.contains(u'\r') || text.contains(u"_x"_s) || text.contains(QChar(0))) {
+            static const QRegularExpression escapeLike(u"_(x[0-9A-Fa-f]{4}_)"_s);
+            QString plain = text.toString();
+            plain.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+            plain.replace(escapeLike, u"_x005F_\\1"_s);
+            plain.replace(QChar(0), u"_x0000_"_s);
+            return encode(plain);
         }
+        return encode(text);
+    }
+
+    QByteArray encode(QStringView text) {
         if (text.isValidUtf16()) {
             return text.toUtf8();
         }
