@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -403,8 +404,42 @@ private slots:
             QVERIFY2(run.err.contains(u"warning: 2 unpaired surrogate"_s), qPrintable(run.err));
             QVERIFY(QString::fromUtf8(run.out).contains(u"a\uFFFDb\uFFFD😀"_s));
         }
+        const Run xlsx = runTool({u"export"_s, u"--format"_s, u"xlsx"_s, u"--all"_s, journal.folder()});
+        QCOMPARE(xlsx.code, 0);
+        QVERIFY2(xlsx.err.contains(u"warning: 2 unpaired surrogate"_s), qPrintable(xlsx.err));
         const Run clean = runTool({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s, journal_.folder()});
         QCOMPARE(clean.err, QString());
+    }
+
+    // A workbook goes to standard output (a pipe) as to -o FILE: the same entries, in the report's order.
+    void xlsxToAPipeOrAFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"out.xlsx"_s);
+        const QStringList words{u"export"_s, u"--format"_s, u"xlsx"_s, u"--all"_s, journal_.folder()};
+        const Run piped = runTool(words);
+        QCOMPARE(piped.code, 0);
+        QCOMPARE(piped.err, QString());
+        QFile pipedFile(dir.filePath(u"piped.xlsx"_s));
+        QVERIFY(pipedFile.open(QIODevice::WriteOnly));
+        pipedFile.write(piped.out);
+        pipedFile.close();
+        const Run written = runTool(words + QStringList{u"-o"_s, file});
+        QCOMPARE(written.code, 0);
+        QVERIFY(written.out.isEmpty());
+        for (const QString& path : {pipedFile.fileName(), file}) {
+            QProcess unzip;
+            unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/worksheets/sheet1.xml"_s});
+            QVERIFY(unzip.waitForFinished(30000));
+            QCOMPARE(unzip.exitCode(), 0);
+            const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+            QList<qint64> ids;
+            static const QRegularExpression idCell(u"<c r=\"A[0-9]+\"[^>]*><v>([0-9]+)</v>"_s);
+            for (const auto& match : idCell.globalMatch(sheet)) {
+                ids << match.captured(1).toLongLong();
+            }
+            QCOMPARE(ids, (QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8}));
+            QVERIFY(sheet.contains(u"Ёлка 😀 на складе"_s));
+        }
     }
 
     // A report runs while another program holds a write transaction, and leaves its row alone.
