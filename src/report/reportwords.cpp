@@ -32,7 +32,7 @@ QString filterLine(const Selection& selection) {
         filters << u"theme \u00AB%1\u00BB"_s.arg(*selection.theme);
     }
     if (!selection.search.isEmpty()) {
-        filters << u"notes holding \u00AB%1\u00BB"_s.arg(selection.search);
+        filters << u"notes holding \u00AB%1\u00BB"_s.arg(selection.search.join(u"\u00BB, \u00AB"_s));
     }
     return filters.isEmpty() ? QString() : u"Only "_s + filters.join(u" and "_s) + u"."_s;
 }

@@ -260,6 +260,17 @@ private slots:
             << QStringList{u"--all"_s, u"--search"_s, u"строка 1\r\nстрока"_s} << QList<qint64>{2};
         QTest::newRow("search, SQL is text")
             << QStringList{u"--all"_s, u"--search"_s, u"%' OR 1=1 --"_s} << QList<qint64>{};
+        QTest::newRow("search, е for ё") << QStringList{u"--all"_s, u"--search"_s, u"елк"_s} << QList<qint64>{4};
+        QTest::newRow("search, ё for е") << QStringList{u"--all"_s, u"--search"_s, u"ОТЧЁТ ЗА"_s} << QList<qint64>{3};
+        QTest::newRow("two searches") << QStringList{u"--all"_s, u"--search"_s, u"строка"_s, u"--search=2"_s}
+                                      << QList<qint64>{2};
+        QTest::newRow("two searches, one unmatched")
+            << QStringList{u"--all"_s, u"--search"_s, u"строка"_s, u"--search"_s, u"ёлка"_s} << QList<qint64>{};
+        QTest::newRow("theme, letter case") << QStringList{u"--all"_s, u"--theme"_s, u"кЛИЕНТ"_s} << QList<qint64>{2, 8};
+        QTest::newRow("theme, no theme in lower case")
+            << QStringList{u"--all"_s, u"--theme"_s, u"без темы"_s} << QList<qint64>{9, 4};
+        QTest::newRow("theme id that names no theme") << QStringList{u"--all"_s, u"--theme"_s, u"#99"_s}
+                                                      << QList<qint64>{5};
         QTest::newRow("theme and search")
             << QStringList{u"--month"_s, u"2026-12"_s, u"--theme"_s, u"Проект"_s, u"--search"_s, u"следующая"_s}
             << QList<qint64>{7};
@@ -442,6 +453,19 @@ private slots:
         }
     }
 
+    // A --theme that fits several themes but none exactly is refused with the names to choose from.
+    void themeNamesSeveral() {
+        velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Themes (Name) VALUES ('Ёлки'), ('Елки'), ('ЕЛКИ!')"_s);
+        const Run run = runTool({u"report"_s, u"--all"_s, u"--theme"_s, u"елки"_s, journal.folder()});
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(u"names several themes"_s) && run.err.contains(u"«Ёлки», «Елки»"_s),
+                 qPrintable(run.err));
+        const Run exact = runTool({u"report"_s, u"--all"_s, u"--theme"_s, u"Елки"_s, journal.folder()});
+        QCOMPARE(exact.code, 0);
+    }
+
     // A report runs while another program holds a write transaction, and leaves its row alone.
     void besideAWriter() {
         auto writer = velmora::sqlite::Database::open(journal_.path(), velmora::sqlite::OpenMode::ReadWrite);
@@ -477,8 +501,10 @@ private slots:
                                     << u"--from and --to go together"_s;
         QTest::newRow("two periods") << QStringList{u"report"_s, u"--week"_s, u"--month"_s, folder} << 2
                                      << u"choose one period"_s;
-        QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проект"_s, folder} << 2
-                                       << u"the journal has no theme «проект»"_s;
+        QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проекты"_s, folder} << 2
+                                       << u"the journal has no theme «проекты»"_s;
+        QTest::newRow("a stored theme's id") << QStringList{u"report"_s, u"--theme"_s, u"#1"_s, folder} << 2
+                                             << u"the journal has no theme «#1»"_s;
         QTest::newRow("unknown option") << QStringList{u"report"_s, u"--weak"_s, folder} << 2
                                         << u"unknown option '--weak'"_s;
         QTest::newRow("two folders") << QStringList{u"report"_s, folder, folder} << 2 << u"one folder only"_s;
