@@ -6,12 +6,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -25,6 +27,8 @@ namespace {
 // A cell holds at most this many characters; a longer note goes on in the cells to its right.
 constexpr qsizetype kCellUnits = 32767;
 constexpr lxw_col_t kNoteColumn = 3;
+// The month key of entries without a day: after every month.
+constexpr int kUndated = std::numeric_limits<int>::max();
 
 struct WorkbookClose {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
@@ -96,8 +100,14 @@ public:
             }
         }
         ++row_;
-        const QString month = day.isValid() ? e.date.left(7) : QString();
-        ++counts_[std::pair{month, theme}];
+        // Small keys: a journal of many themes over many years keeps many of them.
+        const int month = day.isValid() ? day.year() * 12 + day.month() - 1 : kUndated;
+        auto label = themeIndex_.constFind(theme);
+        if (label == themeIndex_.cend()) {
+            label = themeIndex_.insert(theme, static_cast<int>(themeLabels_.size()));
+            themeLabels_.push_back(theme);
+        }
+        ++counts_[std::pair{month, *label}];
     }
 
     void end() override {
@@ -231,8 +241,14 @@ private:
 
     // Months in order, undated entries last; the themes of a month by name.
     void writeCounts() {
-        std::vector<std::pair<std::pair<QString, QString>, qint64>> rows(counts_.cbegin(), counts_.cend());
-        std::stable_partition(rows.begin(), rows.end(), [](const auto& r) { return !r.first.first.isEmpty(); });
+        std::vector<std::pair<std::pair<int, int>, qint64>> rows(counts_.cbegin(), counts_.cend());
+        std::sort(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
+            if (a.first.first != b.first.first) {
+                return a.first.first < b.first.first;
+            }
+            return themeLabels_[static_cast<std::size_t>(a.first.second)] <
+                   themeLabels_[static_cast<std::size_t>(b.first.second)];
+        });
         int number = 0;
         startCountSheet(++number);
         for (const auto& [key, count] : rows) {
@@ -241,12 +257,13 @@ private:
                 startCountSheet(++number);
             }
             const auto row = static_cast<lxw_row_t>(row_);
-            if (key.first.isEmpty()) {
+            if (key.first == kUndated) {
                 writeText(row, 0, u"Без даты"_s, nullptr);
             } else {
-                writeDay(row, 0, parseDay(key.first + u"-01"_s), key.first, month_);
+                const QDate first(key.first / 12, key.first % 12 + 1, 1);
+                writeDay(row, 0, first, first.toString(u"yyyy-MM"_s), month_);
             }
-            writeText(row, 1, key.second, nullptr);
+            writeText(row, 1, themeLabels_[static_cast<std::size_t>(key.second)], nullptr);
             check(worksheet_write_number(sheet_, row, 2, static_cast<double>(count), nullptr));
             ++row_;
         }
@@ -290,7 +307,10 @@ private:
     qint64 row_ = 0;
     lxw_col_t lastColumn_ = kNoteColumn;
     qint64 replaced_ = 0;
-    std::map<std::pair<QString, QString>, qint64> counts_;
+    // (month as year * 12 + month - 1, or kUndated; theme label's index) -> entries
+    std::map<std::pair<int, int>, qint64> counts_;
+    QHash<QString, int> themeIndex_;
+    std::vector<QString> themeLabels_;
 };
 
 } // namespace

@@ -11,7 +11,7 @@ std::unique_ptr<Command> makeExportCommand() {
         Command::Spec{
             .name = u"export"_s,
             .summary = u"write entries as CSV, JSON Lines, an HTML page or a workbook"_s,
-            .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]"_s,
+            .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s,
                          u"[-o FILE]"_s},
             .about =
                 u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
