@@ -103,7 +103,7 @@ section paste velmora-bench-paste
 
 # report --month and export --format csv --all against the sqlite3 shell reading the same rows,
 # peak memory on a small journal and on the large one, the month again on a copy without the Date
-# index, and a synced writer beside an export. Appends a few hundred entries to the large journal.
+# index, a synced writer beside an export, and the xlsx export beside CSV from 10k entries up. Appends a few hundred entries to the large journal.
 bench_report() {
     "$BIN/velmora-bench-genjournal" "$WORK/small" 10000 100 >/dev/null
     mkdir -p "$WORK/noindex"
@@ -111,7 +111,10 @@ bench_report() {
     sqlite3 "$WORK/noindex/db.mdb" "DROP INDEX EventsByDate"
     "$BIN/velmora-bench-report" "$BIN/velmora-journal" "$(command -v sqlite3)" "$JOURNALS/large" "$WORK/small" \
         "$WORK/noindex" 2024-06
-    rm -rf "$WORK/noindex" "$WORK/small"
+    # The workbook beside CSV at 10k, 100k and the large journal's entries: time and flat memory.
+    "$BIN/velmora-bench-genjournal" "$WORK/medium" 100000 100 >/dev/null
+    "$BIN/velmora-bench-report" --xlsx "$BIN/velmora-journal" "$WORK/small" "$WORK/medium" "$JOURNALS/large"
+    rm -rf "$WORK/noindex" "$WORK/small" "$WORK/medium"
 }
 section report velmora-journal velmora-bench-report
 

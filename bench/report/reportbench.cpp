@@ -2,6 +2,7 @@
 // the sqlite3 shell reading the same rows, each a whole process with its output thrown away;
 // the peak memory of each on the large and on a small journal; and how long a writer waits for
 // its commit while an export runs, against the same writes with no reader. Kinds run interleaved; medians.
+// With --xlsx: the workbook export beside CSV on journals of growing size.
 #include "common/measure.h"
 
 #include <QCoreApplication>
@@ -123,15 +124,60 @@ Samples writes(const QString& path, const std::atomic<bool>& busy, int atLeast) 
     return samples;
 }
 
+// export --format xlsx beside csv on journals of growing size: the time of each, their ratio, and
+// the workbook's peak memory, which must stay flat from the smallest journal to the largest.
+int xlsxBeside(const QString& tool, const QStringList& folders) {
+    QTextStream out(stdout);
+    const auto exportOf = [&](const QString& format, const QString& folder) {
+        return QStringList{tool, u"export"_s, u"--format"_s, format, u"--all"_s, folder};
+    };
+    constexpr int kXlsxRuns = 3;
+    constexpr double kXlsxGoal = 3.0;
+    long firstKiB = 0;
+    long lastKiB = 0;
+    for (const QString& folder : folders) {
+        Samples csv;
+        Samples xlsx;
+        long csvKiB = 0;
+        long xlsxKiB = 0;
+        interleave(kXlsxRuns, {{&csv,
+                                [&] {
+                                    const Result r = run(exportOf(u"csv"_s, folder));
+                                    csvKiB = std::max(csvKiB, r.peakKiB);
+                                    return r.seconds;
+                                }},
+                               {&xlsx, [&] {
+                                    const Result r = run(exportOf(u"xlsx"_s, folder));
+                                    xlsxKiB = std::max(xlsxKiB, r.peakKiB);
+                                    return r.seconds;
+                                }}});
+        firstKiB = firstKiB == 0 ? xlsxKiB : firstKiB;
+        lastKiB = xlsxKiB;
+        out << u"%1: xlsx %2, csv %3; peak xlsx %4 KiB, csv %5 KiB\n"_s.arg(QFileInfo(folder).fileName(),
+                                                                             seconds(xlsx), seconds(csv))
+                   .arg(xlsxKiB)
+                   .arg(csvKiB);
+        out << u"%1 xlsx/csv: %2\n"_s.arg(QFileInfo(folder).fileName(),
+                                          verdict(xlsx.median() / csv.median(), kXlsxGoal));
+    }
+    out << u"xlsx peak memory largest/smallest: %1\n"_s.arg(
+        verdict(static_cast<double>(lastKiB) / static_cast<double>(firstKiB), kMemoryGoal));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 3 && args[0] == u"--xlsx"_s) {
+        return xlsxBeside(args[1], args.mid(2));
+    }
     if (args.size() != 6) {
         QTextStream(stderr)
             << "Usage: velmora-bench-report VELMORA-JOURNAL SQLITE3 LARGE SMALL NOINDEX YYYY-MM\n"
+               "       velmora-bench-report --xlsx VELMORA-JOURNAL FOLDER... (smallest first)\n"
                "LARGE, SMALL, NOINDEX: folders holding db.mdb; NOINDEX is LARGE without its Date index.\n";
         return 2;
     }

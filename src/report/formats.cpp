@@ -4,6 +4,7 @@
 #include "report/htmlpage.h"
 #include "report/jsonlformat.h"
 #include "report/textformat.h"
+#include "report/xlsxformat.h"
 
 #include <algorithm>
 
@@ -35,6 +36,13 @@ qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevi
             first = std::max(first, parseDay(range->first));
             last = std::min(last, parseDay(range->second));
         }
+    }
+    if (options.format == u"xlsx"_s) {
+        const auto writer = makeXlsxWriter(device);
+        writer->begin();
+        reader.read(options.selection, [&writer](const Entry& e) { writer->entry(e); });
+        writer->end();
+        return writer->replaced();
     }
     Utf8Writer out(device);
     const auto writer = makeWriter(options.format, out, options, first, last);

@@ -11,7 +11,8 @@
 
 namespace velmora::report {
 
-// `format`: text, markdown, html (the report), csv or jsonl (one row per entry). `first` and
+// `format`: text, markdown, html (the report), csv or jsonl (one row per entry); xlsx has a
+// writer of its own (makeXlsxWriter), for it writes bytes, not text. `first` and
 // `last` are the days the HTML chart spans.
 std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, const ReadOptions& options, QDate first,
                                         QDate last);

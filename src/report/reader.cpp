@@ -7,6 +7,7 @@
 #include "store/journalfile.h"
 #include "store/schema.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -80,11 +81,40 @@ JournalReader::JournalReader(const QString& path) : db_(store::openJournalForRea
     }
 }
 
-bool JournalReader::hasThemeLabel(const QString& label) const {
-    if (label == QString::fromUtf16(kNoTheme)) {
-        return true;
+QString searchFold(QStringView text) {
+    QString folded = text.toString().toCaseFolded();
+    folded.replace(u'ё', u'е');
+    return folded;
+}
+
+QStringList JournalReader::themeLabelsFor(const QString& wanted) const {
+    QStringList labels{QString::fromUtf16(kNoTheme)};
+    for (const QString& name : themes_) {
+        if (!labels.contains(name)) {
+            labels << name;
+        }
     }
-    return std::any_of(themes_.cbegin(), themes_.cend(), [&label](const QString& name) { return name == label; });
+    if (labels.contains(wanted)) {
+        return {wanted};
+    }
+    static const QRegularExpression themeId(u"^#([0-9]+)$"_s);
+    if (const auto match = themeId.match(wanted); match.hasMatch()) {
+        bool ok = false;
+        const qint64 id = match.captured(1).toLongLong(&ok);
+        // Reports show "#17" for an id no stored theme has; the same words select those entries.
+        if (ok && !themes_.contains(id) && u"#%1"_s.arg(id) == wanted) {
+            return {wanted};
+        }
+    }
+    const QString folded = searchFold(wanted);
+    QStringList candidates;
+    for (const QString& label : labels) {
+        if (searchFold(label) == folded) {
+            candidates << label;
+        }
+    }
+    candidates.sort();
+    return candidates;
 }
 
 Entry JournalReader::entryFrom(const sqlite::Statement& stmt) {
@@ -112,7 +142,12 @@ bool JournalReader::selected(const Selection& selection, const Entry& entry) con
     if (selection.theme && entry.themeLabel() != *selection.theme) {
         return false;
     }
-    return selection.search.isEmpty() || entry.note.contains(selection.search, Qt::CaseInsensitive);
+    if (selection.search.isEmpty()) {
+        return true;
+    }
+    const QString note = searchFold(entry.note);
+    return std::all_of(foldedSearch_.cbegin(), foldedSearch_.cend(),
+                       [&note](const QString& term) { return note.contains(term); });
 }
 
 // Runs `columns` over the period's entries in id windows, each a short query of its own, so no
@@ -172,6 +207,10 @@ std::optional<std::pair<QString, QString>> JournalReader::dateRange(const Select
 void JournalReader::read(const Selection& selection, const std::function<void(const Entry&)>& sink) {
     if (lastId_ <= 0 || selection.from > selection.to) {
         return;
+    }
+    foldedSearch_.clear();
+    for (const QString& term : selection.search) {
+        foldedSearch_ << searchFold(term);
     }
     if (dateIndex_) {
         readByIndex(selection, sink);

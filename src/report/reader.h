@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -33,12 +34,15 @@ struct Selection {
     QString to;   // last day, inclusive
     // Entries whose theme label is exactly this text (so "Без темы" selects entries without a theme).
     std::optional<QString> theme;
-    // Entries whose note holds this text, letter case ignored.
-    QString search;
+    // Entries whose note holds every one of these texts, letter case ignored and е taken for ё.
+    QStringList search;
     // Also the entries without a day (a NULL Date), after the dated ones, by id: they belong to
     // every entry, never to a period.
     bool undated = false;
 };
+
+// Text as a search compares it: letter case folded, ё as е.
+QString searchFold(QStringView text);
 
 // A journal opened for reading only. Entries are read by date, then by id, in short queries of a
 // bounded number of rows: the read lock is held for one chunk at a time and never while the
@@ -48,7 +52,10 @@ public:
     // Throws EEngineError with the program's messages for a missing, broken or foreign file.
     explicit JournalReader(const QString& path);
 
-    bool hasThemeLabel(const QString& label) const;
+    // The theme labels `wanted` names: itself when a label is exactly that; else the labels equal to it
+    // with letter case ignored and е taken for ё (one, or several to choose from); "#17" for a theme
+    // id that names no stored theme. Empty when it names none.
+    QStringList themeLabelsFor(const QString& wanted) const;
     // True when an index on Events(Date) lets each chunk seek to its rows.
     bool usesDateIndex() const noexcept { return dateIndex_; }
     void setChunkRows(int rows) { chunkRows_ = rows; }
@@ -76,6 +83,7 @@ private:
     bool dateIndex_ = false;
     int chunkRows_ = 256;
     QString lastDate_;
+    QStringList foldedSearch_; // the read's search terms, folded once
 };
 
 } // namespace velmora::report

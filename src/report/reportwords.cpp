@@ -136,7 +136,8 @@ QString filterLine(Language language, const Selection& selection) {
         filters << (ru ? u"тема \u00AB%1\u00BB"_s : u"theme \u00AB%1\u00BB"_s).arg(*selection.theme);
     }
     if (!selection.search.isEmpty()) {
-        filters << (ru ? u"в заметке \u00AB%1\u00BB"_s : u"notes holding \u00AB%1\u00BB"_s).arg(selection.search);
+        filters << (ru ? u"в заметке \u00AB%1\u00BB"_s : u"notes holding \u00AB%1\u00BB"_s)
+                       .arg(selection.search.join(u"\u00BB, \u00AB"_s));
     }
     if (filters.isEmpty()) {
         return {};

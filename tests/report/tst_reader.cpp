@@ -40,11 +40,11 @@ private slots:
         QTest::addColumn<int>("chunk");
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<QList<qint64>>("ids");
-        const Selection all{u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()};
-        const Selection december{u"2026-12-01"_s, u"2026-12-31"_s, std::nullopt, QString()};
-        const Selection noTheme{u"0001-01-01"_s, u"9999-12-31"_s, u"Без темы"_s, QString()};
-        const Selection search{u"2026-12-01"_s, u"2027-12-31"_s, std::nullopt, u"СТРОК"_s};
-        const Selection empty{u"2026-10-01"_s, u"2026-10-31"_s, std::nullopt, QString()};
+        const Selection all{u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, {}};
+        const Selection december{u"2026-12-01"_s, u"2026-12-31"_s, std::nullopt, {}};
+        const Selection noTheme{u"0001-01-01"_s, u"9999-12-31"_s, u"Без темы"_s, {}};
+        const Selection search{u"2026-12-01"_s, u"2027-12-31"_s, std::nullopt, {u"СТРОК"_s}};
+        const Selection empty{u"2026-10-01"_s, u"2026-10-31"_s, std::nullopt, {}};
         for (const bool index : {true, false}) {
             for (const int chunk : {1, 2, 1000}) {
                 const QString name = u"%1, chunk %2"_s.arg(index ? u"index"_s : u"scan"_s).arg(chunk);
@@ -83,14 +83,14 @@ private slots:
         QTest::addColumn<int>("chunk");
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<QList<qint64>>("ids");
-        Selection all{u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()};
+        Selection all{u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QStringList()};
         all.undated = true;
         Selection dated = all;
         dated.undated = false;
         Selection noTheme = all;
         noTheme.theme = u"Без темы"_s;
         Selection search = all;
-        search.search = u"БЕЗ ДНЯ"_s;
+        search.search = QStringList{u"БЕЗ ДНЯ"_s};
         Selection empty = all;
         empty.from = u"2026-10-01"_s;
         empty.to = u"2026-10-31"_s;
@@ -136,6 +136,31 @@ private slots:
         QCOMPARE(read, ids);
     }
 
+    // What --theme names: the exact label first, else every label equal to it with letter case
+    // ignored and е taken for ё; "#N" only for an id no stored theme has.
+    void themeLabels_data() {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("exact") << u"Проект"_s << QStringList{u"Проект"_s};
+        QTest::newRow("letter case") << u"пРОЕКТ"_s << QStringList{u"Проект"_s};
+        QTest::newRow("no theme, lower case") << u"без темы"_s << QStringList{u"Без темы"_s};
+        QTest::newRow("several") << u"елки"_s << QStringList{u"Ёлки"_s, u"Елки"_s};
+        QTest::newRow("exact among several") << u"Ёлки"_s << QStringList{u"Ёлки"_s};
+        QTest::newRow("missing theme id") << u"#99"_s << QStringList{u"#99"_s};
+        QTest::newRow("stored theme id") << u"#1"_s << QStringList{};
+        QTest::newRow("id with a leading zero") << u"#099"_s << QStringList{};
+        QTest::newRow("none") << u"Проекты"_s << QStringList{};
+    }
+    void themeLabels() {
+        QFETCH(QString, wanted);
+        QFETCH(QStringList, labels);
+        velmora::test::JournalFixture journal;
+        velmora::test::fillFixture(journal);
+        journal.exec(u"INSERT INTO Themes (Name) VALUES ('Ёлки'), ('Елки')"_s);
+        const JournalReader reader(journal.path());
+        QCOMPARE(reader.themeLabelsFor(wanted), labels);
+    }
+
     // The one day parser: its number keeps the text's order for the reader's sort, shape checked, calendar not;
     // the day is a real one of years 1 to 9999.
     void days_data() {
@@ -171,7 +196,7 @@ private slots:
         velmora::test::fillFixture(journal);
         JournalReader reader(journal.path());
         std::vector<Entry> read;
-        reader.read({u"2026-12-14"_s, u"2026-12-20"_s, std::nullopt, QString()},
+        reader.read({u"2026-12-14"_s, u"2026-12-20"_s, std::nullopt, {}},
                     [&read](const Entry& e) { read.push_back(e); });
         QCOMPARE(read.size(), 4u);
         QCOMPARE(read[0].themeLabel(), u"Проект"_s);
@@ -228,7 +253,7 @@ private slots:
         };
         write();
         QList<qint64> read;
-        reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()}, [&](const Entry& e) {
+        reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, {}}, [&](const Entry& e) {
             read << e.id;
             // Bounded, so a reader that takes in new rows fails here instead of chasing them for ever.
             if (read.size() <= 9) {
@@ -251,7 +276,7 @@ private slots:
         qint64 count = 0;
         {
             JournalReader reader(journal.path());
-            reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, QString()},
+            reader.read({u"0001-01-01"_s, u"9999-12-31"_s, std::nullopt, {}},
                         [&count](const Entry& e) { count += e.note == u"not yet"_s ? 100 : 1; });
         }
         QCOMPARE(count, 9);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -320,6 +321,17 @@ private slots:
             << QStringList{u"--all"_s, u"--search"_s, u"строка 1\r\nстрока"_s} << QList<qint64>{2};
         QTest::newRow("search, SQL is text")
             << QStringList{u"--all"_s, u"--search"_s, u"%' OR 1=1 --"_s} << QList<qint64>{};
+        QTest::newRow("search, е for ё") << QStringList{u"--all"_s, u"--search"_s, u"елк"_s} << QList<qint64>{4};
+        QTest::newRow("search, ё for е") << QStringList{u"--all"_s, u"--search"_s, u"ОТЧЁТ ЗА"_s} << QList<qint64>{3};
+        QTest::newRow("two searches") << QStringList{u"--all"_s, u"--search"_s, u"строка"_s, u"--search=2"_s}
+                                      << QList<qint64>{2};
+        QTest::newRow("two searches, one unmatched")
+            << QStringList{u"--all"_s, u"--search"_s, u"строка"_s, u"--search"_s, u"ёлка"_s} << QList<qint64>{};
+        QTest::newRow("theme, letter case") << QStringList{u"--all"_s, u"--theme"_s, u"кЛИЕНТ"_s} << QList<qint64>{2, 8};
+        QTest::newRow("theme, no theme in lower case")
+            << QStringList{u"--all"_s, u"--theme"_s, u"без темы"_s} << QList<qint64>{9, 4};
+        QTest::newRow("theme id that names no theme") << QStringList{u"--all"_s, u"--theme"_s, u"#99"_s}
+                                                      << QList<qint64>{5};
         QTest::newRow("theme and search")
             << QStringList{u"--month"_s, u"2026-12"_s, u"--theme"_s, u"Проект"_s, u"--search"_s, u"следующая"_s}
             << QList<qint64>{7};
@@ -528,8 +540,55 @@ private slots:
             QVERIFY2(run.err.contains(u"warning: 2 unpaired surrogate"_s), qPrintable(run.err));
             QVERIFY(QString::fromUtf8(run.out).contains(u"a\uFFFDb\uFFFD😀"_s));
         }
+        const Run xlsx = runTool({u"export"_s, u"--format"_s, u"xlsx"_s, u"--all"_s, journal.folder()});
+        QCOMPARE(xlsx.code, 0);
+        QVERIFY2(xlsx.err.contains(u"warning: 2 unpaired surrogate"_s), qPrintable(xlsx.err));
         const Run clean = runTool({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s, journal_.folder()});
         QCOMPARE(clean.err, QString());
+    }
+
+    // A workbook goes to standard output (a pipe) as to -o FILE: the same entries, in the report's order.
+    void xlsxToAPipeOrAFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"out.xlsx"_s);
+        const QStringList words{u"export"_s, u"--format"_s, u"xlsx"_s, u"--all"_s, journal_.folder()};
+        const Run piped = runTool(words);
+        QCOMPARE(piped.code, 0);
+        QCOMPARE(piped.err, QString());
+        QFile pipedFile(dir.filePath(u"piped.xlsx"_s));
+        QVERIFY(pipedFile.open(QIODevice::WriteOnly));
+        pipedFile.write(piped.out);
+        pipedFile.close();
+        const Run written = runTool(words + QStringList{u"-o"_s, file});
+        QCOMPARE(written.code, 0);
+        QVERIFY(written.out.isEmpty());
+        for (const QString& path : {pipedFile.fileName(), file}) {
+            QProcess unzip;
+            unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/worksheets/sheet1.xml"_s});
+            QVERIFY(unzip.waitForFinished(30000));
+            QCOMPARE(unzip.exitCode(), 0);
+            const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+            QList<qint64> ids;
+            static const QRegularExpression idCell(u"<c r=\"A[0-9]+\"[^>]*><v>([0-9]+)</v>"_s);
+            for (const auto& match : idCell.globalMatch(sheet)) {
+                ids << match.captured(1).toLongLong();
+            }
+            QCOMPARE(ids, (QList<qint64>{1, 2, 9, 3, 4, 5, 6, 7, 8}));
+            QVERIFY(sheet.contains(u"Ёлка 😀 на складе"_s));
+        }
+    }
+
+    // A --theme that fits several themes but none exactly is refused with the names to choose from.
+    void themeNamesSeveral() {
+        velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Themes (Name) VALUES ('Ёлки'), ('Елки'), ('ЕЛКИ!')"_s);
+        const Run run = runTool({u"report"_s, u"--all"_s, u"--theme"_s, u"елки"_s, journal.folder()});
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(u"names several themes"_s) && run.err.contains(u"«Ёлки», «Елки»"_s),
+                 qPrintable(run.err));
+        const Run exact = runTool({u"report"_s, u"--all"_s, u"--theme"_s, u"Елки"_s, journal.folder()});
+        QCOMPARE(exact.code, 0);
     }
 
     // A report runs while another program holds a write transaction, and leaves its row alone.
@@ -569,8 +628,10 @@ private slots:
                                     << u"--from and --to go together"_s;
         QTest::newRow("two periods") << QStringList{u"report"_s, u"--week"_s, u"--month"_s, folder} << 2
                                      << u"choose one period"_s;
-        QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проект"_s, folder} << 2
-                                       << u"the journal has no theme «проект»"_s;
+        QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проекты"_s, folder} << 2
+                                       << u"the journal has no theme «проекты»"_s;
+        QTest::newRow("a stored theme's id") << QStringList{u"report"_s, u"--theme"_s, u"#1"_s, folder} << 2
+                                             << u"the journal has no theme «#1»"_s;
         QTest::newRow("unknown option") << QStringList{u"report"_s, u"--weak"_s, folder} << 2
                                         << u"unknown option '--weak'"_s;
         QTest::newRow("two folders") << QStringList{u"report"_s, folder, folder} << 2 << u"one folder only"_s;

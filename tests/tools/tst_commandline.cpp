@@ -70,8 +70,8 @@ private slots:
         QTest::newRow("flag with a value") << u"report"_s << QStringList{u"--all=yes"_s} << u"--all"_s;
         QTest::newRow("given twice, two names")
             << u"export"_s << QStringList{u"-o"_s, u"a"_s, u"--output"_s, u"b"_s} << u"--output is given twice"_s;
-        QTest::newRow("search twice") << u"report"_s << QStringList{u"--search"_s, u"a"_s, u"--search"_s, u"b"_s}
-                                      << u"--search is given twice"_s;
+        QTest::newRow("theme twice") << u"report"_s << QStringList{u"--theme"_s, u"a"_s, u"--theme"_s, u"b"_s}
+                                     << u"--theme is given twice"_s;
         QTest::newRow("two folders") << u"init"_s << QStringList{u"a"_s, u"b"_s} << u"one folder only: 'a' and 'b'"_s;
         QTest::newRow("import, three words")
             << u"import"_s << QStringList{u"old.mdb"_s, u"a"_s, u"b"_s} << u"one folder only: 'a' and 'b'"_s;
@@ -204,11 +204,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(UsageError, read.request(c->parse({u"--format=csv"_s, u"-o"_s, u""_s}), kToday));
         QVERIFY_THROWS_EXCEPTION(UsageError, read.request(c->parse({u"--format"_s, u"text"_s}), kToday));
         const auto request = read.request(
-            c->parse({u"--format"_s, u"jsonl"_s, u"--theme"_s, u"Без темы"_s, u"--search"_s, u"x"_s, u"-o"_s, u"-"_s}),
+            c->parse({u"--format"_s, u"jsonl"_s, u"--theme"_s, u"Без темы"_s, u"--search"_s, u"x"_s, u"-o"_s, u"-"_s,
+                      u"--search=y"_s, u"--search"_s, u""_s}),
             kToday);
         QCOMPARE(request.options.format, u"jsonl"_s);
         QCOMPARE(request.options.selection.theme, std::optional<QString>(u"Без темы"_s));
-        QCOMPARE(request.options.selection.search, u"x"_s);
+        // Each --search narrows further; an empty one narrows nothing.
+        QCOMPARE(request.options.selection.search, (QStringList{u"x"_s, u"y"_s}));
         QCOMPARE(request.output, u"-"_s);
     }
 };

@@ -165,10 +165,16 @@ Arguments Command::parse(const QStringList& words) const {
         }
         const QString& key = option->names.last();
         if (args.order_.contains(key)) {
+            if (option->repeats) {
+                continue;
+            }
             throw UsageError(u"%1 is given twice"_s.arg(Arguments::shown(name)));
         }
         args.order_ << key;
         args.values_.insert(key, option->valueName.isEmpty() ? QString() : parser.value(key));
+        if (option->repeats) {
+            args.repeated_.insert(key, parser.values(key));
+        }
     }
 
     QStringList positionals = parser.positionalArguments();

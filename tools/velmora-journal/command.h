@@ -27,6 +27,8 @@ struct Option {
     // this says it has the shape of one. QCommandLineParser has no such options, so the frame joins
     // them into --name=value before it parses.
     bool (*valueShape)(const QString&) = nullptr;
+    // May be given more than once; Arguments::values() has every value, in order.
+    bool repeats = false;
 };
 
 // What the command line said, once parsed.
@@ -36,6 +38,8 @@ public:
     // Options by their key (the last of their names).
     bool isSet(const QString& key) const { return values_.contains(key); }
     std::optional<QString> value(const QString& key) const;
+    // Every value of an option that repeats, in the order given.
+    QStringList values(const QString& key) const { return repeated_.value(key); }
     // The keys of the options given, in the order they were given.
     const QStringList& order() const noexcept { return order_; }
     // The command's own positional words (FOLDER not among them).
@@ -50,6 +54,7 @@ private:
     friend class Command;
     bool help_ = false;
     QHash<QString, QString> values_;
+    QHash<QString, QStringList> repeated_;
     QStringList order_;
     QStringList positionals_;
     std::optional<QString> folder_;
@@ -57,7 +62,7 @@ private:
 
 // One command of velmora-journal: its name, summary, options and positional words, --help from them,
 // and the same rules for every command: an optional last word FOLDER (default: the tool's own
-// folder), each option at most once, exit code 2 with the usage line for words it cannot take.
+// folder), each option at most once unless it repeats, exit code 2 with the usage line for words it cannot take.
 class Command {
 public:
     struct Spec {

@@ -10,8 +10,8 @@ std::unique_ptr<Command> makeExportCommand() {
         ReadKind::Export,
         Command::Spec{
             .name = u"export"_s,
-            .summary = u"write entries as CSV, JSON Lines or an HTML page"_s,
-            .synopsis = {u"--format csv|jsonl|html"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]"_s,
+            .summary = u"write entries as CSV, JSON Lines, an HTML page or a workbook"_s,
+            .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s,
                          u"[-o FILE]"_s},
             .about =
                 u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
@@ -21,6 +21,8 @@ std::unique_ptr<Command> makeExportCommand() {
                 "  csv     a header id,date,theme,note, then one row per entry (RFC 4180, UTF-8, CR LF)\n"
                 "  jsonl   one JSON object per line: id, date, theme (name or null), theme_id, note\n"
                 "  html    one page with the report and a chart of entries per theme, readable offline\n"
+                "  xlsx    a workbook: one row per entry (a date cell, the note always as text, never run as a\n"
+                "          formula), more sheets past 1,048,575 rows, and a sheet of entries per theme per month\n"
                 "\n"
                 "PERIOD and filters as for 'velmora-journal report' (default: the current week; --all: every\n"
                 "entry); a folder named like a date is written ./2026-12.\n"_s,

@@ -68,10 +68,13 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
         {.names = {u"all"_s}, .description = u"every entry, those without a date last"_s},
         {.names = {u"theme"_s},
          .valueName = u"NAME"_s,
-         .description = u"only entries of the theme of exactly that name (\"Без темы\": without a theme)"_s},
+         .description = u"only entries of the theme of that name, letter case ignored (\"Без темы\": without a "
+                        u"theme; \"#17\": theme id 17, which names no stored theme)"_s},
         {.names = {u"search"_s},
          .valueName = u"TEXT"_s,
-         .description = u"only entries whose note holds TEXT, letter case ignored"_s},
+         .description = u"only entries whose note holds TEXT, letter case ignored, е and ё alike; given again, "
+                        u"notes holding every TEXT"_s,
+         .repeats = true},
         {.names = {u"lang"_s},
          .valueName = u"ru|en"_s,
          .description = u"the language of headings, dates and counts (default: ru)"_s},
@@ -83,7 +86,7 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
                                        u"with every markup character of the notes escaped"_s});
     } else {
         list.push_back(
-            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html"_s, .description = u"the format, see above"_s});
+            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html|xlsx"_s, .description = u"the format, see above"_s});
         list.push_back({.names = {u"o"_s, u"output"_s},
                         .valueName = u"FILE"_s,
                         .description = u"write FILE (a file is replaced only once it is complete; a FIFO or a "
@@ -159,13 +162,18 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     options.selection.from = dayText(from);
     options.selection.to = dayText(to);
     options.selection.theme = args.value(u"theme"_s);
-    options.selection.search = args.value(u"search"_s).value_or(QString());
+    for (const QString& term : args.values(u"search"_s)) {
+        // An empty term matches every note: it narrows nothing.
+        if (!term.isEmpty()) {
+            options.selection.search << term;
+        }
+    }
 
     const QStringList formats = kind_ == ReadKind::Report ? QStringList{u"text"_s, u"markdown"_s}
-                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s};
+                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s, u"xlsx"_s};
     const auto format = args.value(u"format"_s);
     if (!format && kind_ == ReadKind::Export) {
-        throw UsageError(u"--format is needed: csv, jsonl or html"_s);
+        throw UsageError(u"--format is needed: csv, jsonl, html or xlsx"_s);
     }
     options.format = format.value_or(u"text"_s);
     if (!formats.contains(options.format)) {
@@ -182,15 +190,24 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
 
 int ReadCommand::run(const Arguments& args, Streams io) {
     const ReadRequest request = this->request(args, QDate::currentDate());
-    const report::ReadOptions& options = request.options;
+    report::ReadOptions options = request.options;
     try {
         const QString path = journalIn(args.folder());
         report::JournalReader reader(path);
-        if (options.selection.theme && !reader.hasThemeLabel(*options.selection.theme)) {
-            io.err << u"velmora-journal: the journal has no theme \u00AB%1\u00BB; --theme takes a theme's exact name, "
-                      u"or \u00AB%2\u00BB for entries without one\n"_s.arg(*options.selection.theme,
-                                                                           QString::fromUtf16(report::kNoTheme));
-            return 2;
+        if (options.selection.theme) {
+            const QStringList labels = reader.themeLabelsFor(*options.selection.theme);
+            if (labels.isEmpty()) {
+                io.err << u"velmora-journal: the journal has no theme \u00AB%1\u00BB; --theme takes a theme's name, "
+                          u"or \u00AB%2\u00BB for entries without one\n"_s.arg(*options.selection.theme,
+                                                                             QString::fromUtf16(report::kNoTheme));
+                return 2;
+            }
+            if (labels.size() > 1) {
+                io.err << u"velmora-journal: --theme \u00AB%1\u00BB names several themes; give one exactly: "
+                          u"\u00AB%2\u00BB\n"_s.arg(*options.selection.theme, labels.join(u"\u00BB, \u00AB"_s));
+                return 2;
+            }
+            options.selection.theme = labels.first();
         }
         if (!request.output.isEmpty() && isSameFile(request.output, path)) {
             io.err << u"velmora-journal: '%1' is the journal itself; choose another file for -o\n"_s.arg(

@@ -1,0 +1,322 @@
+#include "report/xlsxformat.h"
+
+#include "common/errors.h"
+#include "report/day.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::report {
+
+namespace {
+
+// A cell holds at most this many characters; a longer note goes on in the cells to its right.
+constexpr qsizetype kCellUnits = 32767;
+constexpr lxw_col_t kNoteColumn = 3;
+// The month key of entries without a day: after every month.
+constexpr int kUndated = std::numeric_limits<int>::max();
+
+struct WorkbookClose {
+    void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+};
+
+class Xlsx : public XlsxWriter {
+public:
+    Xlsx(QIODevice& device, qint64 rowsPerSheet) : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)) {
+        if (!dir_.isValid()) {
+            throw Error(u"Cannot make a temporary folder for the workbook: %1"_s.arg(dir_.errorString()));
+        }
+        path_ = QFile::encodeName(dir_.filePath(u"export.xlsx"_s));
+        tmpdir_ = QFile::encodeName(dir_.path());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir_.data();
+        options.use_zip64 = LXW_TRUE;
+        workbook_.reset(workbook_new_opt(path_.constData(), &options));
+        if (!workbook_) {
+            throw Error(u"Cannot start the workbook in '%1'"_s.arg(dir_.path()));
+        }
+        header_ = workbook_add_format(workbook_.get());
+        format_set_bold(header_);
+        month_ = workbook_add_format(workbook_.get());
+        format_set_num_format(month_, "yyyy-mm");
+        format_set_align(month_, LXW_ALIGN_LEFT);
+        note_ = workbook_add_format(workbook_.get());
+        format_set_text_wrap(note_);
+        format_set_align(note_, LXW_ALIGN_VERTICAL_TOP);
+        top_ = workbook_add_format(workbook_.get());
+        format_set_align(top_, LXW_ALIGN_VERTICAL_TOP);
+        format_set_align(top_, LXW_ALIGN_LEFT);
+        datedTop_ = workbook_add_format(workbook_.get());
+        format_set_num_format(datedTop_, "yyyy-mm-dd");
+        format_set_align(datedTop_, LXW_ALIGN_VERTICAL_TOP);
+        format_set_align(datedTop_, LXW_ALIGN_LEFT);
+    }
+
+    qint64 replaced() const override { return replaced_; }
+
+    void begin() override {}
+
+    void entry(const Entry& e) override {
+        if (!sheet_ || row_ > rowsPerSheet_) {
+            finishSheet();
+            startEntrySheet();
+        }
+        const auto row = static_cast<lxw_row_t>(row_);
+        check(worksheet_write_number(sheet_, row, 0, static_cast<double>(e.id), top_));
+        const QDate day = parseDay(e.date);
+        writeDay(row, 1, day, e.date, datedTop_);
+        const QString theme = e.themeLabel();
+        writeText(row, 2, theme, top_);
+        // The note is always a string cell: a note that starts with '=' stays the words typed.
+        const qsizetype parts = std::max<qsizetype>(1, (e.note.size() + kCellUnits - 1) / kCellUnits);
+        qsizetype at = 0;
+        for (qsizetype part = 0; part < parts && at <= e.note.size(); ++part) {
+            qsizetype length = std::min(kCellUnits, e.note.size() - at);
+            // Never split a surrogate pair between two cells.
+            if (at + length < e.note.size() && e.note.at(at + length - 1).isHighSurrogate()) {
+                --length;
+            }
+            const auto column = static_cast<lxw_col_t>(kNoteColumn + part);
+            writeText(row, column, QStringView(e.note).mid(at, length), note_);
+            lastColumn_ = std::max(lastColumn_, column);
+            at += length;
+            if (at >= e.note.size()) {
+                break;
+            }
+        }
+        ++row_;
+        // Small keys: a journal of many themes over many years keeps many of them.
+        const int month = day.isValid() ? day.year() * 12 + day.month() - 1 : kUndated;
+        auto label = themeIndex_.constFind(theme);
+        if (label == themeIndex_.cend()) {
+            label = themeIndex_.insert(theme, static_cast<int>(themeLabels_.size()));
+            themeLabels_.push_back(theme);
+        }
+        ++counts_[std::pair{month, *label}];
+    }
+
+    void end() override {
+        if (!sheet_) {
+            startEntrySheet();
+        }
+        finishSheet();
+        writeCounts();
+        lxw_workbook* workbook = workbook_.release();
+        const lxw_error closed = workbook_close(workbook);
+        if (closed != LXW_NO_ERROR) {
+            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+        }
+        copyOut();
+    }
+
+private:
+    void check(lxw_error error) const {
+        if (error != LXW_NO_ERROR) {
+            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(error))));
+        }
+    }
+
+    // UTF-8 for the library, as a spreadsheet shows it: a line break is the cell's own LF; text that
+    // reads as the format's escape for a character (_x0041_) has its underscore escaped, so it stays
+    // the words typed; a NUL, which would end the library's C string, goes as its escape; an unpaired
+    // surrogate becomes U+FFFD and is counted.
+    QByteArray utf8(QStringView text) {
+        if (text.contains(u'\r') || text.contains(u"_x"_s) || text.contains(QChar(0))) {
+            static const QRegularExpression escapeLike(u"_(x[0-9A-Fa-f]{4}_)"_s);
+            QString plain = text.toString();
+            plain.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+            plain.replace(escapeLike, u"_x005F_\\1"_s);
+            plain.replace(QChar(0), u"_x0000_"_s);
+            return encode(plain);
+        }
+        return encode(text);
+    }
+
+    QByteArray encode(QStringView text) {
+        if (text.isValidUtf16()) {
+            return text.toUtf8();
+        }
+        QString fixed;
+        fixed.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                fixed += c;
+                fixed += text[++i];
+            } else if (c.isSurrogate()) {
+                fixed += QChar(QChar::ReplacementCharacter);
+                ++replaced_;
+            } else {
+                fixed += c;
+            }
+        }
+        return fixed.toUtf8();
+    }
+
+    void writeText(lxw_row_t row, lxw_col_t column, QStringView text, lxw_format* format) {
+        if (text.isEmpty()) {
+            check(worksheet_write_blank(sheet_, row, column, format));
+            return;
+        }
+        const QByteArray bytes = utf8(text);
+        check(worksheet_write_string(sheet_, row, column, bytes.constData(), format));
+    }
+
+    // A day from 1900-01-01 on is a date cell; an earlier one (the format has none) or a text that
+    // is no day stays text, and an undated entry's cell is empty.
+    void writeDay(lxw_row_t row, lxw_col_t column, QDate day, const QString& text, lxw_format* format) {
+        if (day.isValid() && day.year() >= 1900) {
+            lxw_datetime when{};
+            when.year = day.year();
+            when.month = day.month();
+            when.day = day.day();
+            check(worksheet_write_datetime(sheet_, row, column, &when, format));
+        } else if (!text.isEmpty()) {
+            writeText(row, column, text, top_);
+        } else {
+            check(worksheet_write_blank(sheet_, row, column, format));
+        }
+    }
+
+    lxw_worksheet* addSheet(const QString& name) {
+        const QByteArray bytes = name.toUtf8();
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook_.get(), bytes.constData());
+        if (!sheet) {
+            throw Error(u"Cannot add the sheet '%1' to the workbook"_s.arg(name));
+        }
+        return sheet;
+    }
+
+    void writeHeader(const QStringList& names) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            writeText(0, static_cast<lxw_col_t>(i), names[i], header_);
+        }
+        worksheet_freeze_panes(sheet_, 1, 0);
+    }
+
+    void startEntrySheet() {
+        ++sheets_;
+        sheet_ = addSheet(sheets_ == 1 ? u"Записи"_s : u"Записи %1"_s.arg(sheets_));
+        check(worksheet_set_column(sheet_, 0, 0, 8, nullptr));
+        check(worksheet_set_column(sheet_, 1, 1, 12, nullptr));
+        check(worksheet_set_column(sheet_, 2, 2, 24, nullptr));
+        check(worksheet_set_column(sheet_, kNoteColumn, kNoteColumn, 80, nullptr));
+        writeHeader({u"№"_s, u"Дата"_s, u"Тема"_s, u"Запись"_s});
+        row_ = 1;
+        lastColumn_ = kNoteColumn;
+    }
+
+    // The filter spans the sheet's rows, known only once they are written.
+    void finishSheet() {
+        if (sheet_) {
+            check(worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(row_ - 1), lastColumn_));
+        }
+        sheet_ = nullptr;
+    }
+
+    void startCountSheet(int number) {
+        sheet_ = addSheet(number == 1 ? u"По месяцам"_s : u"По месяцам %1"_s.arg(number));
+        check(worksheet_set_column(sheet_, 0, 0, 12, nullptr));
+        check(worksheet_set_column(sheet_, 1, 1, 24, nullptr));
+        check(worksheet_set_column(sheet_, 2, 2, 10, nullptr));
+        writeHeader({u"Месяц"_s, u"Тема"_s, u"Записей"_s});
+        row_ = 1;
+        lastColumn_ = 2;
+    }
+
+    // Months in order, undated entries last; the themes of a month by name.
+    void writeCounts() {
+        std::vector<std::pair<std::pair<int, int>, qint64>> rows(counts_.cbegin(), counts_.cend());
+        std::sort(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
+            if (a.first.first != b.first.first) {
+                return a.first.first < b.first.first;
+            }
+            return themeLabels_[static_cast<std::size_t>(a.first.second)] <
+                   themeLabels_[static_cast<std::size_t>(b.first.second)];
+        });
+        int number = 0;
+        startCountSheet(++number);
+        for (const auto& [key, count] : rows) {
+            if (row_ > rowsPerSheet_) {
+                finishSheet();
+                startCountSheet(++number);
+            }
+            const auto row = static_cast<lxw_row_t>(row_);
+            if (key.first == kUndated) {
+                writeText(row, 0, u"Без даты"_s, nullptr);
+            } else {
+                const QDate first(key.first / 12, key.first % 12 + 1, 1);
+                writeDay(row, 0, first, first.toString(u"yyyy-MM"_s), month_);
+            }
+            writeText(row, 1, themeLabels_[static_cast<std::size_t>(key.second)], nullptr);
+            check(worksheet_write_number(sheet_, row, 2, static_cast<double>(count), nullptr));
+            ++row_;
+        }
+        finishSheet();
+    }
+
+    void copyOut() {
+        QFile file(QFile::decodeName(path_));
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+        }
+        constexpr qint64 kChunk = 1 << 20;
+        for (;;) {
+            const QByteArray chunk = file.read(kChunk);
+            if (chunk.isEmpty()) {
+                if (file.error() != QFileDevice::NoError) {
+                    throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+                }
+                break;
+            }
+            if (device_.write(chunk) != chunk.size()) {
+                throw Error(u"Cannot write the workbook: %1"_s.arg(device_.errorString()));
+            }
+        }
+    }
+
+    QIODevice& device_;
+    qint64 rowsPerSheet_;
+    QTemporaryDir dir_{QDir::tempPath() + u"/velmora-xlsx-XXXXXX"_s};
+    QByteArray path_;
+    QByteArray tmpdir_;
+    // Declared after the folder: closed (or abandoned) before the folder goes.
+    std::unique_ptr<lxw_workbook, WorkbookClose> workbook_;
+    lxw_format* header_ = nullptr;
+    lxw_format* month_ = nullptr;
+    lxw_format* note_ = nullptr;
+    lxw_format* top_ = nullptr;
+    lxw_format* datedTop_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    int sheets_ = 0;
+    qint64 row_ = 0;
+    lxw_col_t lastColumn_ = kNoteColumn;
+    qint64 replaced_ = 0;
+    // (month as year * 12 + month - 1, or kUndated; theme label's index) -> entries
+    std::map<std::pair<int, int>, qint64> counts_;
+    QHash<QString, int> themeIndex_;
+    std::vector<QString> themeLabels_;
+};
+
+} // namespace
+
+std::unique_ptr<XlsxWriter> makeXlsxWriter(QIODevice& device, qint64 rowsPerSheet) {
+    return std::make_unique<Xlsx>(device, rowsPerSheet);
+}
+
+} // namespace velmora::report

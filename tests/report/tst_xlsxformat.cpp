@@ -1,0 +1,286 @@
+// The workbook read back as a spreadsheet program reads it: cell types, styles, panes, filters and sheets.
+#include "report/xlsxformat.h"
+
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
+using velmora::report::Entry;
+
+namespace {
+
+struct Cell {
+    QString type;  // the t attribute: "inlineStr", "s", "n" or empty
+    int style = 0; // index into cellXfs
+    QString text;  // the inline string, or the <v> value
+    bool formula = false;
+};
+
+struct Sheet {
+    QHash<QString, Cell> cells; // by reference, "D2"
+    QString frozen;             // the pane's topLeftCell when the pane is frozen
+    QString filter;             // the autoFilter ref
+};
+
+struct Workbook {
+    QStringList sheetNames;
+    std::vector<Sheet> sheets;
+    QHash<int, QString> styleFormats; // cellXfs index -> number format code, for custom formats
+};
+
+QByteArray member(const QString& file, const QString& name) {
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, file, name});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0) {
+        return {};
+    }
+    return unzip.readAllStandardOutput();
+}
+
+Sheet parseSheet(const QByteArray& xml) {
+    Sheet sheet;
+    QXmlStreamReader r(xml);
+    Cell* cell = nullptr;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const auto name = r.name();
+        const auto attrs = r.attributes();
+        if (name == u"pane"_s && attrs.value(u"state"_s) == u"frozen"_s) {
+            sheet.frozen = attrs.value(u"topLeftCell"_s).toString();
+        } else if (name == u"autoFilter"_s) {
+            sheet.filter = attrs.value(u"ref"_s).toString();
+        } else if (name == u"c"_s) {
+            cell = &sheet.cells[attrs.value(u"r"_s).toString()];
+            cell->type = attrs.value(u"t"_s).toString();
+            cell->style = attrs.value(u"s"_s).toInt();
+        } else if (cell && (name == u"t"_s || name == u"v"_s)) {
+            cell->text += r.readElementText();
+        } else if (cell && name == u"f"_s) {
+            cell->formula = true;
+        }
+    }
+    if (r.hasError()) {
+        qWarning() << "XML:" << r.errorString();
+        return {};
+    }
+    return sheet;
+}
+
+Workbook readBack(const QString& file) {
+    Workbook book;
+    QXmlStreamReader list(member(file, u"xl/workbook.xml"_s));
+    while (!list.atEnd()) {
+        if (list.readNext() == QXmlStreamReader::StartElement && list.name() == u"sheet"_s) {
+            book.sheetNames << list.attributes().value(u"name"_s).toString();
+        }
+    }
+    for (qsizetype i = 0; i < book.sheetNames.size(); ++i) {
+        book.sheets.push_back(parseSheet(member(file, u"xl/worksheets/sheet%1.xml"_s.arg(i + 1))));
+    }
+    QHash<int, QString> codes;
+    QXmlStreamReader styles(member(file, u"xl/styles.xml"_s));
+    bool inXfs = false;
+    int xf = 0;
+    while (!styles.atEnd()) {
+        const auto token = styles.readNext();
+        if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt"_s) {
+            codes.insert(styles.attributes().value(u"numFmtId"_s).toInt(),
+                         styles.attributes().value(u"formatCode"_s).toString());
+        } else if (token == QXmlStreamReader::StartElement && styles.name() == u"cellXfs"_s) {
+            inXfs = true;
+        } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs"_s) {
+            inXfs = false;
+        } else if (inXfs && token == QXmlStreamReader::StartElement && styles.name() == u"xf"_s) {
+            book.styleFormats.insert(xf++, codes.value(styles.attributes().value(u"numFmtId"_s).toInt()));
+        }
+    }
+    return book;
+}
+
+class Written {
+public:
+    explicit Written(const std::vector<Entry>& entries, qint64 rowsPerSheet = velmora::report::kSheetDataRows) {
+        QFile file(dir_.filePath(u"out.xlsx"_s));
+        if (!file.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        const auto writer = velmora::report::makeXlsxWriter(file, rowsPerSheet);
+        writer->begin();
+        for (const Entry& e : entries) {
+            writer->entry(e);
+        }
+        writer->end();
+        replaced_ = writer->replaced();
+        file.close();
+        book_ = readBack(file.fileName());
+    }
+    const Workbook& book() const { return book_; }
+    qint64 replaced() const { return replaced_; }
+
+private:
+    QTemporaryDir dir_;
+    Workbook book_;
+    qint64 replaced_ = -1;
+};
+
+Entry entry(qint64 id, const QString& date, const QString& note, std::optional<QString> theme = u"Проект"_s) {
+    return Entry{.id = id, .themeId = theme ? std::optional<qint64>(1) : std::nullopt, .themeName = theme,
+                 .date = date, .note = note};
+}
+
+} // namespace
+
+class TestXlsxFormat : public QObject {
+    Q_OBJECT
+private slots:
+    // Whatever a note starts with, it is a string cell holding the note: a spreadsheet never runs it.
+    void notesStayText_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("replaced");
+        QTest::newRow("Russian formula") << u"=СУММ(1;2) из окна"_s << u"=СУММ(1;2) из окна"_s << qint64{0};
+        QTest::newRow("arithmetic") << u"=1+1"_s << u"=1+1"_s << qint64{0};
+        QTest::newRow("plus") << u"+1"_s << u"+1"_s << qint64{0};
+        QTest::newRow("minus") << u"-1"_s << u"-1"_s << qint64{0};
+        QTest::newRow("at") << u"@x"_s << u"@x"_s << qint64{0};
+        QTest::newRow("a number") << u"42"_s << u"42"_s << qint64{0};
+        QTest::newRow("line breaks") << u"Строка 1\nСтрока 2\r\n\r\nпосле\rпустой"_s
+                                     << u"Строка 1\nСтрока 2\n\nпосле\nпустой"_s << qint64{0};
+        QTest::newRow("escape-like text") << u"_x0041_ _x00e9_"_s << u"_x005F_x0041_ _x005F_x00e9_"_s << qint64{0};
+        QTest::newRow("markup") << u"<b>&amp;</b> \"x\""_s << u"<b>&amp;</b> \"x\""_s << qint64{0};
+        QTest::newRow("emoji") << u"Ёлка 😀"_s << u"Ёлка 😀"_s << qint64{0};
+        QTest::newRow("unpaired surrogates") << u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00)
+                                             << u"a\uFFFDb\uFFFD"_s << qint64{2};
+        QTest::newRow("control character") << u"a\u0001b"_s << u"a_x0001_b"_s << qint64{0};
+        QTest::newRow("NUL does not end the note") << u"a"_s + QChar(0) + u"b"_s << u"a_x0000_b"_s << qint64{0};
+    }
+    void notesStayText() {
+        QFETCH(QString, note);
+        QFETCH(QString, stored);
+        QFETCH(qint64, replaced);
+        const Written written({entry(1, u"2026-12-14"_s, note)});
+        QCOMPARE(written.book().sheets.size(), std::size_t{2});
+        const Cell cell = written.book().sheets[0].cells.value(u"D2"_s);
+        QVERIFY(cell.type == u"inlineStr"_s || cell.type == u"s"_s);
+        QVERIFY(!cell.formula);
+        // Text a reader would take for the format's escapes is escaped itself; see the escape-like row.
+        QCOMPARE(cell.text, stored);
+        QCOMPARE(written.replaced(), replaced);
+    }
+
+    // Dates are numbers in the date style, an undated entry's date cell is empty and text that is
+    // no day stays text; the header stays frozen and the filter spans the rows.
+    void layout() {
+        const Written written({entry(1, u"2026-12-14"_s, u"a"_s), entry(2, u"1900-03-01"_s, u"b"_s, std::nullopt),
+                               entry(3, QString(), u"c"_s), entry(4, u"0001-01-01"_s, u"d"_s),
+                               entry(5, u"не дата"_s, u"e"_s)});
+        const Workbook& book = written.book();
+        QCOMPARE(book.sheetNames, (QStringList{u"Записи"_s, u"По месяцам"_s}));
+        const Sheet& rows = book.sheets[0];
+        QCOMPARE(rows.cells.value(u"A1"_s).text, u"№"_s);
+        QCOMPARE(rows.cells.value(u"B1"_s).text, u"Дата"_s);
+        QCOMPARE(rows.cells.value(u"C1"_s).text, u"Тема"_s);
+        QCOMPARE(rows.cells.value(u"D1"_s).text, u"Запись"_s);
+        QCOMPARE(rows.frozen, u"A2"_s);
+        QCOMPARE(rows.filter, u"A1:D6"_s);
+
+        const Cell day = rows.cells.value(u"B2"_s);
+        QCOMPARE(day.type, QString());
+        QCOMPARE(day.text, u"46370"_s); // days since 1899-12-30
+        QCOMPARE(book.styleFormats.value(day.style), u"yyyy-mm-dd"_s);
+        QCOMPARE(rows.cells.value(u"B3"_s).text, u"61"_s);
+        QCOMPARE(rows.cells.value(u"C3"_s).text, u"Без темы"_s);
+        QCOMPARE(rows.cells.value(u"A4"_s).text, u"3"_s);
+        QCOMPARE(rows.cells.value(u"B4"_s).text, QString());
+        QCOMPARE(rows.cells.value(u"B5"_s).text, u"0001-01-01"_s);
+        QCOMPARE(rows.cells.value(u"B5"_s).type, u"inlineStr"_s);
+        QCOMPARE(rows.cells.value(u"B6"_s).text, u"не дата"_s);
+    }
+
+    // Entries per theme per month: months in order, the undated last.
+    void counts() {
+        const Written written({entry(1, u"2026-11-30"_s, u"a"_s), entry(2, u"2026-12-01"_s, u"b"_s),
+                               entry(3, u"2026-12-14"_s, u"c"_s), entry(4, u"2026-12-14"_s, u"d"_s, std::nullopt),
+                               entry(5, QString(), u"e"_s)});
+        const Sheet& counts = written.book().sheets.at(1);
+        QCOMPARE(counts.frozen, u"A2"_s);
+        QCOMPARE(counts.filter, u"A1:C5"_s);
+        const QStringList expected{u"46327|Проект|1"_s, u"46357|Без темы|1"_s, u"46357|Проект|2"_s,
+                                   u"Без даты|Проект|1"_s};
+        QStringList rows;
+        for (int row = 2; row <= 5; ++row) {
+            rows << u"%1|%2|%3"_s.arg(counts.cells.value(u"A%1"_s.arg(row)).text,
+                                      counts.cells.value(u"B%1"_s.arg(row)).text,
+                                      counts.cells.value(u"C%1"_s.arg(row)).text);
+        }
+        QCOMPARE(rows, expected);
+        QCOMPARE(written.book().styleFormats.value(counts.cells.value(u"A2"_s).style), u"yyyy-mm"_s);
+    }
+
+    // Past the row limit the entries go on, in order, on further sheets, each with its header; the
+    // counts come last.
+    void overflow_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("none") << 0 << QStringList{u"Записи"_s, u"По месяцам"_s};
+        QTest::newRow("exactly full") << 2 << QStringList{u"Записи"_s, u"По месяцам"_s};
+        QTest::newRow("one more") << 3 << QStringList{u"Записи"_s, u"Записи 2"_s, u"По месяцам"_s};
+        QTest::newRow("three sheets") << 5 << QStringList{u"Записи"_s, u"Записи 2"_s, u"Записи 3"_s, u"По месяцам"_s};
+    }
+    void overflow() {
+        QFETCH(int, entries);
+        QFETCH(QStringList, sheets);
+        std::vector<Entry> list;
+        for (int i = 1; i <= entries; ++i) {
+            list.push_back(entry(i, u"2026-12-%1"_s.arg(i, 2, 10, QChar(u'0')), u"n%1"_s.arg(i)));
+        }
+        const Written written(list, 2);
+        QCOMPARE(written.book().sheetNames, sheets);
+        QStringList ids;
+        for (qsizetype s = 0; s + 1 < sheets.size(); ++s) {
+            const Sheet& sheet = written.book().sheets[static_cast<std::size_t>(s)];
+            QCOMPARE(sheet.cells.value(u"D1"_s).text, u"Запись"_s);
+            QCOMPARE(sheet.frozen, u"A2"_s);
+            QVERIFY(!sheet.cells.contains(u"A4"_s));
+            for (int row = 2; row <= 3; ++row) {
+                if (sheet.cells.contains(u"A%1"_s.arg(row))) {
+                    ids << sheet.cells.value(u"A%1"_s.arg(row)).text;
+                }
+            }
+        }
+        QStringList expected;
+        for (int i = 1; i <= entries; ++i) {
+            expected << QString::number(i);
+        }
+        QCOMPARE(ids, expected);
+        const Sheet& counts = written.book().sheets.back();
+        QCOMPARE(counts.cells.value(u"C2"_s).text, entries > 0 ? u"%1"_s.arg(entries) : QString());
+    }
+
+    // A cell holds 32,767 characters: a longer note goes on in the next cells, whole, and no surrogate
+    // pair is cut in two.
+    void longNote() {
+        QString note = QString(32766, u'я') + u"😀"_s + QString(40000, u'ж');
+        const Written written({entry(1, u"2026-12-14"_s, note)});
+        const Sheet& sheet = written.book().sheets.at(0);
+        QString joined;
+        for (const QString& ref : {u"D2"_s, u"E2"_s, u"F2"_s}) {
+            QVERIFY(sheet.cells.value(ref).text.size() <= 32767);
+            joined += sheet.cells.value(ref).text;
+        }
+        QCOMPARE(joined.size(), note.size());
+        QVERIFY(joined == note);
+        QCOMPARE(sheet.cells.value(u"D2"_s).text.size(), 32766);
+        QCOMPARE(sheet.filter, u"A1:F2"_s);
+        QCOMPARE(written.replaced(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXlsxFormat)
+#include "tst_xlsxformat.moc"
