@@ -35,8 +35,11 @@ std::optional<QString> decodeJetText(QByteArrayView bytes) {
     if (n % 2 != 0) {
         return std::nullopt;
     }
-    text.resize(n / 2);
-    qFromLittleEndian<quint16>(p, n / 2, text.data());
+    text.resize(n / 2); // an empty text, not a null one
+    // An empty view may carry no pointer at all, which the copy must not be given.
+    if (n > 0) {
+        qFromLittleEndian<quint16>(p, n / 2, text.data());
+    }
     return text;
 }
 
