@@ -48,14 +48,14 @@ QString Arguments::shown(const QString& name) {
     return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
 }
 
-Command::Command(Spec spec) : spec_(std::move(spec)) {}
+Command::Command(Definition definition) : definition_(std::move(definition)) {}
 
 QString Command::usageLine() const {
     // Wrapped between words so no line passes kColumns, later lines under the first word after the name.
-    const QString head = u"Usage: velmora-journal "_s + spec_.name;
+    const QString head = u"Usage: velmora-journal "_s + definition_.name;
     QString text;
     QString line = head;
-    for (const QString& word : spec_.synopsis + spec_.positionals + QStringList{u"[FOLDER]"_s}) {
+    for (const QString& word : definition_.synopsis + definition_.positionals + QStringList{u"[FOLDER]"_s}) {
         if (line.size() + 1 + word.size() > kColumns) {
             text += line + u'\n';
             line = QString(head.size(), u' ');
@@ -67,7 +67,7 @@ QString Command::usageLine() const {
 
 QString Command::help() const {
     QList<std::pair<QString, QString>> rows;
-    for (const Option& option : spec_.options) {
+    for (const Option& option : definition_.options) {
         rows.append({optionColumn(option.names, option.valueName, option.valueShape != nullptr), option.description});
     }
     rows.append({optionColumn(kHelpNames, {}, false), u"show this text"_s});
@@ -75,7 +75,7 @@ QString Command::help() const {
     for (const auto& row : rows) {
         width = std::max(width, row.first.size());
     }
-    QString text = usageLine() + u'\n' + spec_.about + u"\nOptions:\n"_s;
+    QString text = usageLine() + u'\n' + definition_.about + u"\nOptions:\n"_s;
     // Descriptions wrap at word boundaries so each line stays within a terminal's 100 columns.
     const qsizetype indent = width + 4;
     for (const auto& [column, description] : rows) {
@@ -91,21 +91,21 @@ QString Command::help() const {
         }
         text += line + u'\n';
     }
-    if (!spec_.epilogue.isEmpty()) {
-        text += u'\n' + spec_.epilogue;
+    if (!definition_.epilogue.isEmpty()) {
+        text += u'\n' + definition_.epilogue;
     }
     return text;
 }
 
 const Option* Command::findOption(const QString& name) const {
-    const auto it = std::find_if(spec_.options.cbegin(), spec_.options.cend(),
+    const auto it = std::find_if(definition_.options.cbegin(), definition_.options.cend(),
                                  [&name](const Option& option) { return option.names.contains(name); });
-    return it == spec_.options.cend() ? nullptr : &*it;
+    return it == definition_.options.cend() ? nullptr : &*it;
 }
 
 Arguments Command::parse(const QStringList& words) const {
     // QCommandLineParser takes the program's name first.
-    QStringList prepared{spec_.name};
+    QStringList prepared{definition_.name};
     std::optional<QString> lacksValue;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -140,7 +140,7 @@ Arguments Command::parse(const QStringList& words) const {
     QCommandLineParser parser;
     const QCommandLineOption helpOption(kHelpNames);
     parser.addOption(helpOption);
-    for (const Option& option : spec_.options) {
+    for (const Option& option : definition_.options) {
         parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
     }
     const bool parsed = parser.parse(prepared);
@@ -178,14 +178,14 @@ Arguments Command::parse(const QStringList& words) const {
     }
 
     QStringList positionals = parser.positionalArguments();
-    if (positionals.size() < spec_.positionals.size()) {
-        throw UsageError(u"%1 is needed"_s.arg(spec_.positionals.at(positionals.size())));
+    if (positionals.size() < definition_.positionals.size()) {
+        throw UsageError(u"%1 is needed"_s.arg(definition_.positionals.at(positionals.size())));
     }
-    if (positionals.size() > spec_.positionals.size() + 1) {
-        throw UsageError(u"one folder only: '%1' and '%2'"_s.arg(positionals.at(spec_.positionals.size()),
-                                                                 positionals.at(spec_.positionals.size() + 1)));
+    if (positionals.size() > definition_.positionals.size() + 1) {
+        throw UsageError(u"one folder only: '%1' and '%2'"_s.arg(positionals.at(definition_.positionals.size()),
+                                                                 positionals.at(definition_.positionals.size() + 1)));
     }
-    if (positionals.size() > spec_.positionals.size()) {
+    if (positionals.size() > definition_.positionals.size()) {
         args.folder_ = positionals.takeLast();
     }
     args.positionals_ = positionals;
@@ -202,7 +202,7 @@ int Command::execute(const QStringList& words, Streams io) {
         return run(args, io);
     } catch (const UsageError& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message()) << usageLine()
-               << u"See 'velmora-journal %1 --help'.\n"_s.arg(spec_.name);
+               << u"See 'velmora-journal %1 --help'.\n"_s.arg(definition_.name);
         return 2;
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());

@@ -65,7 +65,7 @@ private:
 // folder), each option at most once unless it repeats, exit code 2 with the usage line for words it cannot take.
 class Command {
 public:
-    struct Spec {
+    struct Definition {
         QString name{};
         QString summary{};         // one line for the tool's list of commands
         QStringList synopsis{};    // the options part of the usage line: {"[--again]", "[--truncate-names]"}
@@ -79,8 +79,8 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    const QString& name() const noexcept { return spec_.name; }
-    const QString& summary() const noexcept { return spec_.summary; }
+    const QString& name() const noexcept { return definition_.name; }
+    const QString& summary() const noexcept { return definition_.summary; }
     QString usageLine() const;
     QString help() const;
 
@@ -90,14 +90,14 @@ public:
     int execute(const QStringList& words, Streams io);
 
 protected:
-    explicit Command(Spec spec);
+    explicit Command(Definition definition);
     // May throw UsageError: the frame then answers as for a word it cannot parse.
     virtual int run(const Arguments& args, Streams io) = 0;
 
 private:
     const Option* findOption(const QString& name) const;
 
-    Spec spec_;
+    Definition definition_;
 };
 
 } // namespace velmora::tool

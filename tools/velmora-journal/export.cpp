@@ -8,7 +8,7 @@ namespace velmora::tool {
 std::unique_ptr<Command> makeExportCommand() {
     return std::make_unique<ReadCommand>(
         ReadKind::Export,
-        Command::Spec{
+        Command::Definition{
             .name = u"export"_s,
             .summary = u"write entries as CSV, JSON Lines, an HTML page or a workbook"_s,
             .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s,

@@ -50,7 +50,7 @@ const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
 
 } // namespace
 
-ReadCommand::ReadCommand(ReadKind kind, Spec spec) : Command(std::move(spec)), kind_(kind) {}
+ReadCommand::ReadCommand(ReadKind kind, Definition definition) : Command(std::move(definition)), kind_(kind) {}
 
 std::vector<Option> ReadCommand::options(ReadKind kind) {
     std::vector<Option> list{
@@ -199,7 +199,7 @@ int ReadCommand::run(const Arguments& args, Streams io) {
             if (labels.isEmpty()) {
                 io.err << u"velmora-journal: the journal has no theme \u00AB%1\u00BB; --theme takes a theme's name, "
                           u"or \u00AB%2\u00BB for entries without one\n"_s.arg(*options.selection.theme,
-                                                                             QString::fromUtf16(report::kNoTheme));
+                                                                               QString::fromUtf16(report::kNoTheme));
                 return 2;
             }
             if (labels.size() > 1) {

@@ -19,7 +19,7 @@ struct ReadRequest {
 // opened read-only, the theme checked, the entries written to standard output or, for export, to FILE.
 class ReadCommand : public Command {
 public:
-    ReadCommand(ReadKind kind, Spec spec);
+    ReadCommand(ReadKind kind, Definition definition);
 
     // The period is --day DAY, --week [DAY], --month [YYYY-MM], --from DAY --to DAY or --all;
     // without one, the week holding `today`. Throws UsageError for anything it cannot take.

@@ -8,7 +8,7 @@ namespace velmora::tool {
 std::unique_ptr<Command> makeReportCommand() {
     return std::make_unique<ReadCommand>(
         ReadKind::Report,
-        Command::Spec{
+        Command::Definition{
             .name = u"report"_s,
             .summary = u"show the entries of a day, week or month with counts per theme"_s,
             .synopsis = {u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s, u"[--format text|markdown]"_s},
