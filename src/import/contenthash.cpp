@@ -1,5 +1,6 @@
 #include "import/contenthash.h"
 
+#include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "import/stopsignals.h"
@@ -19,22 +20,6 @@ namespace velmora::importing {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

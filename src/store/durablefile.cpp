@@ -1,5 +1,6 @@
 #include "store/durablefile.h"
 
+#include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
 
@@ -19,23 +20,6 @@ namespace {
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-// A descriptor closed on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 void sync(const QString& path, int openFlags, const QString& what) {
     const Descriptor fd(::open(encodePath(path).constData(), openFlags | O_CLOEXEC));

@@ -1,5 +1,6 @@
 #include "store/workfile.h"
 
+#include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
 
@@ -42,27 +43,6 @@ QByteArray joined(const QByteArray& folder, const QByteArray& name) {
 }
 
 } // namespace
-
-HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-HeldFile::~HeldFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
 
 std::optional<HeldFile> HeldFile::create(const QString& path) {
     const QByteArray bytes = encodePath(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/descriptor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +17,6 @@ namespace velmora::store {
 // ends, however it ends.
 class HeldFile {
 public:
-    HeldFile(HeldFile&& other) noexcept;
-    HeldFile& operator=(HeldFile&& other) noexcept;
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    ~HeldFile();
-
     // Makes `path` new (never an existing file) and locks it. Nothing when the name is taken;
     // throws EEngineError on any other failure.
     static std::optional<HeldFile> create(const QString& path);
@@ -30,7 +26,7 @@ public:
 
 private:
     explicit HeldFile(int fd) : fd_(fd) {}
-    int fd_;
+    Descriptor fd_;
 };
 
 // Removes from `folder` every db.mdb.init-* and db.mdb.importing-* file that no running init or

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "store/durablefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -140,12 +141,8 @@ void OutputFile::commit() {
         fail(errno);
     }
     temporary_.clear();
-    // The rename is durable only once the folder is synced.
-    const int folder = ::open(folderOf(final_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    // The rename is durable only once the folder is synced; a folder that cannot be is reported.
+    store::syncFolder(decodePath(folderOf(final_)));
 }
 
 } // namespace velmora::tool
