@@ -222,6 +222,28 @@ void JournalReader::read(const Selection& selection, const std::function<void(co
     }
 }
 
+// Runs the bound statement into `chunk` (emptied first) and resets it, so no read lock outlives
+// the chunk; true when the chunk stopped at its row or text limit and more rows may follow.
+bool JournalReader::fillChunk(sqlite::Statement& stmt, std::vector<Entry>& chunk) {
+    chunk.clear();
+    qsizetype units = 0;
+    auto done = qScopeGuard([&stmt] { stmt.reset(); });
+    while (units < kChunkUnits && stmt.step()) {
+        chunk.push_back(entryFrom(stmt));
+        units += chunk.back().note.size();
+    }
+    return units >= kChunkUnits || chunk.size() >= static_cast<std::size_t>(chunkRows_);
+}
+
+void JournalReader::handOn(const Selection& selection, const std::vector<Entry>& chunk,
+                           const std::function<void(const Entry&)>& sink) const {
+    for (const Entry& e : chunk) {
+        if (selected(selection, e)) {
+            sink(e);
+        }
+    }
+}
+
 // Entries without a day, by id in keyset chunks: each chunk seeks past the last id read, so the
 // whole costs one pass over the table with or without the index on Date.
 void JournalReader::readUndated(const Selection& selection, const std::function<void(const Entry&)>& sink) {
@@ -232,24 +254,11 @@ void JournalReader::readUndated(const Selection& selection, const std::function<
         stmt.bindInteger(1, after);
         stmt.bindInteger(2, lastId_);
         stmt.bindInteger(3, chunkRows_);
-        chunk.clear();
-        qsizetype units = 0;
-        {
-            auto done = qScopeGuard([&stmt] { stmt.reset(); });
-            while (units < kChunkUnits && stmt.step()) {
-                chunk.push_back(entryFrom(stmt));
-                units += chunk.back().note.size();
-            }
-        }
-        const bool full = units >= kChunkUnits || chunk.size() >= static_cast<std::size_t>(chunkRows_);
+        const bool full = fillChunk(stmt, chunk);
         if (!chunk.empty()) {
             after = chunk.back().id;
         }
-        for (const Entry& e : chunk) {
-            if (selected(selection, e)) {
-                sink(e);
-            }
-        }
+        handOn(selection, chunk, sink);
         if (!full) {
             return;
         }
@@ -276,25 +285,12 @@ void JournalReader::readByIndex(const Selection& selection, const std::function<
         }
         stmt.bindInteger(3, lastId_);
         stmt.bindInteger(4, chunkRows_);
-        chunk.clear();
-        qsizetype units = 0;
-        {
-            auto done = qScopeGuard([&stmt] { stmt.reset(); });
-            while (units < kChunkUnits && stmt.step()) {
-                chunk.push_back(entryFrom(stmt));
-                units += chunk.back().note.size();
-            }
-        }
-        const bool full = units >= kChunkUnits || chunk.size() >= static_cast<std::size_t>(chunkRows_);
+        const bool full = fillChunk(stmt, chunk);
         if (!chunk.empty()) {
             day = chunk.back().date;
             after = chunk.back().id;
         }
-        for (const Entry& e : chunk) {
-            if (selected(selection, e)) {
-                sink(e);
-            }
-        }
+        handOn(selection, chunk, sink);
         if (full) {
             sameDayNext = true;
         } else if (sameDayNext) {
@@ -335,11 +331,7 @@ void JournalReader::readByScan(const Selection& selection, const std::function<v
             }
         }
         read.commit();
-        for (const Entry& e : chunk) {
-            if (selected(selection, e)) {
-                sink(e);
-            }
-        }
+        handOn(selection, chunk, sink);
     }
 }
 

@@ -74,6 +74,9 @@ private:
     void scanIdWindows(const QString& columns, const Selection& selection,
                        const std::function<void(const sqlite::Statement&)>& eachRow);
     bool selected(const Selection& selection, const Entry& entry) const;
+    bool fillChunk(sqlite::Statement& stmt, std::vector<Entry>& chunk);
+    void handOn(const Selection& selection, const std::vector<Entry>& chunk,
+                const std::function<void(const Entry&)>& sink) const;
     Entry entryFrom(const sqlite::Statement& stmt);
 
     std::vector<store::JournalColumn> columns_;
