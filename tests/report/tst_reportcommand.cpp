@@ -1,5 +1,6 @@
 // velmora-journal report and export as a user runs them, on a journal made in the test.
 #include "reportfixture.h"
+#include "support/bytenamedfolder.h"
 #include "support/processrun.h"
 
 #include "common/errors.h"
@@ -327,11 +328,12 @@ private slots:
                                       << QList<qint64>{2};
         QTest::newRow("two searches, one unmatched")
             << QStringList{u"--all"_s, u"--search"_s, u"строка"_s, u"--search"_s, u"ёлка"_s} << QList<qint64>{};
-        QTest::newRow("theme, letter case") << QStringList{u"--all"_s, u"--theme"_s, u"кЛИЕНТ"_s} << QList<qint64>{2, 8};
+        QTest::newRow("theme, letter case")
+            << QStringList{u"--all"_s, u"--theme"_s, u"кЛИЕНТ"_s} << QList<qint64>{2, 8};
         QTest::newRow("theme, no theme in lower case")
             << QStringList{u"--all"_s, u"--theme"_s, u"без темы"_s} << QList<qint64>{9, 4};
-        QTest::newRow("theme id that names no theme") << QStringList{u"--all"_s, u"--theme"_s, u"#99"_s}
-                                                      << QList<qint64>{5};
+        QTest::newRow("theme id that names no theme")
+            << QStringList{u"--all"_s, u"--theme"_s, u"#99"_s} << QList<qint64>{5};
         QTest::newRow("theme and search")
             << QStringList{u"--month"_s, u"2026-12"_s, u"--theme"_s, u"Проект"_s, u"--search"_s, u"следующая"_s}
             << QList<qint64>{7};
@@ -630,8 +632,8 @@ private slots:
                                      << u"choose one period"_s;
         QTest::newRow("unknown theme") << QStringList{u"report"_s, u"--theme"_s, u"проекты"_s, folder} << 2
                                        << u"the journal has no theme «проекты»"_s;
-        QTest::newRow("a stored theme's id") << QStringList{u"report"_s, u"--theme"_s, u"#1"_s, folder} << 2
-                                             << u"the journal has no theme «#1»"_s;
+        QTest::newRow("a stored theme's id")
+            << QStringList{u"report"_s, u"--theme"_s, u"#1"_s, folder} << 2 << u"the journal has no theme «#1»"_s;
         QTest::newRow("unknown option") << QStringList{u"report"_s, u"--weak"_s, folder} << 2
                                         << u"unknown option '--weak'"_s;
         QTest::newRow("two folders") << QStringList{u"report"_s, folder, folder} << 2 << u"one folder only"_s;
@@ -673,16 +675,9 @@ private slots:
     }
     void folderNamedWithAnyBytes() {
         QFETCH(QString, script);
-        QTemporaryDir top;
-        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
-                                                                  "dir";
-        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-        // QTemporaryDir cannot name what lies in such a folder: emptied here by its bytes.
-        const auto removeFolder = qScopeGuard([&folder] {
-            ::unlink((folder + "/db.mdb").constData());
-            ::unlink((folder + "/out").constData());
-            ::rmdir(folder.constData());
-        });
+        const velmora::test::ByteNamedFolder byteNamed;
+        QVERIFY(byteNamed.made());
+        const QByteArray& folder = byteNamed.path();
         const QByteArray journal = readBytes(QFile::encodeName(journal_.path()));
         QVERIFY(!journal.isEmpty());
         const int fd = ::open((folder + "/db.mdb").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -690,7 +685,7 @@ private slots:
         QCOMPARE(::write(fd, journal.constData(), static_cast<std::size_t>(journal.size())), journal.size());
         QCOMPARE(::close(fd), 0);
 
-        const Run run = runInShell(top.path(), script);
+        const Run run = runInShell(byteNamed.top(), script);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         const QByteArray written = script.contains(u"-o"_s) ? readBytes(folder + "/out") : run.out;

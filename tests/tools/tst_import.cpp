@@ -4,6 +4,7 @@
 #include "import/journalimport.h"
 #include "store/journalfile.h"
 #include "support/accesscopy.h"
+#include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
 
@@ -651,17 +652,13 @@ private slots:
 
     // A folder whose name is no valid UTF-8 is the folder the user named, byte for byte.
     void importIntoAFolderNamedWithAnyBytes() {
-        QTemporaryDir top;
-        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
-                                                                  "dir";
-        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-        const auto removeFolder = qScopeGuard([&folder] {
-            ::unlink((folder + "/db.mdb").constData());
-            ::rmdir(folder.constData());
-        });
+        const velmora::test::ByteNamedFolder byteNamed;
+        QVERIFY(byteNamed.made());
+        const QByteArray& folder = byteNamed.path();
         QProcess run;
-        run.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" import \"$1\" \"$2/$(printf 'bad\\377dir')\""_s,
-                                 QString::fromUtf8(VELMORA_JOURNAL_TOOL), velmora::test::accessFixture(), top.path()});
+        run.start(u"/bin/sh"_s,
+                  {u"-c"_s, u"exec \"$0\" import \"$1\" \"$2/$(printf 'bad\\377dir')\""_s,
+                   QString::fromUtf8(VELMORA_JOURNAL_TOOL), velmora::test::accessFixture(), byteNamed.top()});
         QVERIFY(run.waitForFinished(30000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
         struct stat st {};

@@ -1,4 +1,5 @@
 // velmora-journal as a user runs it.
+#include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
 
@@ -63,16 +64,9 @@ private slots:
     }
     void initInAFolderNamedWithAnyBytes() {
         QFETCH(bool, named);
-        QTemporaryDir top;
-        const QByteArray folder = QFile::encodeName(top.path()) + "/bad\xff"
-                                                                  "dir";
-        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-        // QTemporaryDir cannot name what lies in such a folder: emptied here by its bytes.
-        const auto removeFolder = qScopeGuard([&folder] {
-            ::unlink((folder + "/db.mdb").constData());
-            ::unlink((folder + "/velmora-journal").constData());
-            ::rmdir(folder.constData());
-        });
+        const velmora::test::ByteNamedFolder byteNamed;
+        QVERIFY(byteNamed.made());
+        const QByteArray& folder = byteNamed.path();
         QString tool = QString::fromUtf8(VELMORA_JOURNAL_TOOL);
         if (!named) {
             // The tool copied into the folder, started through a link with a plain name.
@@ -83,20 +77,20 @@ private slots:
             QVERIFY(fd >= 0);
             QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
             QCOMPARE(::close(fd), 0);
-            tool = top.path() + u"/tool"_s;
+            tool = byteNamed.top() + u"/tool"_s;
             QCOMPARE(::symlink((folder + "/velmora-journal").constData(), QFile::encodeName(tool).constData()), 0);
         }
         // The folder's bytes reach the tool through the shell, which passes them unchanged.
         QProcess run;
         run.start(u"/bin/sh"_s,
                   {u"-c"_s, named ? u"exec \"$0\" init \"$1/$(printf 'bad\\377dir')\""_s : u"exec \"$0\" init"_s, tool,
-                   top.path()});
+                   byteNamed.top()});
         QVERIFY(run.waitForFinished(15000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
         struct stat st {};
         QCOMPARE(::stat((folder + "/db.mdb").constData(), &st), 0);
         QVERIFY(st.st_size > 0);
-        QCOMPARE(QDir(top.path()).entryList(QDir::Files), named ? QStringList() : QStringList{u"tool"_s});
+        QCOMPARE(QDir(byteNamed.top()).entryList(QDir::Files), named ? QStringList() : QStringList{u"tool"_s});
     }
 
     void usage_data() {
