@@ -47,10 +47,6 @@ bool canWrite(const QByteArray& path) {
 
 } // namespace
 
-QString journalSchema() {
-    return schema::journalScript();
-}
-
 // Plain single quotes where they keep the text as it is; bash's $'…' where a byte is no valid
 // UTF-8 or a control character would not survive a copy.
 QString shellQuoted(const QString& path) {
@@ -170,7 +166,7 @@ void createJournal(const QString& path) {
             auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
             db.exec(u"PRAGMA synchronous = EXTRA"_s);
             sqlite::Transaction transaction(db);
-            db.exec(journalSchema());
+            db.exec(schema::journalScript());
             transaction.commit();
         }
         syncFile(made.path());

@@ -12,9 +12,6 @@ namespace velmora::store {
 // How long a write waits for another program's lock on the journal before it fails.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
-// The schema of a new journal.
-QString journalSchema();
-
 // Creates a new, empty journal at `path` with the schema. Refuses an existing path, except a
 // 0-byte file: it holds nothing to lose, and it is what a failed copy or a full disk leaves.
 // Throws EDatabaseError with a message fit for the user.
