@@ -13,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -27,6 +28,30 @@ namespace {
 // A cell holds at most this many characters; a longer note goes on in the cells to its right.
 constexpr qsizetype kCellUnits = 32767;
 constexpr lxw_col_t kNoteColumn = 3;
+// The note column's width in characters, and the height of one line of text in points.
+constexpr double kNoteWidth = 80;
+constexpr double kLineHeight = 15;
+// The tallest row a sheet takes, in points.
+constexpr double kMaxRowHeight = 409;
+
+// How many lines a note takes in its wrapped cell: a spreadsheet reading the file does not grow
+// a row for wrapped text by itself, so a note of several lines would be drawn over the next rows.
+double noteLines(QStringView note) {
+    double lines = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= note.size(); ++i) {
+        const bool end = i == note.size();
+        if (!end && note.at(i) != u'\r' && note.at(i) != u'\n') {
+            continue;
+        }
+        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kNoteWidth));
+        if (!end && note.at(i) == u'\r' && i + 1 < note.size() && note.at(i + 1) == u'\n') {
+            ++i; // CR LF is one break
+        }
+        start = i + 1;
+    }
+    return lines;
+}
 // The month key of entries without a day: after every month.
 constexpr int kUndated = std::numeric_limits<int>::max();
 
@@ -77,6 +102,9 @@ public:
             startEntrySheet();
         }
         const auto row = static_cast<lxw_row_t>(row_);
+        if (const double lines = noteLines(e.note); lines > 1) {
+            check(worksheet_set_row(sheet_, row, std::min(kMaxRowHeight, lines * kLineHeight), nullptr));
+        }
         check(worksheet_write_number(sheet_, row, 0, static_cast<double>(e.id), top_));
         const QDate day = parseDay(e.date);
         writeDay(row, 1, day, e.date, datedTop_);
@@ -215,7 +243,7 @@ private:
         check(worksheet_set_column(sheet_, 0, 0, 8, nullptr));
         check(worksheet_set_column(sheet_, 1, 1, 12, nullptr));
         check(worksheet_set_column(sheet_, 2, 2, 24, nullptr));
-        check(worksheet_set_column(sheet_, kNoteColumn, kNoteColumn, 80, nullptr));
+        check(worksheet_set_column(sheet_, kNoteColumn, kNoteColumn, kNoteWidth, nullptr));
         writeHeader({u"№"_s, u"Дата"_s, u"Тема"_s, u"Запись"_s});
         row_ = 1;
         lastColumn_ = kNoteColumn;

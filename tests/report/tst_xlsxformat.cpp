@@ -24,6 +24,7 @@ struct Sheet {
     QHash<QString, Cell> cells; // by reference, "D2"
     QString frozen;             // the pane's topLeftCell when the pane is frozen
     QString filter;             // the autoFilter ref
+    QHash<int, double> heights; // row number -> its custom height in points
 };
 
 struct Workbook {
@@ -53,6 +54,8 @@ Sheet parseSheet(const QByteArray& xml) {
         const auto attrs = r.attributes();
         if (name == u"pane"_s && attrs.value(u"state"_s) == u"frozen"_s) {
             sheet.frozen = attrs.value(u"topLeftCell"_s).toString();
+        } else if (name == u"row"_s && attrs.value(u"customHeight"_s) == u"1"_s) {
+            sheet.heights.insert(attrs.value(u"r"_s).toInt(), attrs.value(u"ht"_s).toDouble());
         } else if (name == u"autoFilter"_s) {
             sheet.filter = attrs.value(u"ref"_s).toString();
         } else if (name == u"c"_s) {
@@ -130,8 +133,11 @@ private:
 };
 
 Entry entry(qint64 id, const QString& date, const QString& note, std::optional<QString> theme = u"Проект"_s) {
-    return Entry{.id = id, .themeId = theme ? std::optional<qint64>(1) : std::nullopt, .themeName = theme,
-                 .date = date, .note = note};
+    return Entry{.id = id,
+                 .themeId = theme ? std::optional<qint64>(1) : std::nullopt,
+                 .themeName = theme,
+                 .date = date,
+                 .note = note};
 }
 
 } // namespace
@@ -155,8 +161,8 @@ private slots:
         QTest::newRow("escape-like text") << u"_x0041_ _x00e9_"_s << u"_x005F_x0041_ _x005F_x00e9_"_s << qint64{0};
         QTest::newRow("markup") << u"<b>&amp;</b> \"x\""_s << u"<b>&amp;</b> \"x\""_s << qint64{0};
         QTest::newRow("emoji") << u"Ёлка 😀"_s << u"Ёлка 😀"_s << qint64{0};
-        QTest::newRow("unpaired surrogates") << u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00)
-                                             << u"a\uFFFDb\uFFFD"_s << qint64{2};
+        QTest::newRow("unpaired surrogates")
+            << u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00) << u"a\uFFFDb\uFFFD"_s << qint64{2};
         QTest::newRow("control character") << u"a\u0001b"_s << u"a_x0001_b"_s << qint64{0};
         QTest::newRow("NUL does not end the note") << u"a"_s + QChar(0) + u"b"_s << u"a_x0000_b"_s << qint64{0};
     }
@@ -172,6 +178,24 @@ private slots:
         // Text a reader would take for the format's escapes is escaped itself; see the escape-like row.
         QCOMPARE(cell.text, stored);
         QCOMPARE(written.replaced(), replaced);
+    }
+
+    // A note of several lines gets a row tall enough to show them: a spreadsheet does not grow a
+    // row for wrapped text by itself and would draw the note over the rows below.
+    void rowHeights_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<double>("height"); // 0: the sheet's default
+        QTest::newRow("one short line") << u"Созвон"_s << 0.0;
+        QTest::newRow("CR LF") << u"Созвон\r\nвторая строка"_s << 30.0;
+        QTest::newRow("LF, CR and an empty line") << u"a\nb\rc\r\n\r\nd"_s << 75.0;
+        QTest::newRow("a line wider than the column") << QString(200, u'x') << 45.0;
+        QTest::newRow("more lines than a row can show") << QString(u"a\n"_s).repeated(100) << 409.0;
+    }
+    void rowHeights() {
+        QFETCH(QString, note);
+        QFETCH(double, height);
+        const Written written({entry(1, u"2026-12-14"_s, note)});
+        QCOMPARE(written.book().sheets[0].heights.value(2), height);
     }
 
     // Dates are numbers in the date style, an undated entry's date cell is empty and text that is
