@@ -12,7 +12,7 @@ std::unique_ptr<Command> makeExportCommand() {
             .name = u"export"_s,
             .summary = u"write entries as CSV, JSON Lines, an HTML page or a workbook"_s,
             .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s,
-                         u"[-o FILE]"_s},
+                         u"[--lang ru|en]"_s, u"[-o FILE]"_s},
             .about =
                 u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
                 "to standard output or to FILE. The journal is only read.\n"

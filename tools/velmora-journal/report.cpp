@@ -11,7 +11,8 @@ std::unique_ptr<Command> makeReportCommand() {
         Command::Definition{
             .name = u"report"_s,
             .summary = u"show the entries of a day, week or month with counts per theme"_s,
-            .synopsis = {u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s, u"[--format text|markdown]"_s},
+            .synopsis = {u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s, u"[--format text|markdown]"_s,
+                         u"[--lang ru|en]"_s},
             .about =
                 u"Shows the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
                 "by day, oldest first, with a count per theme for each day and totals for the period.\n"
