@@ -10,8 +10,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 start=$SECONDS
 bash scripts/deps.sh
-# Debug: the sanitizers need no optimiser, and the tree builds faster without it.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+# Debug: the sanitizers need no optimiser, and the tree builds faster without it. Clang builds this
+# tree: its sanitizers are the ones the fuzzers use, its precompiled headers load lazily (the tree
+# builds in a third of GCC's time), and a second compiler's warnings, as errors, catch what GCC's
+# miss. The benchmarks are compiled here, so that they keep building; they are measured only in a
+# Release tree of their own (bench/run.sh).
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_SANITIZE=ON \
+    -DVELMORA_BENCH=ON >/dev/null
 cmake --build build-asan --parallel "$(nproc)"
 echo "== sanitized build: $((SECONDS - start)) s"
 start=$SECONDS

@@ -1,0 +1,6 @@
+// What nearly every test program includes: Qt Test and the widgets it drives.
+#include "widgets.h"
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
