@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "report/day.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,8 @@ class Xlsx : public XlsxWriter {
 public:
     Xlsx(QIODevice& device, qint64 rowsPerSheet) : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)) {
         if (!dir_.isValid()) {
-            throw Error(u"Cannot make a temporary folder for the workbook: %1"_s.arg(dir_.errorString()));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
+                            .arg(dir_.errorString()));
         }
         path_ = QFile::encodeName(dir_.filePath(u"export.xlsx"_s));
         tmpdir_ = QFile::encodeName(dir_.path());
@@ -73,7 +75,7 @@ public:
         options.use_zip64 = LXW_TRUE;
         workbook_.reset(workbook_new_opt(path_.constData(), &options));
         if (!workbook_) {
-            throw Error(u"Cannot start the workbook in '%1'"_s.arg(dir_.path()));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot start the workbook in '%1'").arg(dir_.path()));
         }
         header_ = workbook_add_format(workbook_.get());
         format_set_bold(header_);
@@ -147,7 +149,8 @@ public:
         lxw_workbook* workbook = workbook_.release();
         const lxw_error closed = workbook_close(workbook);
         if (closed != LXW_NO_ERROR) {
-            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(closed))));
         }
         copyOut();
     }
@@ -155,7 +158,8 @@ public:
 private:
     void check(lxw_error error) const {
         if (error != LXW_NO_ERROR) {
-            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(error))));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(error))));
         }
     }
 
@@ -225,7 +229,7 @@ private:
         const QByteArray bytes = name.toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(workbook_.get(), bytes.constData());
         if (!sheet) {
-            throw Error(u"Cannot add the sheet '%1' to the workbook"_s.arg(name));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot add the sheet '%1' to the workbook").arg(name));
         }
         return sheet;
     }
@@ -301,19 +305,22 @@ private:
     void copyOut() {
         QFile file(QFile::decodeName(path_));
         if (!file.open(QIODevice::ReadOnly)) {
-            throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+            throw Error(
+                QCoreApplication::translate("Workbook", "Cannot read the workbook back: %1").arg(file.errorString()));
         }
         constexpr qint64 kChunk = 1 << 20;
         for (;;) {
             const QByteArray chunk = file.read(kChunk);
             if (chunk.isEmpty()) {
                 if (file.error() != QFileDevice::NoError) {
-                    throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+                    throw Error(QCoreApplication::translate("Workbook", "Cannot read the workbook back: %1")
+                                    .arg(file.errorString()));
                 }
                 break;
             }
             if (device_.write(chunk) != chunk.size()) {
-                throw Error(u"Cannot write the workbook: %1"_s.arg(device_.errorString()));
+                throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                                .arg(device_.errorString()));
             }
         }
     }
