@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "report/day.h"
+#include "report/workbookzip.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -67,6 +68,7 @@ public:
             throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
                             .arg(dir_.errorString()));
         }
+        packWorkbooksFast();
         path_ = QFile::encodeName(dir_.filePath(u"export.xlsx"_s));
         tmpdir_ = QFile::encodeName(dir_.path());
         lxw_workbook_options options{};
@@ -308,7 +310,7 @@ private:
             throw Error(
                 QCoreApplication::translate("Workbook", "Cannot read the workbook back: %1").arg(file.errorString()));
         }
-        constexpr qint64 kChunk = 1 << 20;
+        constexpr qint64 kChunk = 1 << 16;
         for (;;) {
             const QByteArray chunk = file.read(kChunk);
             if (chunk.isEmpty()) {
