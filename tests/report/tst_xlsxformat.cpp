@@ -185,6 +185,23 @@ private slots:
         QCOMPARE(written.replaced(), replaced);
     }
 
+    // A theme's cell is made once and written for each of its entries: each shows the same text,
+    // and an unpaired surrogate in it counts wherever it is written, as in any other cell.
+    void themeCellsRepeat() {
+        const QString broken = u"Про"_s + QChar(0xD800) + u"ект"_s;
+        const Written written({entry(1, u"2026-12-14"_s, u"a"_s, broken), entry(2, u"2026-12-14"_s, u"b"_s, broken),
+                               entry(3, u"2026-12-15"_s, u"c"_s, u"=1+1"_s),
+                               entry(4, u"2026-12-15"_s, u"d"_s, broken)});
+        const Sheet& rows = written.book().sheets[0];
+        const QString shown = u"Про\uFFFDект"_s;
+        QCOMPARE(rows.cells.value(u"C2"_s).text, shown);
+        QCOMPARE(rows.cells.value(u"C3"_s).text, shown);
+        QCOMPARE(rows.cells.value(u"C4"_s).text, u"=1+1"_s);
+        QVERIFY(!rows.cells.value(u"C4"_s).formula);
+        QCOMPARE(rows.cells.value(u"C5"_s).text, shown);
+        QCOMPARE(written.replaced(), 4); // three entries, and the theme's month on the counts sheet
+    }
+
     // A note of several lines gets a row tall enough to show them: a spreadsheet does not grow a
     // row for wrapped text by itself and would draw the note over the rows below.
     void rowHeights_data() {
