@@ -92,6 +92,9 @@ private slots:
         QTest::newRow("bad month") << QStringList{u"report"_s, u"--month"_s, u"2026-2"_s} << 2
                                    << u"--month: «2026-2» — не месяц; пишите в виде YYYY-MM"_s
                                    << u"--month: '2026-2' is not a month; write it as YYYY-MM"_s;
+        QTest::newRow("flag with a value")
+            << QStringList{u"report"_s, u"--all=3"_s} << 2 << u"velmora-journal: --all не принимает значения\n"_s
+            << u"velmora-journal: --all takes no value\n"_s;
         QTest::newRow("export without format")
             << QStringList{u"export"_s, u"--all"_s} << 2 << u"нужен --format: csv, jsonl, html или xlsx"_s
             << u"--format is needed: csv, jsonl, html or xlsx"_s;

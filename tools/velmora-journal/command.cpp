@@ -157,10 +157,21 @@ Arguments Command::parse(const QStringList& words) const {
     }
     if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
-        throw UsageError(
-            unknown.isEmpty()
-                ? parser.errorText()
-                : QCoreApplication::translate("Command", "unknown option '%1'").arg(Arguments::shown(unknown.first())));
+        if (!unknown.isEmpty()) {
+            throw UsageError(
+                QCoreApplication::translate("Command", "unknown option '%1'").arg(Arguments::shown(unknown.first())));
+        }
+        // The parser's own words are not translated: its one other complaint here, a flag given
+        // a value (--all=3), is said in ours.
+        for (const QString& word : words) {
+            const qsizetype equals = word.indexOf(u'=');
+            const Option* option =
+                word.startsWith(u"--"_s) && equals > 2 ? findOption(word.mid(2, equals - 2)) : nullptr;
+            if (option != nullptr && option->valueName.isEmpty()) {
+                throw UsageError(QCoreApplication::translate("Command", "%1 takes no value").arg(word.left(equals)));
+            }
+        }
+        throw UsageError(parser.errorText());
     }
     for (const QString& name : parser.optionNames()) {
         const Option* option = findOption(name);

@@ -269,6 +269,10 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
         <source>Unexpected failure: %1</source>
         <translation>Непредвиденная ошибка: %1</translation>
     </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 не принимает значения</translation>
+    </message>
 </context>
 <context>
     <name>DurableFile</name>
