@@ -1,6 +1,7 @@
 // velmora-bench-report: `velmora-journal report --month` and `export --format csv --all` against
 // the sqlite3 shell reading the same rows, each a whole process with its output thrown away;
-// the peak memory of each on the large and on a small journal; and how long a writer waits for
+// the peak memory of each on the large and on a small journal; CSV against a plain loop over the
+// C API writing the same bytes (given PLAINCSV); and how long a writer waits for
 // its commit while an export runs, against the same writes with no reader. Kinds run interleaved; medians.
 // With --xlsx: the workbook export beside CSV on journals of growing size.
 #include "common/measure.h"
