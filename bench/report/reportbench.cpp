@@ -136,6 +136,8 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
     constexpr double kXlsxGoal = 3.0;
     long firstKiB = 0;
     long lastKiB = 0;
+    long firstCsvKiB = 0;
+    long lastCsvKiB = 0;
     for (const QString& folder : folders) {
         Samples csv;
         Samples xlsx;
@@ -154,6 +156,8 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
                                 }}});
         firstKiB = firstKiB == 0 ? xlsxKiB : firstKiB;
         lastKiB = xlsxKiB;
+        firstCsvKiB = firstCsvKiB == 0 ? csvKiB : firstCsvKiB;
+        lastCsvKiB = csvKiB;
         out << u"%1: xlsx %2, csv %3; peak xlsx %4 KiB, csv %5 KiB\n"_s
                    .arg(QFileInfo(folder).fileName(), seconds(xlsx), seconds(csv))
                    .arg(xlsxKiB)
@@ -163,6 +167,10 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
     }
     out << u"xlsx peak memory largest/smallest: %1\n"_s.arg(
         verdict(static_cast<double>(lastKiB) / static_cast<double>(firstKiB), kMemoryGoal));
+    // A journal of a few entries never fills the reader's buffers and page cache: CSV's own ratio
+    // is the floor the workbook's is read against.
+    out << u"  detail: csv peak memory largest/smallest: %1\n"_s.arg(
+        static_cast<double>(lastCsvKiB) / static_cast<double>(firstCsvKiB), 0, 'f', 2);
     return 0;
 }
 
