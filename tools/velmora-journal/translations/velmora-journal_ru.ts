@@ -807,6 +807,17 @@ PERIOD — один из --day, --week, --month, --from вместе с --to и�
     </message>
 </context>
 <context>
+    <name>Sqlite</name>
+    <message numerus="yes">
+        <source>the journal did not answer within %n seconds, so the operation was stopped (the journal may hold a rule that never ends)</source>
+        <translation>
+            <numerusform>журнал не ответил за %n секунду, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+            <numerusform>журнал не ответил за %n секунды, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+            <numerusform>журнал не ответил за %n секунд, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ThemeCheck</name>
     <message>
         <source>a theme without an id (named &apos;%1&apos;): no entry can point at it</source>
