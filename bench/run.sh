@@ -103,20 +103,22 @@ section paste velmora-bench-paste
 
 # report --month and export --format csv --all against the sqlite3 shell reading the same rows,
 # peak memory on a small journal and on the large one, the month again on a copy without the Date
-# index, a synced writer beside an export, and the xlsx export beside CSV from 10k entries up. Appends a few hundred entries to the large journal.
+# index, CSV against a plain C loop, a synced writer beside an export, and the xlsx export beside CSV from 10 entries up. Appends a few hundred entries to the large journal.
 bench_report() {
     "$BIN/velmora-bench-genjournal" "$WORK/small" 10000 100 >/dev/null
     mkdir -p "$WORK/noindex"
     cp "$JOURNALS/large/db.mdb" "$WORK/noindex/db.mdb"
     sqlite3 "$WORK/noindex/db.mdb" "DROP INDEX EventsByDate"
     "$BIN/velmora-bench-report" "$BIN/velmora-journal" "$(command -v sqlite3)" "$JOURNALS/large" "$WORK/small" \
-        "$WORK/noindex" 2024-06
-    # The workbook beside CSV at 10k, 100k and the large journal's entries: time and flat memory.
+        "$WORK/noindex" 2024-06 "$BIN/velmora-bench-plaincsv"
+    # The workbook beside CSV at 10, 10k, 100k and the large journal's entries: time and flat memory.
+    "$BIN/velmora-bench-genjournal" "$WORK/tiny" 10 5 >/dev/null
     "$BIN/velmora-bench-genjournal" "$WORK/medium" 100000 100 >/dev/null
-    "$BIN/velmora-bench-report" --xlsx "$BIN/velmora-journal" "$WORK/small" "$WORK/medium" "$JOURNALS/large"
-    rm -rf "$WORK/noindex" "$WORK/small" "$WORK/medium"
+    "$BIN/velmora-bench-report" --xlsx "$BIN/velmora-journal" "$WORK/tiny" "$WORK/small" "$WORK/medium" \
+        "$JOURNALS/large"
+    rm -rf "$WORK/noindex" "$WORK/tiny" "$WORK/small" "$WORK/medium"
 }
-section report velmora-journal velmora-bench-report
+section report velmora-journal velmora-bench-report velmora-bench-plaincsv
 
 # --- running -----------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // velmora-bench-report: `velmora-journal report --month` and `export --format csv --all` against
 // the sqlite3 shell reading the same rows, each a whole process with its output thrown away;
-// the peak memory of each on the large and on a small journal; and how long a writer waits for
+// the peak memory of each on the large and on a small journal; CSV against a plain loop over the
+// C API writing the same bytes (given PLAINCSV); and how long a writer waits for
 // its commit while an export runs, against the same writes with no reader. Kinds run interleaved; medians.
 // With --xlsx: the workbook export beside CSV on journals of growing size.
 #include "common/measure.h"
@@ -135,6 +136,8 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
     constexpr double kXlsxGoal = 3.0;
     long firstKiB = 0;
     long lastKiB = 0;
+    long firstCsvKiB = 0;
+    long lastCsvKiB = 0;
     for (const QString& folder : folders) {
         Samples csv;
         Samples xlsx;
@@ -153,8 +156,10 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
                                 }}});
         firstKiB = firstKiB == 0 ? xlsxKiB : firstKiB;
         lastKiB = xlsxKiB;
-        out << u"%1: xlsx %2, csv %3; peak xlsx %4 KiB, csv %5 KiB\n"_s.arg(QFileInfo(folder).fileName(),
-                                                                             seconds(xlsx), seconds(csv))
+        firstCsvKiB = firstCsvKiB == 0 ? csvKiB : firstCsvKiB;
+        lastCsvKiB = csvKiB;
+        out << u"%1: xlsx %2, csv %3; peak xlsx %4 KiB, csv %5 KiB\n"_s
+                   .arg(QFileInfo(folder).fileName(), seconds(xlsx), seconds(csv))
                    .arg(xlsxKiB)
                    .arg(csvKiB);
         out << u"%1 xlsx/csv: %2\n"_s.arg(QFileInfo(folder).fileName(),
@@ -162,6 +167,10 @@ int xlsxBeside(const QString& tool, const QStringList& folders) {
     }
     out << u"xlsx peak memory largest/smallest: %1\n"_s.arg(
         verdict(static_cast<double>(lastKiB) / static_cast<double>(firstKiB), kMemoryGoal));
+    // A journal of a few entries never fills the reader's buffers and page cache: CSV's own ratio
+    // is the floor the workbook's is read against.
+    out << u"  detail: csv peak memory largest/smallest: %1\n"_s.arg(
+        static_cast<double>(lastCsvKiB) / static_cast<double>(firstCsvKiB), 0, 'f', 2);
     return 0;
 }
 
@@ -174,11 +183,12 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 3 && args[0] == u"--xlsx"_s) {
         return xlsxBeside(args[1], args.mid(2));
     }
-    if (args.size() != 6) {
+    if (args.size() != 6 && args.size() != 7) {
         QTextStream(stderr)
-            << "Usage: velmora-bench-report VELMORA-JOURNAL SQLITE3 LARGE SMALL NOINDEX YYYY-MM\n"
+            << "Usage: velmora-bench-report VELMORA-JOURNAL SQLITE3 LARGE SMALL NOINDEX YYYY-MM [PLAINCSV]\n"
                "       velmora-bench-report --xlsx VELMORA-JOURNAL FOLDER... (smallest first)\n"
-               "LARGE, SMALL, NOINDEX: folders holding db.mdb; NOINDEX is LARGE without its Date index.\n";
+               "LARGE, SMALL, NOINDEX: folders holding db.mdb; NOINDEX is LARGE without its Date index.\n"
+               "PLAINCSV: velmora-bench-plaincsv, the same CSV from a plain loop over the C API.\n";
         return 2;
     }
     const QString& tool = args[0];
@@ -211,6 +221,14 @@ int main(int argc, char* argv[]) {
     out << u"export --format csv --all: %1, sqlite3 -csv all rows: %2\n"_s.arg(seconds(allPair.ours),
                                                                                seconds(allPair.shell));
     out << u"export csv/sqlite3: %1\n"_s.arg(verdict(allPair.ours.median() / allPair.shell.median(), kGoal));
+    if (args.size() == 7) {
+        constexpr double kPlainGoal = 1.1;
+        const Pair plainPair = compare(exportOf(large), {args[6], large});
+        out << u"export --format csv --all: %1, plain C loop, same bytes: %2\n"_s.arg(seconds(plainPair.ours),
+                                                                                      seconds(plainPair.shell));
+        out << u"export csv/plain loop: %1\n"_s.arg(
+            verdict(plainPair.ours.median() / plainPair.shell.median(), kPlainGoal));
+    }
 
     const long smallReport = run(reportOf(small)).peakKiB;
     const long smallExport = run(exportOf(small)).peakKiB;

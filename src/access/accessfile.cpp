@@ -5,6 +5,7 @@
 #include "access/jettext.h"
 #include "common/accesssignature.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -111,7 +112,7 @@ struct JournalReader::Impl {
     Column eventId, eventTheme, eventDate, eventNote;
 
     [[noreturn]] void damaged(const QString& what) const {
-        throw EFileError(u"'%1' is damaged: %2"_s.arg(fileName(path), what));
+        throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is damaged: %2").arg(fileName(path), what));
     }
 
     // Runs `work`, letting our own errors through and turning everything else into one line.
@@ -123,7 +124,7 @@ struct JournalReader::Impl {
         } catch (const Damage& d) {
             damaged(d.what);
         } catch (const std::bad_alloc&) {
-            damaged(u"it asks for more memory than there is"_s);
+            damaged(QCoreApplication::translate("AccessFile", "it asks for more memory than there is"));
         } catch (const std::exception& e) {
             damaged(QString::fromLocal8Bit(e.what()));
         }
@@ -142,11 +143,15 @@ struct JournalReader::Impl {
             }
             Table table{nullptr, tableName, quint32(entry->table_pg), 255};
             if (table.definitionPage == 0 || table.definitionPage >= pages->pageCount()) {
-                damaged(u"the table %1 cannot be read: its definition lies outside the file"_s.arg(tableName));
+                damaged(QCoreApplication::translate("AccessFile",
+                                                    "the table %1 cannot be read: its definition lies outside the file")
+                            .arg(tableName));
             }
             const QByteArray definition = pages->page(table.definitionPage);
             if (definition.at(0) != 0x02) {
-                damaged(u"the table %1 cannot be read: its definition page is no definition"_s.arg(tableName));
+                damaged(QCoreApplication::translate("AccessFile",
+                                                    "the table %1 cannot be read: its definition page is no definition")
+                            .arg(tableName));
             }
             if (!jet3) {
                 table.maxColumns = qFromLittleEndian<quint16>(definition.constData() + 41);
@@ -159,12 +164,13 @@ struct JournalReader::Impl {
                 }
             }
             if (!table.def) {
-                damaged(u"the table %1 cannot be read"_s.arg(tableName));
+                damaged(QCoreApplication::translate("AccessFile", "the table %1 cannot be read").arg(tableName));
             }
             checkDefinition(table);
             return table;
         }
-        throw EFileError(u"'%1' holds no table %2, so it is no journal"_s.arg(fileName(path), tableName));
+        throw EFileError(QCoreApplication::translate("AccessFile", "'%1' holds no table %2, so it is no journal")
+                             .arg(fileName(path), tableName));
     }
 
     // The definition's own counts must agree with its columns, or rows cannot be read by it.
@@ -176,14 +182,18 @@ struct JournalReader::Impl {
                 ++variable;
             }
             if (col->row_col_num < 0 || col->row_col_num >= table.maxColumns) {
-                damaged(u"the definition of %1 numbers its column %2 as %3, but the table has at most %4"_s
-                            .arg(table.name, QString::fromUtf8(col->name))
-                            .arg(col->row_col_num)
-                            .arg(table.maxColumns));
+                damaged(
+                    QCoreApplication::translate(
+                        "AccessFile", "the definition of %1 numbers its column %2 as %3, but the table has at most %4")
+                        .arg(table.name, QString::fromUtf8(col->name))
+                        .arg(col->row_col_num)
+                        .arg(table.maxColumns));
             }
         }
         if (variable != table.def->num_var_cols) {
-            damaged(u"the definition of %1 counts %2 columns of variable size, but describes %3"_s.arg(table.name)
+            damaged(QCoreApplication::translate(
+                        "AccessFile", "the definition of %1 counts %2 columns of variable size, but describes %3")
+                        .arg(table.name)
                         .arg(table.def->num_var_cols)
                         .arg(variable));
         }
@@ -196,20 +206,22 @@ struct JournalReader::Impl {
                 continue;
             }
             if (std::find(kinds.begin(), kinds.end(), col->col_type) == kinds.end()) {
-                throw EFileError(
-                    u"In '%1', the column %2.%3 is not %4"_s.arg(fileName(path), table.name, name, kindName));
+                throw EFileError(QCoreApplication::translate("AccessFile", "In '%1', the column %2.%3 is not %4")
+                                     .arg(fileName(path), table.name, name, kindName));
             }
             const int size = fixedSize(col->col_type);
             const bool fixed = size > 0;
             if ((col->is_fixed != 0) != fixed || (fixed && col->col_size != size) ||
                 (!fixed && col->var_col_num >= table.def->num_var_cols)) {
-                damaged(
-                    u"the definition of %1 describes the column %2 in a way no row can hold"_s.arg(table.name, name));
+                damaged(QCoreApplication::translate(
+                            "AccessFile", "the definition of %1 describes the column %2 in a way no row can hold")
+                            .arg(table.name, name));
             }
             ColumnPlace place{name, col->row_col_num, fixed, fixed ? col->fixed_offset : int(col->var_col_num), size};
             return Column{place, int(i), col->col_type};
         }
-        throw EFileError(u"'%1' has no column %2 in %3, so it is no journal"_s.arg(fileName(path), name, table.name));
+        throw EFileError(QCoreApplication::translate("AccessFile", "'%1' has no column %2 in %3, so it is no journal")
+                             .arg(fileName(path), name, table.name));
     }
 
     // The values of one row, as the file's format lays them out.
@@ -228,7 +240,7 @@ struct JournalReader::Impl {
             fields_.assign(table.def->num_cols, MdbField{});
             const QuietStderr q = reader.quiet();
             if (mdb_crack_row(table.def.get(), slot.start, std::size_t(slot.end - slot.start), fields_.data()) < 0) {
-                throw Damage{u"the row cannot be split into its columns"_s};
+                throw Damage{QCoreApplication::translate("AccessFile", "the row cannot be split into its columns")};
             }
         }
 
@@ -244,11 +256,12 @@ struct JournalReader::Impl {
                     return std::nullopt;
                 }
                 if (f.start < slot_.start || f.siz < 0 || f.start + f.siz > slot_.end) {
-                    throw Damage{u"the value of %1 lies outside its row"_s.arg(c.place.name)};
+                    throw Damage{QCoreApplication::translate("AccessFile", "the value of %1 lies outside its row")
+                                     .arg(c.place.name)};
                 }
                 return page_.sliced(f.start, f.siz);
             }
-            throw Damage{u"the row lacks the column %1"_s.arg(c.place.name)};
+            throw Damage{QCoreApplication::translate("AccessFile", "the row lacks the column %1").arg(c.place.name)};
         }
 
         std::optional<qint32> integer(const Column& c) const {
@@ -291,7 +304,8 @@ struct JournalReader::Impl {
     private:
         static void expectSize(const Column& c, QByteArrayView bytes) {
             if (bytes.size() != fixedSize(c.type)) {
-                throw Damage{u"the value of %1 is %2 bytes, not %3"_s.arg(c.place.name)
+                throw Damage{QCoreApplication::translate("AccessFile", "the value of %1 is %2 bytes, not %3")
+                                 .arg(c.place.name)
                                  .arg(bytes.size())
                                  .arg(fixedSize(c.type))};
             }
@@ -308,7 +322,9 @@ struct JournalReader::Impl {
         if (!jet3) {
             auto text = decodeJetText(bytes);
             if (!text) {
-                throw Damage{u"the text of %1 is not whole (%2 bytes that are no UTF-16 text)"_s.arg(c.place.name)
+                throw Damage{QCoreApplication::translate(
+                                 "AccessFile", "the text of %1 is not whole (%2 bytes that are no UTF-16 text)")
+                                 .arg(c.place.name)
                                  .arg(bytes.size())};
             }
             return *std::move(text);
@@ -341,20 +357,27 @@ struct JournalReader::Impl {
                 break;
             }
             if (next < 0 || quint32(next) <= pageNumber || quint32(next) >= pages->pageCount()) {
-                damaged(u"%1: its list of pages names page %2, outside the file or out of order"_s.arg(table.name)
+                damaged(QCoreApplication::translate(
+                            "AccessFile", "%1: its list of pages names page %2, outside the file or out of order")
+                            .arg(table.name)
                             .arg(next));
             }
             pageNumber = quint32(next);
             const QByteArray page = pages->page(pageNumber);
             if (page.at(0) != 0x01 || qFromLittleEndian<quint32>(page.constData() + 4) != table.definitionPage) {
-                damaged(
-                    u"%1: page %2 is on its list of pages, but holds no rows of it"_s.arg(table.name).arg(pageNumber));
+                damaged(QCoreApplication::translate("AccessFile",
+                                                    "%1: page %2 is on its list of pages, but holds no rows of it")
+                            .arg(table.name)
+                            .arg(pageNumber));
             }
             std::vector<RowSlot> rows;
             try {
                 rows = pages->rowSlots(page);
             } catch (const Damage& d) {
-                damaged(u"%1, page %2: %3"_s.arg(table.name).arg(pageNumber).arg(d.what));
+                damaged(QCoreApplication::translate("AccessFile", "%1, page %2: %3")
+                            .arg(table.name)
+                            .arg(pageNumber)
+                            .arg(d.what));
             }
             for (const RowSlot& slot : rows) {
                 if (slot.deleted) {
@@ -364,12 +387,18 @@ struct JournalReader::Impl {
                 bool more = true;
                 try {
                     if (slot.moved) {
-                        throw Damage{u"the row was moved elsewhere in the file, which this reader does not follow"_s};
+                        throw Damage{QCoreApplication::translate(
+                            "AccessFile",
+                            "the row was moved elsewhere in the file, which this reader does not follow")};
                     }
                     const Row row(*this, table, page, slot);
                     more = take(row);
                 } catch (const Damage& d) {
-                    damaged(u"%1, row %2 (page %3): %4"_s.arg(table.name).arg(read).arg(pageNumber).arg(d.what));
+                    damaged(QCoreApplication::translate("AccessFile", "%1, row %2 (page %3): %4")
+                                .arg(table.name)
+                                .arg(read)
+                                .arg(pageNumber)
+                                .arg(d.what));
                 }
                 if (!more) {
                     return;
@@ -377,33 +406,37 @@ struct JournalReader::Impl {
             }
         }
         if (read < qint64(table.def->num_rows)) {
-            damaged(
-                u"%1 should hold %2 rows, but %3 could be read"_s.arg(table.name).arg(table.def->num_rows).arg(read));
+            damaged(QCoreApplication::translate("AccessFile", "%1 should hold %2 rows, but %3 could be read")
+                        .arg(table.name)
+                        .arg(table.def->num_rows)
+                        .arg(read));
         }
     }
 
     void open() {
         const QFileInfo info(path);
         if (!info.exists()) {
-            throw EFileError(u"'%1' does not exist"_s.arg(path));
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' does not exist").arg(path));
         }
         if (!info.isFile()) {
-            throw EFileError(u"'%1' is not a file"_s.arg(path));
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not a file").arg(path));
         }
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
-            throw EFileError(u"'%1' cannot be read: %2"_s.arg(path, probe.errorString()));
+            throw EFileError(
+                QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2").arg(path, probe.errorString()));
         }
         const QByteArray first = probe.read(0x15);
         probe.close();
         if (!fileHasAccessSignature(path)) {
-            throw EFileError(u"'%1' is not an Access database"_s.arg(path));
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not an Access database").arg(path));
         }
         // An Access file is made of whole pages; anything else was cut short on the way.
         jet3 = first.size() > 0x14 && first.at(0x14) == 0;
         const PageFormat format = jet3 ? PageFormat{2048, 8} : PageFormat{4096, 12};
         if (info.size() < 2 * format.pageSize || info.size() % format.pageSize != 0) {
-            damaged(u"its size is not a whole number of pages; it may have been cut short"_s);
+            damaged(QCoreApplication::translate("AccessFile",
+                                                "its size is not a whole number of pages; it may have been cut short"));
         }
         pages.emplace(path, format);
 
@@ -412,29 +445,29 @@ struct JournalReader::Impl {
             const QuietStderr q = quiet();
             mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
             if (mdb && (mdb->fmt->pg_size != format.pageSize || (mdb->f->jet_version == MDB_VER_JET3) != jet3)) {
-                damaged(u"its header contradicts its first page"_s);
+                damaged(QCoreApplication::translate("AccessFile", "its header contradicts its first page"));
             }
             if (mdb) {
                 catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
             }
         }
         if (!mdb) {
-            damaged(u"its header cannot be read"_s);
+            damaged(QCoreApplication::translate("AccessFile", "its header cannot be read"));
         }
         if (catalog == nullptr) {
-            damaged(u"its list of tables cannot be read"_s);
+            damaged(QCoreApplication::translate("AccessFile", "its list of tables cannot be read"));
         }
         themes = openTable(catalog, "Themes");
         events = openTable(catalog, "Events");
         // The kinds the journal's own columns need: a text column holds a theme's short name, a memo
         // the note of any length. Whole numbers of any width fit the 32-bit ids.
         const std::initializer_list<int> integers{MDB_LONGINT, MDB_INT, MDB_BYTE};
-        themeId = column(themes, u"id"_s, integers, u"a whole number"_s);
-        themeName = column(themes, u"Name"_s, {MDB_TEXT}, u"a text"_s);
-        eventId = column(events, u"id"_s, integers, u"a whole number"_s);
-        eventTheme = column(events, u"Theme"_s, integers, u"a whole number"_s);
-        eventDate = column(events, u"Date"_s, {MDB_DATETIME}, u"a date"_s);
-        eventNote = column(events, u"Note"_s, {MDB_MEMO}, u"a memo"_s);
+        themeId = column(themes, u"id"_s, integers, QCoreApplication::translate("AccessFile", "a whole number"));
+        themeName = column(themes, u"Name"_s, {MDB_TEXT}, QCoreApplication::translate("AccessFile", "a text"));
+        eventId = column(events, u"id"_s, integers, QCoreApplication::translate("AccessFile", "a whole number"));
+        eventTheme = column(events, u"Theme"_s, integers, QCoreApplication::translate("AccessFile", "a whole number"));
+        eventDate = column(events, u"Date"_s, {MDB_DATETIME}, QCoreApplication::translate("AccessFile", "a date"));
+        eventNote = column(events, u"Note"_s, {MDB_MEMO}, QCoreApplication::translate("AccessFile", "a memo"));
     }
 };
 

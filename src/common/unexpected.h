@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -11,9 +12,10 @@ namespace velmora {
 // import, which must end with a message and an exit code rather than an abort.
 inline QString unexpectedFailure(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
-        return QStringLiteral("Out of memory");
+        return QCoreApplication::translate("Command", "Out of memory");
     }
-    return QStringLiteral("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what()).simplified());
+    return QCoreApplication::translate("Command", "Unexpected failure: %1")
+        .arg(QString::fromLocal8Bit(e.what()).simplified());
 }
 
 } // namespace velmora

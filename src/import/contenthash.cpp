@@ -5,6 +5,7 @@
 #include "common/localpath.h"
 #include "import/stopsignals.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 
 #include <cerrno>
@@ -25,7 +26,8 @@ constexpr qsizetype kChunk = 1 << 20;
 
 QString sha256Of(const QString& path, const HashProgress& progress) {
     const auto failed = [&path](int error) {
-        return Error(u"'%1' cannot be read: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return Error(QCoreApplication::translate("JournalImport", "'%1' cannot be read: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     };
     // By its bytes, not through QFile, which cannot name a file whose path is not valid UTF-8.
     const Descriptor fd(::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC));

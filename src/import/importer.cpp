@@ -6,6 +6,7 @@
 #include "store/rowinsert.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,17 +77,21 @@ void Importer::writeEvents(Tally& tally) {
         ++tally.entriesRead;
         if (newJournal_) {
             if (!event.id) {
-                throw Error(u"An entry has no id, so it cannot keep it"_s);
+                throw Error(QCoreApplication::translate("JournalImport", "An entry has no id, so it cannot keep it"));
             }
             if (*event.id < 1) {
-                throw Error(u"Entry %1 has an id below 1, which the journal does not allow"_s.arg(*event.id));
+                throw Error(QCoreApplication::translate("JournalImport",
+                                                        "Entry %1 has an id below 1, which the journal does not allow")
+                                .arg(*event.id));
             }
             if (seen.contains(*event.id)) {
-                throw Error(u"The entry id %1 occurs twice"_s.arg(*event.id));
+                throw Error(
+                    QCoreApplication::translate("JournalImport", "The entry id %1 occurs twice").arg(*event.id));
             }
             seen.insert(*event.id);
         }
-        const QString label = event.id ? u"Entry %1"_s.arg(*event.id) : u"An entry without an id"_s;
+        const QString label = event.id ? QCoreApplication::translate("JournalImport", "Entry %1").arg(*event.id)
+                                       : QCoreApplication::translate("JournalImport", "An entry without an id");
         QVariant theme;
         if (event.theme) {
             const auto mapped = themeIds_.constFind(*event.theme);
@@ -102,8 +107,9 @@ void Importer::writeEvents(Tally& tally) {
         if (event.date) {
             const auto day = access::dayFromAccess(*event.date);
             if (!day) {
-                throw Error(u"%1 has a date outside the years 1 to 9999 (the raw value %2)"_s.arg(
-                    label, QString::number(*event.date, 'g', 17)));
+                throw Error(QCoreApplication::translate("JournalImport",
+                                                        "%1 has a date outside the years 1 to 9999 (the raw value %2)")
+                                .arg(label, QString::number(*event.date, 'g', 17)));
             }
             tally.withTime += day->hasTime ? 1 : 0;
             date = access::isoDay(day->day);

@@ -3,6 +3,7 @@
 #include "store/rowinsert.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +24,7 @@ std::optional<QString> earlierImport(sqlite::Database& db, const QString& sha256
     if (!find.step()) {
         return std::nullopt;
     }
-    return u"'%1' on %2"_s.arg(find.text(0), find.text(1));
+    return QCoreApplication::translate("JournalImport", "'%1' on %2").arg(find.text(0), find.text(1));
 }
 
 void recordImport(sqlite::Database& db, const QString& sha256, const QString& fileName, qint64 themes, qint64 entries) {

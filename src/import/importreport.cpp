@@ -2,6 +2,7 @@
 
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,7 +17,7 @@ constexpr qsizetype kListed = 10;
 QString idList(const QList<std::pair<qint64, qint64>>& ids, qint64 total) {
     QStringList parts;
     for (const auto& [entry, theme] : ids) {
-        parts << u"entry %1 (old theme %2)"_s.arg(entry).arg(theme);
+        parts << QCoreApplication::translate("ImportReport", "entry %1 (old theme %2)").arg(entry).arg(theme);
     }
     QString text = parts.join(u", "_s);
     if (total > ids.size()) {
@@ -35,19 +36,36 @@ void Tally::addDangling(qint64 entryId, qint64 oldTheme) {
 }
 
 void writeReport(const Tally& t, QTextStream& out) {
-    out << u"Themes:  %1 read, %2 added, %3 matched to themes of the same name\n"_s.arg(t.themesRead)
+    const int kept = store::schema::kThemeNameMax;
+    // Each count stands after a colon, so the words around it take no plural form in any language.
+    out << QCoreApplication::translate("ImportReport",
+                                       "Themes:  %1 read, %2 added, %3 matched to themes of the same name")
+               .arg(t.themesRead)
                .arg(t.themesAdded)
                .arg(t.themesMapped)
-        << u"Entries: %1 read, %2 added\n"_s.arg(t.entriesRead).arg(t.entriesAdded) << u"Oddities:\n"_s
-        << u"  entries with a time of day (the day was kept): %1\n"_s.arg(t.withTime)
-        << u"  entries without a date (stored without one; report --all and export --all list them last, "
-           u"under «Без даты»): %1\n"_s.arg(t.undated)
-        << u"  entries whose theme does not exist (stored without a theme): %1"_s.arg(t.dangling);
+        << u'\n'
+        << QCoreApplication::translate("ImportReport", "Entries: %1 read, %2 added")
+               .arg(t.entriesRead)
+               .arg(t.entriesAdded)
+        << u'\n' << QCoreApplication::translate("ImportReport", "Oddities:") << u'\n' << u"  "_s
+        << QCoreApplication::translate("ImportReport", "entries with a time of day (the day was kept): %1")
+               .arg(t.withTime)
+        << u"\n  "_s
+        << QCoreApplication::translate("ImportReport",
+                                       "entries without a date (stored without one; report --all and export --all "
+                                       "list them last, under «Без даты»): %1")
+               .arg(t.undated)
+        << u"\n  "_s
+        << QCoreApplication::translate("ImportReport",
+                                       "entries whose theme does not exist (stored without a theme): %1")
+               .arg(t.dangling);
     if (t.dangling > 0) {
         out << u" (%1)"_s.arg(idList(t.danglingIds, t.dangling));
     }
-    out << u"\n  theme names shortened to %1 characters: %2\n"_s.arg(store::schema::kThemeNameMax)
-               .arg(t.namesShortened);
+    out << u"\n  "_s
+        << QCoreApplication::translate("ImportReport", "theme names shortened to %n characters: %1", "", kept)
+               .arg(t.namesShortened)
+        << u'\n';
 }
 
 } // namespace velmora::importing

@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::importing {
@@ -58,19 +60,23 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
                const ImportOptions& options, ImportOutput io, const ImportProgress& progress) {
     const auto fail = [&](const QString& message) { return failed(io, message); };
     if (!isFolder(folder)) {
-        return fail(u"'%1' is not a folder"_s.arg(folder));
+        return fail(QCoreApplication::translate("Tool", "'%1' is not a folder").arg(folder));
     }
     const QString target = inFolder(folder, u"db.mdb"_s);
     const bool newJournal = !existsOrLinks(target);
     if (!newJournal && fileHasAccessSignature(target)) {
         const QString program = options.program.isEmpty() ? u"velmora-journal"_s : store::shellQuoted(options.program);
-        return fail(u"'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
-                    u"%2 import %3 %4"_s.arg(target, program, store::shellQuoted(inFolder(folder, u"old.mdb"_s)),
-                                             store::shellQuoted(withoutSlash(folder))));
+        return fail(QCoreApplication::translate(
+                        "JournalImport",
+                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
+                        "%2 import %3 %4")
+                        .arg(target, program, store::shellQuoted(inFolder(folder, u"old.mdb"_s)),
+                             store::shellQuoted(withoutSlash(folder))));
     }
 
     const QString untouched =
-        newJournal ? u"; no journal was made"_s : u"; the journal '%1' was left as it was"_s.arg(target);
+        newJournal ? QCoreApplication::translate("JournalImport", "; no journal was made")
+                   : QCoreApplication::translate("JournalImport", "; the journal '%1' was left as it was").arg(target);
     Tally tally;
     try {
         std::vector<access::Theme> themes = source.themes();
@@ -87,8 +93,11 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
             sqlite::Database db = store::openJournal(made ? made->path() : target);
             sqlite::Transaction transaction(db);
             if (const auto earlier = earlierImport(db, sha); earlier && !options.again) {
-                return fail(u"'%1' was already imported into this journal (as %2). Nothing was imported; "
-                            u"use --again to import it once more"_s.arg(sourcePath, *earlier));
+                return fail(QCoreApplication::translate(
+                                "JournalImport",
+                                "'%1' was already imported into this journal (as %2). Nothing was imported; "
+                                "use --again to import it once more")
+                                .arg(sourcePath, *earlier));
             }
             Importer(source, db, newJournal, progress).run(themes, tally);
             recordImport(db, sha, sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1), tally.themesRead,
@@ -98,8 +107,10 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         }
         if (made) {
             if (!made->moveTo(target)) {
-                return fail(
-                    u"'%1' appeared while importing; it was left unchanged and nothing was imported"_s.arg(target));
+                return fail(QCoreApplication::translate(
+                                "JournalImport",
+                                "'%1' appeared while importing; it was left unchanged and nothing was imported")
+                                .arg(target));
             }
         }
     } catch (const Error& e) {
@@ -112,12 +123,18 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         try {
             store::syncFolder(withoutSlash(folder));
         } catch (const Error& e) {
-            return fail(u"The journal '%1' was imported, but its folder could not be written to disk (%2); "
-                        u"it may be lost if the power fails now"_s.arg(target, e.message()));
+            return fail(QCoreApplication::translate(
+                            "JournalImport",
+                            "The journal '%1' was imported, but its folder could not be written to disk (%2); "
+                            "it may be lost if the power fails now")
+                            .arg(target, e.message()));
         }
     }
-    io.out << u"Imported '%1' (%2) into %3 journal '%4'.\n"_s.arg(sourcePath, source.formatName(),
-                                                                  newJournal ? u"the new"_s : u"the"_s, target);
+    io.out << (newJournal
+                   ? QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the new journal '%3'.")
+                   : QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the journal '%3'."))
+                  .arg(sourcePath, source.formatName(), target)
+           << u'\n';
     writeReport(tally, io.out);
     return 0;
 }
@@ -132,8 +149,11 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
         // Before anything can refuse the import: a leftover is no use to anyone.
         if (isFolder(folder)) {
             for (const QString& removed : store::removeLeftovers(folder)) {
-                io.err << u"velmora-journal: removed '%1', left behind by an import or init that was stopped\n"_s.arg(
-                    removed);
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("Tool",
+                                                      "removed '%1', left behind by an import or init that was stopped")
+                              .arg(removed)
+                       << u'\n';
             }
         }
         std::optional<AccessSource> reader;
@@ -148,7 +168,7 @@ int importJournal(const QString& source, const QString& folder, const ImportOpti
     } catch (const std::exception& e) {
         return failed(io, unexpectedFailure(e));
     } catch (...) {
-        return failed(io, u"Unexpected failure"_s);
+        return failed(io, QCoreApplication::translate("Command", "Unexpected failure"));
     }
 }
 
@@ -160,7 +180,7 @@ int importFrom(ImportSource& source, const QString& sourcePath, const QString& s
     } catch (const std::exception& e) {
         return failed(io, unexpectedFailure(e));
     } catch (...) {
-        return failed(io, u"Unexpected failure"_s);
+        return failed(io, QCoreApplication::translate("Command", "Unexpected failure"));
     }
 }
 

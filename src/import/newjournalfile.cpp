@@ -5,6 +5,7 @@
 #include "store/durablefile.h"
 #include "store/journalfile.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
@@ -31,7 +32,9 @@ NewJournalFile::NewJournalFile(const QString& folder) {
         }
     }
     if (path_.isEmpty()) {
-        throw EEngineError(u"Cannot make a new journal in '%1': no free temporary name"_s.arg(folder));
+        throw EEngineError(
+            QCoreApplication::translate("JournalImport", "Cannot make a new journal in '%1': no free temporary name")
+                .arg(folder));
     }
 }
 

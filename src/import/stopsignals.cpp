@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::importing {
@@ -32,7 +34,7 @@ StopSignals::~StopSignals() {
 
 void StopSignals::check() {
     if (stopRequested != 0) {
-        throw Error(u"Interrupted"_s);
+        throw Error(QCoreApplication::translate("JournalImport", "Interrupted"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -29,12 +30,18 @@ bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncate
     QStringList problems;
     for (const access::Theme& theme : themes) {
         if (!theme.id) {
-            problems << u"  a theme without an id (named '%1'): no entry can point at it"_s.arg(
-                theme.name.value_or(QString()));
+            problems << u"  "_s + QCoreApplication::translate(
+                                      "ThemeCheck", "a theme without an id (named '%1'): no entry can point at it")
+                                      .arg(theme.name.value_or(QString()));
         } else if (keepIds && *theme.id < 1) {
-            problems << u"  theme %1: a new journal keeps ids, and they start at 1"_s.arg(*theme.id);
+            problems << u"  "_s + QCoreApplication::translate("ThemeCheck",
+                                                              "theme %1: a new journal keeps ids, and they start at 1")
+                                      .arg(*theme.id);
         } else if (ids.contains(*theme.id)) {
-            problems << u"  theme %1: the id occurs twice, so entries cannot tell the themes apart"_s.arg(*theme.id);
+            problems << u"  "_s +
+                            QCoreApplication::translate(
+                                "ThemeCheck", "theme %1: the id occurs twice, so entries cannot tell the themes apart")
+                                .arg(*theme.id);
         } else {
             ids.insert(*theme.id);
         }
@@ -48,22 +55,35 @@ bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncate
             theme.name = truncatedName(*theme.name);
             ++tally.namesShortened;
         } else {
-            longNames << u"  theme %1: %2 characters"_s.arg(theme.id ? QString::number(*theme.id) : u"without id"_s)
-                             .arg(theme.name->size());
+            // Never fewer than 51 here, so the English text needs no singular; %n picks the translation's form.
+            const int length = static_cast<int>(theme.name->size());
+            longNames << u"  "_s + QCoreApplication::translate("ThemeCheck", "theme %1: %n characters", "", length)
+                                       .arg(theme.id ? QString::number(*theme.id)
+                                                     : QCoreApplication::translate("ThemeCheck", "without id"));
         }
     }
     if (!longNames.isEmpty()) {
-        err << u"velmora-journal: %1 theme name(s) longer than %2 characters, which the journal does not allow:\n"_s
-                   .arg(longNames.size())
+        const int count = static_cast<int>(longNames.size());
+        const int kept = static_cast<int>(kMaxName);
+        err << u"velmora-journal: "_s
+            << QCoreApplication::translate(
+                   "ThemeCheck", "%n theme name(s) longer than %1 characters, which the journal does not allow:", "",
+                   count)
                    .arg(kMaxName)
-            << longNames.join(u'\n') << u'\n'
-            << u"Nothing was imported. Shorten these names in the old file, or run again with --truncate-names "
-               u"to keep their first %1 characters.\n"_s.arg(kMaxName);
+            << u'\n' << longNames.join(u'\n') << u'\n'
+            << QCoreApplication::translate(
+                   "ThemeCheck",
+                   "Nothing was imported. Shorten these names in the old file, or run again with "
+                   "--truncate-names to keep their first %n characters.",
+                   "", kept)
+            << u'\n';
         return false;
     }
     if (!problems.isEmpty()) {
-        err << u"velmora-journal: the themes cannot be brought across:\n"_s << problems.join(u'\n') << u'\n'
-            << u"Nothing was imported.\n"_s;
+        err << u"velmora-journal: "_s
+            << QCoreApplication::translate("ThemeCheck", "the themes cannot be brought across:") << u'\n'
+            << problems.join(u'\n') << u'\n' << QCoreApplication::translate("ThemeCheck", "Nothing was imported.")
+            << u'\n';
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::report {
@@ -84,7 +86,8 @@ Utf8Writer& Utf8Writer::ascii(const char* text) {
     if (length > kBufferBytes) {
         flush();
         if (device_.write(text, length) != length) {
-            throw Error(u"Cannot write the output: %1"_s.arg(device_.errorString()));
+            throw Error(
+                QCoreApplication::translate("Output", "Cannot write the output: %1").arg(device_.errorString()));
         }
         return *this;
     }
@@ -110,7 +113,8 @@ void Utf8Writer::flush() {
     while (left > 0) {
         const qint64 written = device_.write(data, left);
         if (written <= 0) {
-            throw Error(u"Cannot write the output: %1"_s.arg(device_.errorString()));
+            throw Error(
+                QCoreApplication::translate("Output", "Cannot write the output: %1").arg(device_.errorString()));
         }
         data += written;
         left -= written;

@@ -7,6 +7,7 @@
 #include "store/journalfile.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -48,13 +49,15 @@ JournalReader::JournalReader(const QString& path) : db_(store::openJournalForRea
                 return c.table.compare(table.name, Qt::CaseInsensitive) == 0;
             };
             if (std::none_of(columns.begin(), columns.end(), ofTable)) {
-                throw EEngineError(u"The journal has no table '%1'"_s.arg(table.name));
+                throw EEngineError(
+                    QCoreApplication::translate("Reader", "The journal has no table '%1'").arg(table.name));
             }
             for (const store::schema::Column& wanted : table.columns) {
                 if (std::none_of(columns.begin(), columns.end(), [&](const store::JournalColumn& c) {
                         return ofTable(c) && c.name.compare(wanted.name, Qt::CaseInsensitive) == 0;
                     })) {
-                    throw EEngineError(u"Table '%1' has no field '%2'"_s.arg(table.name, wanted.name));
+                    throw EEngineError(QCoreApplication::translate("Reader", "Table '%1' has no field '%2'")
+                                           .arg(table.name, wanted.name));
                 }
             }
         };
@@ -77,7 +80,8 @@ JournalReader::JournalReader(const QString& path) : db_(store::openJournalForRea
                                      u"AND x.coll = 'BINARY' AND x.desc = 0"_s);
         dateIndex_ = index.step();
     } catch (const Error& e) {
-        throw EEngineError(u"Cannot read the journal '%1': %2"_s.arg(path, e.message()));
+        throw EEngineError(
+            QCoreApplication::translate("Reader", "Cannot read the journal '%1': %2").arg(path, e.message()));
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "common/errors.h"
 #include "report/day.h"
+#include "report/workbookzip.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -63,8 +65,10 @@ class Xlsx : public XlsxWriter {
 public:
     Xlsx(QIODevice& device, qint64 rowsPerSheet) : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)) {
         if (!dir_.isValid()) {
-            throw Error(u"Cannot make a temporary folder for the workbook: %1"_s.arg(dir_.errorString()));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
+                            .arg(dir_.errorString()));
         }
+        packWorkbooksFast();
         path_ = QFile::encodeName(dir_.filePath(u"export.xlsx"_s));
         tmpdir_ = QFile::encodeName(dir_.path());
         lxw_workbook_options options{};
@@ -73,7 +77,7 @@ public:
         options.use_zip64 = LXW_TRUE;
         workbook_.reset(workbook_new_opt(path_.constData(), &options));
         if (!workbook_) {
-            throw Error(u"Cannot start the workbook in '%1'"_s.arg(dir_.path()));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot start the workbook in '%1'").arg(dir_.path()));
         }
         header_ = workbook_add_format(workbook_.get());
         format_set_bold(header_);
@@ -108,8 +112,10 @@ public:
         check(worksheet_write_number(sheet_, row, 0, static_cast<double>(e.id), top_));
         const QDate day = parseDay(e.date);
         writeDay(row, 1, day, e.date, datedTop_);
-        const QString theme = e.themeLabel();
-        writeText(row, 2, theme, top_);
+        const int label = themeOf(e.themeLabel());
+        const ThemeCell& theme = themeCells_[static_cast<std::size_t>(label)];
+        check(worksheet_write_string(sheet_, row, 2, theme.utf8.constData(), top_));
+        replaced_ += theme.replaced;
         // The note is always a string cell: a note that starts with '=' stays the words typed.
         const qsizetype parts = std::max<qsizetype>(1, (e.note.size() + kCellUnits - 1) / kCellUnits);
         qsizetype at = 0;
@@ -130,12 +136,7 @@ public:
         ++row_;
         // Small keys: a journal of many themes over many years keeps many of them.
         const int month = day.isValid() ? day.year() * 12 + day.month() - 1 : kUndated;
-        auto label = themeIndex_.constFind(theme);
-        if (label == themeIndex_.cend()) {
-            label = themeIndex_.insert(theme, static_cast<int>(themeLabels_.size()));
-            themeLabels_.push_back(theme);
-        }
-        ++counts_[std::pair{month, *label}];
+        ++counts_[std::pair{month, label}];
     }
 
     void end() override {
@@ -147,15 +148,38 @@ public:
         lxw_workbook* workbook = workbook_.release();
         const lxw_error closed = workbook_close(workbook);
         if (closed != LXW_NO_ERROR) {
-            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(closed))));
         }
         copyOut();
     }
 
 private:
+    // A theme's label, numbered in the order first met, with its cell text made once: a journal
+    // repeats a few themes over many entries.
+    struct ThemeCell {
+        QByteArray utf8;
+        qint64 replaced = 0;
+    };
+    int themeOf(const QString& theme) {
+        const auto known = themeIndex_.constFind(theme);
+        if (known != themeIndex_.cend()) {
+            return *known;
+        }
+        const int label = static_cast<int>(themeLabels_.size());
+        themeIndex_.insert(theme, label);
+        themeLabels_.push_back(theme);
+        const qint64 before = replaced_;
+        ThemeCell cell{utf8(theme), 0};
+        cell.replaced = std::exchange(replaced_, before) - before;
+        themeCells_.push_back(std::move(cell));
+        return label;
+    }
+
     void check(lxw_error error) const {
         if (error != LXW_NO_ERROR) {
-            throw Error(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(error))));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(error))));
         }
     }
 
@@ -164,6 +188,9 @@ private:
     // the words typed; a NUL, which would end the library's C string, goes as its escape; an unpaired
     // surrogate becomes U+FFFD and is counted.
     QByteArray utf8(QStringView text) {
+        if (isPlain(text)) {
+            return text.toUtf8();
+        }
         if (text.contains(u'\r') || text.contains(u"_x"_s) || text.contains(QChar(0))) {
             static const QRegularExpression escapeLike(u"_(x[0-9A-Fa-f]{4}_)"_s);
             QString plain = text.toString();
@@ -173,6 +200,12 @@ private:
             return encode(plain);
         }
         return encode(text);
+    }
+
+    // Nothing to rewrite or check: one pass over the text, as almost every note and theme needs.
+    static bool isPlain(QStringView text) {
+        return std::none_of(text.cbegin(), text.cend(),
+                            [](QChar c) { return c == u'\r' || c == u'_' || c.isNull() || c.isSurrogate(); });
     }
 
     QByteArray encode(QStringView text) {
@@ -225,7 +258,7 @@ private:
         const QByteArray bytes = name.toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(workbook_.get(), bytes.constData());
         if (!sheet) {
-            throw Error(u"Cannot add the sheet '%1' to the workbook"_s.arg(name));
+            throw Error(QCoreApplication::translate("Workbook", "Cannot add the sheet '%1' to the workbook").arg(name));
         }
         return sheet;
     }
@@ -301,19 +334,22 @@ private:
     void copyOut() {
         QFile file(QFile::decodeName(path_));
         if (!file.open(QIODevice::ReadOnly)) {
-            throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+            throw Error(
+                QCoreApplication::translate("Workbook", "Cannot read the workbook back: %1").arg(file.errorString()));
         }
-        constexpr qint64 kChunk = 1 << 20;
+        constexpr qint64 kChunk = 1 << 16;
         for (;;) {
             const QByteArray chunk = file.read(kChunk);
             if (chunk.isEmpty()) {
                 if (file.error() != QFileDevice::NoError) {
-                    throw Error(u"Cannot read the workbook back: %1"_s.arg(file.errorString()));
+                    throw Error(QCoreApplication::translate("Workbook", "Cannot read the workbook back: %1")
+                                    .arg(file.errorString()));
                 }
                 break;
             }
             if (device_.write(chunk) != chunk.size()) {
-                throw Error(u"Cannot write the workbook: %1"_s.arg(device_.errorString()));
+                throw Error(QCoreApplication::translate("Workbook", "Cannot write the workbook: %1")
+                                .arg(device_.errorString()));
             }
         }
     }
@@ -339,6 +375,7 @@ private:
     std::map<std::pair<int, int>, qint64> counts_;
     QHash<QString, int> themeIndex_;
     std::vector<QString> themeLabels_;
+    std::vector<ThemeCell> themeCells_;
 };
 
 } // namespace

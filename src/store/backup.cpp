@@ -3,6 +3,7 @@
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -30,7 +31,7 @@ struct BackupDeleter {
 using BackupHandle = std::unique_ptr<sqlite3_backup, BackupDeleter>;
 
 QString copyError(const QString& copy, const QString& detail) {
-    return u"Cannot write the copy '%1': %2"_s.arg(copy, detail);
+    return QCoreApplication::translate("Backup", "Cannot write the copy '%1': %2").arg(copy, detail);
 }
 
 } // namespace
@@ -67,8 +68,11 @@ void JournalBackup::copyTo(const QString& copy) {
             if (nowCopied <= copied) {
                 // Another program committed since the last step: the copy started over.
                 if (++restarts > kMaxRestarts) {
-                    throw EEngineError(u"Cannot back up the journal '%1': it kept changing while it was copied "
-                                       u"(%2 times); try again when it is less busy"_s.arg(journal)
+                    throw EEngineError(QCoreApplication::translate(
+                                           "Backup",
+                                           "Cannot back up the journal '%1': it kept changing while it was copied "
+                                           "(%2 times); try again when it is less busy")
+                                           .arg(journal)
                                            .arg(restarts));
                 }
                 chunk *= 2;
@@ -82,14 +86,16 @@ void JournalBackup::copyTo(const QString& copy) {
             // The source connection's busy timeout already waited; a writer holding its lock
             // longer than the window ever does is not waited for without end.
             if (std::chrono::steady_clock::now() - lastProgress > 2 * kBusyTimeout) {
-                throw EEngineError(u"Cannot back up the journal '%1': another program holds it locked"_s.arg(journal));
+                throw EEngineError(QCoreApplication::translate(
+                                       "Backup", "Cannot back up the journal '%1': another program holds it locked")
+                                       .arg(journal));
             }
             std::this_thread::sleep_for(kPauseAfterRestart);
             continue;
         }
         // A full disk, an unreadable page of the journal: the step says which in its code.
-        throw EEngineError(u"Cannot back up the journal '%1': %2"_s.arg(
-            journal, sqlite::cleanMessage(QString::fromUtf8(sqlite3_errstr(rc)))));
+        throw EEngineError(QCoreApplication::translate("Backup", "Cannot back up the journal '%1': %2")
+                               .arg(journal, sqlite::cleanMessage(QString::fromUtf8(sqlite3_errstr(rc)))));
     }
     if (sqlite3_backup_finish(backup.release()) != SQLITE_OK) {
         throw EEngineError(copyError(copy, target.errorMessage()));
@@ -108,7 +114,8 @@ void JournalBackup::copyTo(const QString& copy) {
             problems << check.text(0);
         }
         if (problems != QStringList{u"ok"_s}) {
-            throw EEngineError(u"the copy fails its integrity check: %1"_s.arg(problems.join(u"; "_s)));
+            throw EEngineError(QCoreApplication::translate("Backup", "the copy fails its integrity check: %1")
+                                   .arg(problems.join(u"; "_s)));
         }
     } catch (const Error& e) {
         throw EEngineError(copyError(copy, e.message()));

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::store {
@@ -24,11 +26,13 @@ QString systemError(int error) {
 void sync(const QString& path, int openFlags, const QString& what) {
     const Descriptor fd(::open(encodePath(path).constData(), openFlags | O_CLOEXEC));
     if (fd.get() < 0) {
-        throw EEngineError(u"Cannot open the %1 '%2' to write it to disk: %3"_s.arg(what, path, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot open the %1 '%2' to write it to disk: %3")
+                               .arg(what, path, systemError(errno)));
     }
     if (::fsync(fd.get()) != 0 && errno != EINVAL) {
         // EINVAL: a file system that has nothing to sync for this kind of file.
-        throw EEngineError(u"Cannot write the %1 '%2' to disk: %3"_s.arg(what, path, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot write the %1 '%2' to disk: %3")
+                               .arg(what, path, systemError(errno)));
     }
 }
 
@@ -45,11 +49,12 @@ bool unsupported(int error) {
 } // namespace
 
 void syncFile(const QString& path) {
-    sync(path, O_RDONLY, u"file"_s);
+    sync(path, O_RDONLY, QCoreApplication::translate("DurableFile", "file"));
 }
 
 void syncFolder(const QString& folder) {
-    sync(folder.isEmpty() ? u"."_s : folder, O_RDONLY | O_DIRECTORY, u"folder"_s);
+    sync(folder.isEmpty() ? u"."_s : folder, O_RDONLY | O_DIRECTORY,
+         QCoreApplication::translate("DurableFile", "folder"));
 }
 
 bool renameNoReplace(const QString& from, const QString& to) {
@@ -62,14 +67,16 @@ bool renameNoReplace(const QString& from, const QString& to) {
         return false;
     }
     if (!unsupported(errno)) {
-        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
+                               .arg(from, to, systemError(errno)));
     }
     // A file system without it: link() refuses an existing name just as atomically.
     if (::link(source.constData(), target.constData()) != 0) {
         if (errno == EEXIST) {
             return false;
         }
-        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
+                               .arg(from, to, systemError(errno)));
     }
     if (::unlink(source.constData()) != 0) {
         // The file is in place under its new name; the old name is only a second link to it.
@@ -96,7 +103,8 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
             return true;
         }
         if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
-            throw EEngineError(u"Cannot put '%1' back in its place: %2"_s.arg(to, systemError(errno)));
+            throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot put '%1' back in its place: %2")
+                                   .arg(to, systemError(errno)));
         }
         return false;
     }
@@ -104,7 +112,8 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
         return renameNoReplace(from, to);
     }
     if (!unsupported(errno)) {
-        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
+                               .arg(from, to, systemError(errno)));
     }
     // A file system that cannot swap: the same check right before a plain rename leaves a
     // window of a few instructions instead of the whole time the new file took to build.
@@ -112,7 +121,8 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
         return false;
     }
     if (::rename(source.constData(), target.constData()) != 0) {
-        throw EEngineError(u"Cannot rename '%1' to '%2': %3"_s.arg(from, to, systemError(errno)));
+        throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
+                               .arg(from, to, systemError(errno)));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -113,7 +114,7 @@ public:
             }
         }
         if (path_.isEmpty()) {
-            throw EEngineError(u"no free temporary name beside it"_s);
+            throw EEngineError(QCoreApplication::translate("JournalFile", "no free temporary name beside it"));
         }
     }
     ~TemporaryJournal() {
@@ -140,7 +141,8 @@ void createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
     const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
-    const QString existsMessage = u"'%1' already exists; it was left unchanged"_s.arg(path);
+    const QString existsMessage =
+        QCoreApplication::translate("JournalFile", "'%1' already exists; it was left unchanged").arg(path);
     if (exists && !emptyFile) {
         throw EDatabaseError(existsMessage);
     }
@@ -148,7 +150,8 @@ void createJournal(const QString& path) {
     const mode_t emptyMode = st.st_mode & 07777;
     const QString folder = folderOf(path);
     if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
-        throw EDatabaseError(u"The folder '%1' does not exist"_s.arg(folder.size() > 1 ? folder.chopped(1) : folder));
+        throw EDatabaseError(QCoreApplication::translate("JournalFile", "The folder '%1' does not exist")
+                                 .arg(folder.size() > 1 ? folder.chopped(1) : folder));
     }
     // Built whole under a name of its own and then renamed into place, so that a cut or a kill
     // at any moment leaves either no journal (or the old empty file) or a whole one: the schema
@@ -177,7 +180,8 @@ void createJournal(const QString& path) {
             syncFolder(folder);
         }
     } catch (const Error& e) {
-        throw EDatabaseError(u"Cannot create the journal '%1': %2"_s.arg(path, e.message()));
+        throw EDatabaseError(
+            QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2").arg(path, e.message()));
     }
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile
@@ -192,24 +196,33 @@ void checkJournalPath(const QString& path) {
     // I/O error, and take an empty file for an empty database.
     struct stat st {};
     if (!statPath(path, st)) {
-        throw EEngineError(u"Could not find the journal file '%1'. Make a new one with this command:\n%2"_s.arg(
-            path, initCommand(folderOf(path))));
+        throw EEngineError(
+            QCoreApplication::translate("JournalFile",
+                                        "Could not find the journal file '%1'. Make a new one with this command:\n%2")
+                .arg(path, initCommand(folderOf(path))));
     }
     if (S_ISDIR(st.st_mode)) {
-        throw EEngineError(u"'%1' is a folder, not a journal file"_s.arg(path));
+        throw EEngineError(
+            QCoreApplication::translate("JournalFile", "'%1' is a folder, not a journal file").arg(path));
     }
     if (!S_ISREG(st.st_mode)) {
-        throw EEngineError(u"'%1' is not a regular file, so it cannot be a journal"_s.arg(path));
+        throw EEngineError(
+            QCoreApplication::translate("JournalFile", "'%1' is not a regular file, so it cannot be a journal")
+                .arg(path));
     }
     if (st.st_size == 0) {
-        throw EEngineError(
-            u"The journal file '%1' is empty (0 bytes), so it holds no journal. "
-            u"Make a new one in its place with this command:\n%2"_s.arg(path, initCommand(folderOf(path))));
+        throw EEngineError(QCoreApplication::translate(
+                               "JournalFile", "The journal file '%1' is empty (0 bytes), so it holds no journal. "
+                                              "Make a new one in its place with this command:\n%2")
+                               .arg(path, initCommand(folderOf(path))));
     }
     // A journal kept in the old Access format: say how to bring it across rather than "not a database".
     if (fileHasAccessSignature(path)) {
-        throw EEngineError(u"'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
-                           u"across with:\n%2"_s.arg(path, importCommand(folderOf(path))));
+        throw EEngineError(QCoreApplication::translate(
+                               "JournalFile",
+                               "'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
+                               "across with:\n%2")
+                               .arg(path, importCommand(folderOf(path))));
     }
 }
 
@@ -234,7 +247,8 @@ sqlite::Database openJournal(const QString& path) {
         db.exec(u"PRAGMA synchronous = EXTRA"_s);
         return db;
     } catch (const Error& e) {
-        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+        throw EEngineError(
+            QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2").arg(path, e.message()));
     }
 }
 
@@ -257,10 +271,12 @@ QByteArray realFolderOf(const QString& path) {
 
 EEngineError needsRecovery(const QString& path, const QByteArray& folder, const QString& detail = QString()) {
     return EEngineError(
-        u"Cannot open the journal '%1': a program stopped in the middle of writing to it, and it must be brought "
-        u"back to what was last saved before it can be read. That needs the right to write the folder '%2'%3. "
-        u"Open it once with velmora, or run this command as a user who may write that folder"_s.arg(
-            path, decodePath(folder), detail.isEmpty() ? QString() : u" (%1)"_s.arg(detail)));
+        QCoreApplication::translate(
+            "JournalFile",
+            "Cannot open the journal '%1': a program stopped in the middle of writing to it, and it must be brought "
+            "back to what was last saved before it can be read. That needs the right to write the folder '%2'%3. "
+            "Open it once with velmora, or run this command as a user who may write that folder")
+            .arg(path, decodePath(folder), detail.isEmpty() ? QString() : u" (%1)"_s.arg(detail)));
 }
 
 // Nothing when the file was left hot by a killed writer.
@@ -317,7 +333,8 @@ sqlite::Database openJournalForReading(const QString& path, std::vector<JournalC
         try {
             db = openReadOnly(path, columns);
         } catch (const Error& e) {
-            throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+            throw EEngineError(
+                QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2").arg(path, e.message()));
         }
         if (db) {
             return std::move(*db);

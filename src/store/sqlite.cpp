@@ -3,6 +3,8 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -60,8 +62,12 @@ QString cleanMessage(const QString& text) {
 }
 
 QString stepLimitMessage() {
-    return u"the journal did not answer within %1 seconds, so the operation was stopped "
-           u"(the journal may hold a rule that never ends)"_s.arg(kStepLimit.count() / 1000);
+    // Several seconds, never one: the English text needs no singular; %n picks the translation's form.
+    const int seconds = static_cast<int>(kStepLimit.count() / 1000);
+    return QCoreApplication::translate("Sqlite",
+                                       "the journal did not answer within %n seconds, so the operation was stopped "
+                                       "(the journal may hold a rule that never ends)",
+                                       "", seconds);
 }
 
 namespace {

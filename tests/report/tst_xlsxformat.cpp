@@ -122,13 +122,18 @@ public:
         replaced_ = writer->replaced();
         file.close();
         book_ = readBack(file.fileName());
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes_ = file.readAll();
+        }
     }
     const Workbook& book() const { return book_; }
+    const QByteArray& bytes() const { return bytes_; }
     qint64 replaced() const { return replaced_; }
 
 private:
     QTemporaryDir dir_;
     Workbook book_;
+    QByteArray bytes_;
     qint64 replaced_ = -1;
 };
 
@@ -180,6 +185,23 @@ private slots:
         QCOMPARE(written.replaced(), replaced);
     }
 
+    // A theme's cell is made once and written for each of its entries: each shows the same text,
+    // and an unpaired surrogate in it counts wherever it is written, as in any other cell.
+    void themeCellsRepeat() {
+        const QString broken = u"Про"_s + QChar(0xD800) + u"ект"_s;
+        const Written written({entry(1, u"2026-12-14"_s, u"a"_s, broken), entry(2, u"2026-12-14"_s, u"b"_s, broken),
+                               entry(3, u"2026-12-15"_s, u"c"_s, u"=1+1"_s),
+                               entry(4, u"2026-12-15"_s, u"d"_s, broken)});
+        const Sheet& rows = written.book().sheets[0];
+        const QString shown = u"Про\uFFFDект"_s;
+        QCOMPARE(rows.cells.value(u"C2"_s).text, shown);
+        QCOMPARE(rows.cells.value(u"C3"_s).text, shown);
+        QCOMPARE(rows.cells.value(u"C4"_s).text, u"=1+1"_s);
+        QVERIFY(!rows.cells.value(u"C4"_s).formula);
+        QCOMPARE(rows.cells.value(u"C5"_s).text, shown);
+        QCOMPARE(written.replaced(), 4); // three entries, and the theme's month on the counts sheet
+    }
+
     // A note of several lines gets a row tall enough to show them: a spreadsheet does not grow a
     // row for wrapped text by itself and would draw the note over the rows below.
     void rowHeights_data() {
@@ -225,6 +247,31 @@ private slots:
         QCOMPARE(rows.cells.value(u"B5"_s).text, u"0001-01-01"_s);
         QCOMPARE(rows.cells.value(u"B5"_s).type, u"inlineStr"_s);
         QCOMPARE(rows.cells.value(u"B6"_s).text, u"не дата"_s);
+    }
+
+    // Every file of the archive is deflated at the fastest level, which halves the time of a large
+    // export; the library's default level would take effect unnoticed if that step were not linked in.
+    void packedAtTheFastestLevel() {
+        const Written written({entry(1, u"2026-12-14"_s, u"a"_s)});
+        const QByteArray& zip = written.bytes();
+        const auto little = [&zip](qsizetype at, int size) {
+            quint32 value = 0;
+            for (int i = size - 1; i >= 0; --i) {
+                value = (value << 8) | static_cast<quint8>(zip.at(at + i));
+            }
+            return value;
+        };
+        int files = 0;
+        // Local file headers: signature, version, flags, method, ..., then the sizes of the parts.
+        for (qsizetype at = 0; at + 30 <= zip.size() && little(at, 4) == 0x04034b50; ++files) {
+            QCOMPARE(little(at + 8, 2), 8u);      // deflated
+            QCOMPARE(little(at + 6, 2) & 6u, 6u); // bits 1 and 2: the fastest level
+            const quint32 flags = little(at + 6, 2);
+            const qsizetype compressed = flags & 8u ? -1 : qsizetype(little(at + 18, 4));
+            QVERIFY2(compressed >= 0, "sizes after the data: not how the library writes");
+            at += 30 + qsizetype(little(at + 26, 2)) + qsizetype(little(at + 28, 2)) + compressed;
+        }
+        QVERIFY(files >= 5); // content types, relations, workbook, styles, sheets
     }
 
     // Entries per theme per month: months in order, the undated last.

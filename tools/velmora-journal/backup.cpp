@@ -7,6 +7,7 @@
 #include "common/localpath.h"
 #include "store/backup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,56 +52,67 @@ bool isEngineFileOf(const QString& file, const QString& journal) {
 void copyThrough(store::JournalBackup& backup, QIODevice& target) {
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        throw Error(u"Cannot make a temporary folder for the copy: %1"_s.arg(scratch.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "Cannot make a temporary folder for the copy: %1")
+                        .arg(scratch.errorString()));
     }
     const QString copy = scratch.filePath(u"copy.mdb"_s);
     QFile file(copy);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw Error(u"Cannot write the copy '%1': %2"_s.arg(copy, file.errorString()));
+        throw Error(
+            QCoreApplication::translate("Backup", "Cannot write the copy '%1': %2").arg(copy, file.errorString()));
     }
     file.close();
     backup.copyTo(copy);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot read the copy '%1': %2"_s.arg(copy, file.errorString()));
+        throw Error(
+            QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2").arg(copy, file.errorString()));
     }
     QByteArray chunk;
     while (!(chunk = file.read(1 << 16)).isEmpty()) {
         if (target.write(chunk) != chunk.size()) {
-            throw Error(u"Cannot write the copy: %1"_s.arg(target.errorString()));
+            throw Error(QCoreApplication::translate("Backup", "Cannot write the copy: %1").arg(target.errorString()));
         }
     }
     if (file.error() != QFileDevice::NoError) {
-        throw Error(u"Cannot read the copy '%1': %2"_s.arg(copy, file.errorString()));
+        throw Error(
+            QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2").arg(copy, file.errorString()));
     }
 }
 
 class BackupCommand : public Command {
 public:
     BackupCommand()
-        : Command({.name = u"backup"_s,
-                   .summary = u"copy the journal safely, even while velmora adds to it"_s,
-                   .positionals = {u"FILE"_s},
-                   .about = u"Copies the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
-                            "to FILE, consistent at one moment even while velmora goes on adding entries: a plain\n"
-                            "copy of db.mdb taken during an Add can be damaged. The journal is only read.\n"
-                            "\n"
-                            "The copy is itself a journal: velmora can use it as db.mdb. It is written under a\n"
-                            "temporary name beside FILE and put in place only once complete and on disk, so an\n"
-                            "older backup at FILE is replaced only by a good one. FILE '-' is standard output; a\n"
-                            "FIFO or a device is written, never replaced. The journal itself is never overwritten.\n"_s,
-                   .epilogue = u"Exit codes: 0 copied, 1 failed (nothing is replaced), 2 bad usage.\n"_s}) {}
+        : Command(
+              {.name = u"backup"_s,
+               .summary =
+                   QCoreApplication::translate("Backup", "copy the journal safely, even while velmora adds to it"),
+               .positionals = {u"FILE"_s},
+               .about = QCoreApplication::translate(
+                   "Backup", "Copies the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
+                             "to FILE, consistent at one moment even while velmora goes on adding entries: a plain\n"
+                             "copy of db.mdb taken during an Add can be damaged. The journal is only read.\n"
+                             "\n"
+                             "The copy is itself a journal: velmora can use it as db.mdb. It is written under a\n"
+                             "temporary name beside FILE and put in place only once complete and on disk, so an\n"
+                             "older backup at FILE is replaced only by a good one. FILE '-' is standard output; a\n"
+                             "FIFO or a device is written, never replaced. The journal itself is never overwritten.\n"),
+               .epilogue = QCoreApplication::translate(
+                   "Backup", "Exit codes: 0 copied, 1 failed (nothing is replaced), 2 bad usage.\n")}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {
         const QString file = args.positionals().constFirst();
         if (file.isEmpty()) {
-            throw UsageError(u"FILE needs a name"_s);
+            throw UsageError(QCoreApplication::translate("Backup", "FILE needs a name"));
         }
         try {
             const QString journal = journalIn(args.folder());
             if (isSameFile(file, journal) || isEngineFileOf(file, journal)) {
-                io.err << u"velmora-journal: '%1' is the journal itself; choose another file for the copy\n"_s.arg(
-                    file);
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("Backup",
+                                                      "'%1' is the journal itself; choose another file for the copy")
+                              .arg(file)
+                       << u'\n';
                 return 2;
             }
             store::JournalBackup backup(journal);
@@ -114,7 +126,8 @@ protected:
             }
             out.commit();
             if (!toStandardOutput) {
-                io.out << u"Backed up the journal %1 to %2\n"_s.arg(journal, file);
+                io.out << QCoreApplication::translate("Backup", "Backed up the journal %1 to %2").arg(journal, file)
+                       << u'\n';
             }
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());

@@ -6,6 +6,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ Command::Command(Definition definition) : definition_(std::move(definition)) {}
 
 QString Command::usageLine() const {
     // Wrapped between words so no line passes kColumns, later lines under the first word after the name.
-    const QString head = u"Usage: velmora-journal "_s + definition_.name;
+    const QString head = QCoreApplication::translate("Command", "Usage:") + u" velmora-journal "_s + definition_.name;
     QString text;
     QString line = head;
     for (const QString& word : definition_.synopsis + definition_.positionals + QStringList{u"[FOLDER]"_s}) {
@@ -70,12 +71,13 @@ QString Command::help() const {
     for (const Option& option : definition_.options) {
         rows.append({optionColumn(option.names, option.valueName, option.valueShape != nullptr), option.description});
     }
-    rows.append({optionColumn(kHelpNames, {}, false), u"show this text"_s});
+    rows.append({optionColumn(kHelpNames, {}, false), QCoreApplication::translate("Command", "show this text")});
     qsizetype width = 0;
     for (const auto& row : rows) {
         width = std::max(width, row.first.size());
     }
-    QString text = usageLine() + u'\n' + definition_.about + u"\nOptions:\n"_s;
+    QString text =
+        usageLine() + u'\n' + definition_.about + u'\n' + QCoreApplication::translate("Command", "Options:") + u'\n';
     // Descriptions wrap at word boundaries so each line stays within a terminal's 100 columns.
     const qsizetype indent = width + 4;
     for (const auto& [column, description] : rows) {
@@ -151,12 +153,25 @@ Arguments Command::parse(const QStringList& words) const {
         return args;
     }
     if (lacksValue) {
-        throw UsageError(u"%1 needs a value"_s.arg(*lacksValue));
+        throw UsageError(QCoreApplication::translate("Command", "%1 needs a value").arg(*lacksValue));
     }
     if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
-        throw UsageError(unknown.isEmpty() ? parser.errorText()
-                                           : u"unknown option '%1'"_s.arg(Arguments::shown(unknown.first())));
+        if (!unknown.isEmpty()) {
+            throw UsageError(
+                QCoreApplication::translate("Command", "unknown option '%1'").arg(Arguments::shown(unknown.first())));
+        }
+        // The parser's own words are not translated: its one other complaint here, a flag given
+        // a value (--all=3), is said in ours.
+        for (const QString& word : words) {
+            const qsizetype equals = word.indexOf(u'=');
+            const Option* option =
+                word.startsWith(u"--"_s) && equals > 2 ? findOption(word.mid(2, equals - 2)) : nullptr;
+            if (option != nullptr && option->valueName.isEmpty()) {
+                throw UsageError(QCoreApplication::translate("Command", "%1 takes no value").arg(word.left(equals)));
+            }
+        }
+        throw UsageError(parser.errorText());
     }
     for (const QString& name : parser.optionNames()) {
         const Option* option = findOption(name);
@@ -168,7 +183,7 @@ Arguments Command::parse(const QStringList& words) const {
             if (option->repeats) {
                 continue;
             }
-            throw UsageError(u"%1 is given twice"_s.arg(Arguments::shown(name)));
+            throw UsageError(QCoreApplication::translate("Command", "%1 is given twice").arg(Arguments::shown(name)));
         }
         args.order_ << key;
         args.values_.insert(key, option->valueName.isEmpty() ? QString() : parser.value(key));
@@ -179,11 +194,13 @@ Arguments Command::parse(const QStringList& words) const {
 
     QStringList positionals = parser.positionalArguments();
     if (positionals.size() < definition_.positionals.size()) {
-        throw UsageError(u"%1 is needed"_s.arg(definition_.positionals.at(positionals.size())));
+        throw UsageError(
+            QCoreApplication::translate("Command", "%1 is needed").arg(definition_.positionals.at(positionals.size())));
     }
     if (positionals.size() > definition_.positionals.size() + 1) {
-        throw UsageError(u"one folder only: '%1' and '%2'"_s.arg(positionals.at(definition_.positionals.size()),
-                                                                 positionals.at(definition_.positionals.size() + 1)));
+        throw UsageError(QCoreApplication::translate("Command", "one folder only: '%1' and '%2'")
+                             .arg(positionals.at(definition_.positionals.size()),
+                                  positionals.at(definition_.positionals.size() + 1)));
     }
     if (positionals.size() > definition_.positionals.size()) {
         args.folder_ = positionals.takeLast();
@@ -202,7 +219,8 @@ int Command::execute(const QStringList& words, Streams io) {
         return run(args, io);
     } catch (const UsageError& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message()) << usageLine()
-               << u"See 'velmora-journal %1 --help'.\n"_s.arg(definition_.name);
+               << QCoreApplication::translate("Command", "See 'velmora-journal %1 --help'.").arg(definition_.name)
+               << u'\n';
         return 2;
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
@@ -213,7 +231,7 @@ int Command::execute(const QStringList& words, Streams io) {
         io.err << u"velmora-journal: %1\n"_s.arg(unexpectedFailure(e));
         return 1;
     } catch (...) {
-        io.err << u"velmora-journal: Unexpected failure\n"_s;
+        io.err << u"velmora-journal: "_s << QCoreApplication::translate("Command", "Unexpected failure") << u'\n';
         return 1;
     }
 }

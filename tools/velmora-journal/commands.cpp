@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "command.h"
+#include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -9,11 +10,13 @@ namespace velmora::tool {
 namespace {
 
 QString toolUsage(const std::vector<std::unique_ptr<Command>>& commands) {
-    QString text = u"Usage: velmora-journal COMMAND [ARGUMENTS]\n\nCommands:\n"_s;
+    QString text = QCoreApplication::translate("Command", "Usage:") + u" velmora-journal "_s +
+                   QCoreApplication::translate("Tool", "COMMAND [ARGUMENTS]") + u"\n\n"_s +
+                   QCoreApplication::translate("Tool", "Commands:") + u'\n';
     for (const auto& c : commands) {
         text += u"  %1  %2\n"_s.arg(c->name().leftJustified(8), c->summary());
     }
-    text += u"\n'velmora-journal COMMAND --help' explains a command.\n"_s;
+    text += u'\n' + QCoreApplication::translate("Tool", "'velmora-journal COMMAND --help' explains a command.") + u'\n';
     return text;
 }
 
@@ -42,7 +45,8 @@ int runTool(const QStringList& words, Streams io) {
             return c->execute(words.mid(1), io);
         }
     }
-    io.err << u"velmora-journal: unknown command '%1'\n\n"_s.arg(words.first()) << toolUsage(commands);
+    io.err << u"velmora-journal: "_s << QCoreApplication::translate("Tool", "unknown command '%1'").arg(words.first())
+           << u"\n\n"_s << toolUsage(commands);
     return 2;
 }
 

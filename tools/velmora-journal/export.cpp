@@ -1,6 +1,8 @@
 // velmora-journal export: the journal as a file for a spreadsheet, a program or a browser.
 #include "readcommand.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -10,11 +12,13 @@ std::unique_ptr<Command> makeExportCommand() {
         ReadKind::Export,
         Command::Definition{
             .name = u"export"_s,
-            .summary = u"write entries as CSV, JSON Lines, an HTML page or a workbook"_s,
+            .summary =
+                QCoreApplication::translate("Export", "write entries as CSV, JSON Lines, an HTML page or a workbook"),
             .synopsis = {u"--format csv|jsonl|html|xlsx"_s, u"[PERIOD]"_s, u"[--theme NAME]"_s, u"[--search TEXT]..."_s,
                          u"[--lang ru|en]"_s, u"[-o FILE]"_s},
-            .about =
-                u"Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
+            .about = QCoreApplication::translate(
+                "Export",
+                "Writes the entries of the journal \"db.mdb\" in FOLDER (default: the folder this program lies in)\n"
                 "to standard output or to FILE. The journal is only read.\n"
                 "\n"
                 "Formats:\n"
@@ -25,7 +29,7 @@ std::unique_ptr<Command> makeExportCommand() {
                 "          formula), more sheets past 1,048,575 rows, and a sheet of entries per theme per month\n"
                 "\n"
                 "PERIOD and filters as for 'velmora-journal report' (default: the current week; --all: every\n"
-                "entry); a folder named like a date is written ./2026-12.\n"_s,
+                "entry); a folder named like a date is written ./2026-12.\n"),
             .options = ReadCommand::options(ReadKind::Export)});
 }
 

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -25,7 +27,7 @@ QString absolutePath(const QString& path) {
     QByteArray cwd(4096, '\0');
     while (::getcwd(cwd.data(), static_cast<std::size_t>(cwd.size())) == nullptr) {
         if (errno != ERANGE) {
-            throw Error(u"Cannot tell the current folder"_s);
+            throw Error(QCoreApplication::translate("Tool", "Cannot tell the current folder"));
         }
         cwd.resize(cwd.size() * 2);
     }

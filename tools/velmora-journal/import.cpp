@@ -5,6 +5,7 @@
 #include "common/localpath.h"
 #include "import/journalimport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -27,13 +28,16 @@ public:
     void hashing(qint64 done, qint64 total) {
         // Only a file large enough to make the wait felt.
         if (total >= kLargeFile && show(1, done == total)) {
-            err_ << u"\rChecking the file: %1 of %2 MB"_s.arg(done >> 20).arg(total >> 20);
+            err_ << u'\r'
+                 << QCoreApplication::translate("Import", "Checking the file: %1 of %2 MB")
+                        .arg(done >> 20)
+                        .arg(total >> 20);
             err_.flush();
         }
     }
     void entries(qint64 done, qint64 total) {
         if (show(2, done == total)) {
-            err_ << u"\rImporting entries: %1 of %2"_s.arg(done).arg(total);
+            err_ << u'\r' << QCoreApplication::translate("Import", "Importing entries: %1 of %2").arg(done).arg(total);
             err_.flush();
         }
     }
@@ -69,49 +73,54 @@ private:
 class ImportCommand : public Command {
 public:
     ImportCommand()
-        : Command(
-              {.name = u"import"_s,
-               .summary = u"bring in a journal kept in the old Access format"_s,
-               .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s, u"[--verbose]"_s},
-               .positionals = {u"OLD.mdb"_s},
-               .about = u"Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
-                        "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
-                        "program lies in, where velmora looks for its journal).\n"
-                        "\n"
-                        "  - No journal in FOLDER yet: a new one is made, and every theme and entry keeps\n"
-                        "    its id, so the entries keep their themes.\n"
-                        "  - A journal in FOLDER already: the entries are added after its own with new ids.\n"
-                        "    An old theme whose name equals the name of a theme there, character for\n"
-                        "    character, becomes that theme; the other themes are added.\n"
-                        "\n"
-                        "The import is all or nothing: when it fails, is refused or is interrupted\n"
-                        "(Ctrl+C), the journal is left exactly as it was and no new file is left behind.\n"
-                        "What a killed import or init left in FOLDER is removed by the next one there.\n"
-                        "\n"
-                        "What is kept exactly:\n"
-                        "  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry\n"
-                        "    that also holds a time of day keeps its day, and the report counts them;\n"
-                        "  - texts: names and notes character for character, line breaks included;\n"
-                        "  - an entry without a date is stored without one;\n"
-                        "  - an entry whose Theme names no theme of OLD.mdb is stored without a theme\n"
-                        "    (never under another one), and the report lists it with the old number.\n"
-                        "\n"
-                        "What is refused:\n"
-                        "  - a theme name longer than 50 characters, which the journal does not allow:\n"
-                        "    each is listed with its id and nothing is imported (see --truncate-names);\n"
-                        "  - a file this journal already took in: the journal remembers every import\n"
-                        "    (in its table Imports, by the file's SHA-256), so a second run adds nothing\n"
-                        "    twice (see --again).\n"
-                        "\n"
-                        "At the end a report says how many themes and entries were read, added and\n"
-                        "matched, and counts each oddity. While importing, the progress shows when\n"
-                        "standard error is a terminal.\n"_s,
-               .options = {{.names = {u"again"_s}, .description = u"import a file that this journal already took in"_s},
-                           {.names = {u"truncate-names"_s},
-                            .description = u"keep the first 50 characters of longer theme names"_s},
-                           {.names = {u"verbose"_s},
-                            .description = u"also show the warnings of the library that reads Access files"_s}},
-               .epilogue = u"Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.\n"_s}) {}
+        : Command({.name = u"import"_s,
+                   .summary = QCoreApplication::translate("Import", "bring in a journal kept in the old Access format"),
+                   .synopsis = {u"[--again]"_s, u"[--truncate-names]"_s, u"[--verbose]"_s},
+                   .positionals = {u"OLD.mdb"_s},
+                   .about = QCoreApplication::translate(
+                       "Import", "Brings the themes and entries of OLD.mdb, a journal kept in the old Access format\n"
+                                 "(Jet 3 or Jet 4), into the journal \"db.mdb\" in FOLDER (default: the folder this\n"
+                                 "program lies in, where velmora looks for its journal).\n"
+                                 "\n"
+                                 "  - No journal in FOLDER yet: a new one is made, and every theme and entry keeps\n"
+                                 "    its id, so the entries keep their themes.\n"
+                                 "  - A journal in FOLDER already: the entries are added after its own with new ids.\n"
+                                 "    An old theme whose name equals the name of a theme there, character for\n"
+                                 "    character, becomes that theme; the other themes are added.\n"
+                                 "\n"
+                                 "The import is all or nothing: when it fails, is refused or is interrupted\n"
+                                 "(Ctrl+C), the journal is left exactly as it was and no new file is left behind.\n"
+                                 "What a killed import or init left in FOLDER is removed by the next one there.\n"
+                                 "\n"
+                                 "What is kept exactly:\n"
+                                 "  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry\n"
+                                 "    that also holds a time of day keeps its day, and the report counts them;\n"
+                                 "  - texts: names and notes character for character, line breaks included;\n"
+                                 "  - an entry without a date is stored without one;\n"
+                                 "  - an entry whose Theme names no theme of OLD.mdb is stored without a theme\n"
+                                 "    (never under another one), and the report lists it with the old number.\n"
+                                 "\n"
+                                 "What is refused:\n"
+                                 "  - a theme name longer than 50 characters, which the journal does not allow:\n"
+                                 "    each is listed with its id and nothing is imported (see --truncate-names);\n"
+                                 "  - a file this journal already took in: the journal remembers every import\n"
+                                 "    (in its table Imports, by the file's SHA-256), so a second run adds nothing\n"
+                                 "    twice (see --again).\n"
+                                 "\n"
+                                 "At the end a report says how many themes and entries were read, added and\n"
+                                 "matched, and counts each oddity. While importing, the progress shows when\n"
+                                 "standard error is a terminal.\n"),
+                   .options = {{.names = {u"again"_s},
+                                .description = QCoreApplication::translate(
+                                    "Import", "import a file that this journal already took in")},
+                               {.names = {u"truncate-names"_s},
+                                .description = QCoreApplication::translate(
+                                    "Import", "keep the first 50 characters of longer theme names")},
+                               {.names = {u"verbose"_s},
+                                .description = QCoreApplication::translate(
+                                    "Import", "also show the warnings of the library that reads Access files")}},
+                   .epilogue = QCoreApplication::translate(
+                       "Import", "Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.\n")}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {

@@ -7,6 +7,7 @@
 #include "store/journalfile.h"
 #include "store/workfile.h"
 
+#include <QCoreApplication>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,27 +20,32 @@ class InitCommand : public Command {
 public:
     InitCommand()
         : Command({.name = u"init"_s,
-                   .summary = u"make a new, empty journal"_s,
-                   .about = u"Creates an empty journal \"db.mdb\" in FOLDER (default: the folder this program\n"
-                            "lies in, where velmora looks for its journal). An existing file is never\n"
-                            "overwritten, except an empty (0-byte) one, which holds nothing to lose.\n"_s}) {}
+                   .summary = QCoreApplication::translate("Init", "make a new, empty journal"),
+                   .about = QCoreApplication::translate(
+                       "Init", "Creates an empty journal \"db.mdb\" in FOLDER (default: the folder this program\n"
+                               "lies in, where velmora looks for its journal). An existing file is never\n"
+                               "overwritten, except an empty (0-byte) one, which holds nothing to lose.\n")}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {
         const QString folder = args.folder();
         struct stat st {};
         if (::stat(encodePath(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            io.err << u"velmora-journal: '%1' is not a folder\n"_s.arg(folder);
+            io.err << u"velmora-journal: "_s << QCoreApplication::translate("Tool", "'%1' is not a folder").arg(folder)
+                   << u'\n';
             return 1;
         }
         try {
             const QString path = journalIn(folder);
             for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
-                io.err << u"velmora-journal: removed '%1', left behind by an import or init that was stopped\n"_s.arg(
-                    removed);
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("Tool",
+                                                      "removed '%1', left behind by an import or init that was stopped")
+                              .arg(removed)
+                       << u'\n';
             }
             store::createJournal(path);
-            io.out << u"Created the journal %1\n"_s.arg(path);
+            io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());
             return 1;

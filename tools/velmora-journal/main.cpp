@@ -1,6 +1,7 @@
 // velmora-journal: everything around the journal that the window does not do. The window only
 // adds; making, bringing in and reading journals lives here, one file per command.
 #include "commands.h"
+#include "translation.h"
 
 #include "common/localpath.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     // application object, the streams, the list of commands), in plain C so it needs no memory.
     try {
         QCoreApplication app(argc, argv);
+        const auto translation = velmora::tool::installTranslation();
         QTextStream out(stdout);
         QTextStream err(stderr);
         // The words as bytes in text (see localpath.h): QCoreApplication::arguments() turns a byte

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -54,15 +56,18 @@ OutputFile::OutputFile(const QString& name) : name_(name) {
         std::fflush(stdout);
         // The descriptor, not stdio's FILE: a failed write (a full disk) must reach us, not stay in a buffer.
         if (!file_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            throw Error(u"Cannot write to standard output"_s);
+            throw Error(QCoreApplication::translate("OutputFile", "Cannot write to standard output"));
         }
         return;
     }
     if (exists && (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode))) {
         fd_ = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } else if (exists && !S_ISREG(target.st_mode)) {
-        throw Error(u"Cannot write '%1': it is %2"_s.arg(
-            name, S_ISDIR(target.st_mode) ? u"a folder"_s : u"neither a file, a FIFO nor a character device"_s));
+        throw Error(QCoreApplication::translate("OutputFile", "Cannot write '%1': it is %2")
+                        .arg(name, S_ISDIR(target.st_mode)
+                                       ? QCoreApplication::translate("OutputFile", "a folder")
+                                       : QCoreApplication::translate("OutputFile",
+                                                                     "neither a file, a FIFO nor a character device")));
     } else {
         // Through a link, the file it points at is replaced and the link kept.
         if (exists) {
@@ -115,7 +120,7 @@ QString OutputFile::temporaryName() const {
 }
 
 void OutputFile::fail(int error) const {
-    throw Error(u"Cannot write '%1': %2"_s.arg(name_, systemMessage(error)));
+    throw Error(QCoreApplication::translate("OutputFile", "Cannot write '%1': %2").arg(name_, systemMessage(error)));
 }
 
 void OutputFile::commit() {

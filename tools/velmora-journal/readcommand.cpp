@@ -7,7 +7,11 @@
 #include "report/reader.h"
 #include "report/reportwords.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +36,9 @@ bool periodShape(const QString& word) {
 QDate requireDay(const QString& option, const QString& text) {
     const QDate day = report::parseDay(text);
     if (!day.isValid()) {
-        throw UsageError(u"%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31"_s.arg(option, text));
+        throw UsageError(QCoreApplication::translate(
+                             "ReadCommand", "%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31")
+                             .arg(option, text));
     }
     return day;
 }
@@ -41,7 +47,9 @@ QDate requireMonth(const QString& text) {
     static const QRegularExpression shape(u"^[0-9]{4}-[0-9]{2}$"_s);
     const QDate first = shape.match(text).hasMatch() ? report::parseDay(text + u"-01"_s) : QDate();
     if (!first.isValid()) {
-        throw UsageError(u"--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03"_s.arg(text));
+        throw UsageError(QCoreApplication::translate(
+                             "ReadCommand", "--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03")
+                             .arg(text));
     }
     return first;
 }
@@ -54,43 +62,57 @@ ReadCommand::ReadCommand(ReadKind kind, Definition definition) : Command(std::mo
 
 std::vector<Option> ReadCommand::options(ReadKind kind) {
     std::vector<Option> list{
-        {.names = {u"day"_s}, .valueName = u"DAY"_s, .description = u"that day (DAY is YYYY-MM-DD)"_s},
+        {.names = {u"day"_s},
+         .valueName = u"DAY"_s,
+         .description = QCoreApplication::translate("ReadCommand", "that day (DAY is YYYY-MM-DD)")},
         {.names = {u"week"_s},
          .valueName = u"DAY"_s,
-         .description = u"Monday to Sunday of the week holding DAY (default: today)"_s,
+         .description =
+             QCoreApplication::translate("ReadCommand", "Monday to Sunday of the week holding DAY (default: today)"),
          .valueShape = &periodShape},
         {.names = {u"month"_s},
          .valueName = u"YYYY-MM"_s,
-         .description = u"that month (default: this month)"_s,
+         .description = QCoreApplication::translate("ReadCommand", "that month (default: this month)"),
          .valueShape = &periodShape},
-        {.names = {u"from"_s}, .valueName = u"DAY"_s, .description = u"with --to: those days and the days between"_s},
-        {.names = {u"to"_s}, .valueName = u"DAY"_s, .description = u"the last day of --from"_s},
-        {.names = {u"all"_s}, .description = u"every entry, those without a date last"_s},
+        {.names = {u"from"_s},
+         .valueName = u"DAY"_s,
+         .description = QCoreApplication::translate("ReadCommand", "with --to: those days and the days between")},
+        {.names = {u"to"_s},
+         .valueName = u"DAY"_s,
+         .description = QCoreApplication::translate("ReadCommand", "the last day of --from")},
+        {.names = {u"all"_s},
+         .description = QCoreApplication::translate("ReadCommand", "every entry, those without a date last")},
         {.names = {u"theme"_s},
          .valueName = u"NAME"_s,
-         .description = u"only entries of the theme of that name, letter case ignored (\"Без темы\": without a "
-                        u"theme; \"#17\": theme id 17, which names no stored theme)"_s},
+         .description = QCoreApplication::translate(
+             "ReadCommand", "only entries of the theme of that name, letter case ignored (\"Без темы\": without a "
+                            "theme; \"#17\": theme id 17, which names no stored theme)")},
         {.names = {u"search"_s},
          .valueName = u"TEXT"_s,
-         .description = u"only entries whose note holds TEXT, letter case ignored, е and ё alike; given again, "
-                        u"notes holding every TEXT"_s,
+         .description = QCoreApplication::translate(
+             "ReadCommand", "only entries whose note holds TEXT, letter case ignored, е and ё alike; given again, "
+                            "notes holding every TEXT"),
          .repeats = true},
         {.names = {u"lang"_s},
          .valueName = u"ru|en"_s,
-         .description = u"the language of headings, dates and counts (default: ru)"_s},
+         .description =
+             QCoreApplication::translate("ReadCommand", "the language of headings, dates and counts (default: ru)")},
     };
     if (kind == ReadKind::Report) {
         list.push_back({.names = {u"format"_s},
                         .valueName = u"text|markdown"_s,
-                        .description = u"text (default): plain text that is also valid Markdown; markdown: Markdown "
-                                       u"with every markup character of the notes escaped"_s});
+                        .description = QCoreApplication::translate(
+                            "ReadCommand", "text (default): plain text that is also valid Markdown; markdown: Markdown "
+                                           "with every markup character of the notes escaped")});
     } else {
-        list.push_back(
-            {.names = {u"format"_s}, .valueName = u"csv|jsonl|html|xlsx"_s, .description = u"the format, see above"_s});
+        list.push_back({.names = {u"format"_s},
+                        .valueName = u"csv|jsonl|html|xlsx"_s,
+                        .description = QCoreApplication::translate("ReadCommand", "the format, see above")});
         list.push_back({.names = {u"o"_s, u"output"_s},
                         .valueName = u"FILE"_s,
-                        .description = u"write FILE (a file is replaced only once it is complete; a FIFO or a "
-                                       u"device is written, never replaced; - is standard output)"_s});
+                        .description = QCoreApplication::translate(
+                            "ReadCommand", "write FILE (a file is replaced only once it is complete; a FIFO or a "
+                                           "device is written, never replaced; - is standard output)")});
     }
     return list;
 }
@@ -100,7 +122,7 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     report::ReadOptions& options = request.options;
     const QString lang = args.value(u"lang"_s).value_or(u"ru"_s);
     if (lang != u"ru"_s && lang != u"en"_s) {
-        throw UsageError(u"--lang: '%1' is not one of ru, en"_s.arg(lang));
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--lang: '%1' is not one of ru, en").arg(lang));
     }
     options.language = lang == u"en"_s ? report::Language::English : report::Language::Russian;
     QDate from;
@@ -112,7 +134,8 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
             continue;
         }
         if (period) {
-            throw UsageError(u"%1 and %2: choose one period"_s.arg(Arguments::shown(*period), Arguments::shown(key)));
+            throw UsageError(QCoreApplication::translate("ReadCommand", "%1 and %2: choose one period")
+                                 .arg(Arguments::shown(*period), Arguments::shown(key)));
         }
         period = key;
         const QString value = args.value(key).value_or(QString());
@@ -141,13 +164,15 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         const QDate first = rangeFrom ? requireDay(u"--from"_s, *rangeFrom) : QDate();
         const QDate last = rangeTo ? requireDay(u"--to"_s, *rangeTo) : QDate();
         if (!rangeFrom || !rangeTo) {
-            throw UsageError(u"--from and --to go together"_s);
+            throw UsageError(QCoreApplication::translate("ReadCommand", "--from and --to go together"));
         }
         if (period) {
-            throw UsageError(u"%1 and --from/--to: choose one period"_s.arg(Arguments::shown(*period)));
+            throw UsageError(QCoreApplication::translate("ReadCommand", "%1 and --from/--to: choose one period")
+                                 .arg(Arguments::shown(*period)));
         }
         if (first > last) {
-            throw UsageError(u"--from %1 is after --to %2"_s.arg(dayText(first), dayText(last)));
+            throw UsageError(QCoreApplication::translate("ReadCommand", "--from %1 is after --to %2")
+                                 .arg(dayText(first), dayText(last)));
         }
         period = u"from"_s;
         from = first;
@@ -173,15 +198,16 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
                                                           : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s, u"xlsx"_s};
     const auto format = args.value(u"format"_s);
     if (!format && kind_ == ReadKind::Export) {
-        throw UsageError(u"--format is needed: csv, jsonl, html or xlsx"_s);
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--format is needed: csv, jsonl, html or xlsx"));
     }
     options.format = format.value_or(u"text"_s);
     if (!formats.contains(options.format)) {
-        throw UsageError(u"--format: '%1' is not one of %2"_s.arg(options.format, formats.join(u", "_s)));
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--format: '%1' is not one of %2")
+                             .arg(options.format, formats.join(u", "_s)));
     }
     if (const auto output = args.value(u"output"_s)) {
         if (output->isEmpty()) {
-            throw UsageError(u"--output needs a file name"_s);
+            throw UsageError(QCoreApplication::translate("ReadCommand", "--output needs a file name"));
         }
         request.output = *output;
     }
@@ -197,21 +223,30 @@ int ReadCommand::run(const Arguments& args, Streams io) {
         if (options.selection.theme) {
             const QStringList labels = reader.themeLabelsFor(*options.selection.theme);
             if (labels.isEmpty()) {
-                io.err << u"velmora-journal: the journal has no theme \u00AB%1\u00BB; --theme takes a theme's name, "
-                          u"or \u00AB%2\u00BB for entries without one\n"_s.arg(*options.selection.theme,
-                                                                               QString::fromUtf16(report::kNoTheme));
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("ReadCommand",
+                                                      "the journal has no theme «%1»; --theme takes a theme's name, "
+                                                      "or «%2» for entries without one")
+                              .arg(*options.selection.theme, QString::fromUtf16(report::kNoTheme))
+                       << u'\n';
                 return 2;
             }
             if (labels.size() > 1) {
-                io.err << u"velmora-journal: --theme \u00AB%1\u00BB names several themes; give one exactly: "
-                          u"\u00AB%2\u00BB\n"_s.arg(*options.selection.theme, labels.join(u"\u00BB, \u00AB"_s));
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("ReadCommand",
+                                                      "--theme «%1» names several themes; give one exactly: «%2»")
+                              .arg(*options.selection.theme, labels.join(u"\u00BB, \u00AB"_s))
+                       << u'\n';
                 return 2;
             }
             options.selection.theme = labels.first();
         }
         if (!request.output.isEmpty() && isSameFile(request.output, path)) {
-            io.err << u"velmora-journal: '%1' is the journal itself; choose another file for -o\n"_s.arg(
-                request.output);
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("ReadCommand",
+                                                  "'%1' is the journal itself; choose another file for -o")
+                          .arg(request.output)
+                   << u'\n';
             return 2;
         }
         io.out.flush();
@@ -219,8 +254,14 @@ int ReadCommand::run(const Arguments& args, Streams io) {
         const qint64 replaced = report::writeSelection(reader, options, out.device());
         out.commit();
         if (replaced > 0) {
-            io.err << u"velmora-journal: warning: %1 unpaired surrogate code unit(s) cannot be written as UTF-8; "
-                      u"each was written as U+FFFD\n"_s.arg(replaced);
+            const int count = static_cast<int>(std::min<qint64>(replaced, std::numeric_limits<int>::max()));
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate(
+                          "ReadCommand",
+                          "warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; "
+                          "each was written as U+FFFD",
+                          "", count)
+                   << u'\n';
         }
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());

@@ -1,0 +1,238 @@
+// velmora-journal in the language its user's locale asks for, and the translation it carries.
+#include "support/accesscopy.h"
+#include "support/journalfixture.h"
+#include "support/processrun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using velmora::test::Run;
+
+// The tool under exactly these locale variables: the ones CTest and the caller's shell set are
+// dropped first, so nothing but the row decides the language.
+Run runIn(const QStringList& locale, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    for (const QString& assignment : locale) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        env.insert(assignment.left(equals), assignment.mid(equals + 1));
+    }
+    return velmora::test::run(QString::fromUtf8(VELMORA_JOURNAL_TOOL), arguments, env, 30000);
+}
+
+const QStringList kRussian{u"LC_ALL=ru_RU.UTF-8"_s};
+const QStringList kEnglish{u"LC_ALL=C.UTF-8"_s, u"LANGUAGE="_s};
+
+// The placeholders a text fills in, each once: a translation must keep every one.
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression mark(u"%(n|[1-9])"_s);
+    QStringList found;
+    for (auto it = mark.globalMatch(text); it.hasNext();) {
+        found << it.next().captured();
+    }
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace
+
+class TestTranslations : public QObject {
+    Q_OBJECT
+private slots:
+    // What the tool reads to choose its language. Qt's own QLocale::system() takes LANGUAGE even
+    // under LC_ALL=C; the tool follows gettext instead, like the rest of the system: LC_ALL, then
+    // LC_MESSAGES, then LANG name the locale, LANGUAGE comes first only when that locale is not C
+    // or POSIX, and English (the source texts) wins where it comes before Russian.
+    void languageFollowsTheLocale_data() {
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("LC_ALL ru") << kRussian << true;
+        QTest::newRow("LANG ru, no encoding") << QStringList{u"LANG=ru_RU"_s} << true;
+        QTest::newRow("LC_MESSAGES over LANG")
+            << QStringList{u"LC_MESSAGES=ru_RU.UTF-8"_s, u"LANG=en_US.UTF-8"_s} << true;
+        QTest::newRow("LC_ALL over LC_MESSAGES")
+            << QStringList{u"LC_ALL=en_US.UTF-8"_s, u"LC_MESSAGES=ru_RU.UTF-8"_s} << false;
+        QTest::newRow("LANGUAGE before LANG") << QStringList{u"LANGUAGE=ru"_s, u"LANG=en_US.UTF-8"_s} << true;
+        QTest::newRow("LANGUAGE past one it lacks") << QStringList{u"LANGUAGE=de:ru"_s, u"LANG=en_GB.UTF-8"_s} << true;
+        QTest::newRow("LANGUAGE English first") << QStringList{u"LANGUAGE=en:ru"_s, u"LANG=ru_RU.UTF-8"_s} << false;
+        QTest::newRow("C ignores LANGUAGE") << QStringList{u"LC_ALL=C.UTF-8"_s, u"LANGUAGE=ru"_s} << false;
+        QTest::newRow("POSIX ignores LANGUAGE") << QStringList{u"LANG=POSIX"_s, u"LANGUAGE=ru"_s} << false;
+        QTest::newRow("nothing set") << QStringList{} << false;
+        QTest::newRow("German") << QStringList{u"LANG=de_DE.UTF-8"_s} << false;
+    }
+    void languageFollowsTheLocale() {
+        QFETCH(QStringList, locale);
+        QFETCH(bool, russian);
+        const Run run = runIn(locale, {u"report"_s, u"--nonsense"_s});
+        QCOMPARE(run.code, 2);
+        const QString expected = russian ? u"velmora-journal: неизвестный параметр «--nonsense»\n"
+                                           u"Использование: velmora-journal report"_s
+                                         : u"velmora-journal: unknown option '--nonsense'\n"
+                                           u"Usage: velmora-journal report"_s;
+        QVERIFY2(run.err.startsWith(expected), qPrintable(run.err));
+    }
+
+    // The same failures in both languages: the words change, the exit codes do not.
+    void messagesInRussian_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("no command") << QStringList{} << 2 << u"Команды:\n  init      создать новый пустой журнал"_s
+                                    << u"Commands:\n  init      make a new, empty journal"_s;
+        QTest::newRow("bad month") << QStringList{u"report"_s, u"--month"_s, u"2026-2"_s} << 2
+                                   << u"--month: «2026-2» — не месяц; пишите в виде YYYY-MM"_s
+                                   << u"--month: '2026-2' is not a month; write it as YYYY-MM"_s;
+        QTest::newRow("flag with a value")
+            << QStringList{u"report"_s, u"--all=3"_s} << 2 << u"velmora-journal: --all не принимает значения\n"_s
+            << u"velmora-journal: --all takes no value\n"_s;
+        QTest::newRow("export without format")
+            << QStringList{u"export"_s, u"--all"_s} << 2 << u"нужен --format: csv, jsonl, html или xlsx"_s
+            << u"--format is needed: csv, jsonl, html or xlsx"_s;
+        QTest::newRow("missing journal") << QStringList{u"report"_s, u"--all"_s, u"FOLDER"_s} << 1
+                                         << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый такой командой:\n"_s
+                                         << u"Could not find the journal file 'FOLDERdb.mdb'. Make a new one with "_s;
+        QTest::newRow("init where no folder is") << QStringList{u"init"_s, u"FOLDERnone"_s} << 1
+                                                 << u"«FOLDERnone» — не папка"_s << u"'FOLDERnone' is not a folder"_s;
+    }
+    void messagesInRussian() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        const velmora::test::JournalFixture empty(false);
+        arguments.replaceInStrings(u"FOLDER"_s, empty.folder());
+        russian.replace(u"FOLDER"_s, empty.folder());
+        english.replace(u"FOLDER"_s, empty.folder());
+        const Run ru = runIn(kRussian, arguments);
+        QCOMPARE(ru.code, code);
+        QVERIFY2(ru.err.contains(russian), qPrintable(ru.err));
+        const Run en = runIn(kEnglish, arguments);
+        QCOMPARE(en.code, code);
+        QVERIFY2(en.err.contains(english), qPrintable(en.err));
+    }
+
+    // The import's report in Russian, its counts in place; what it stored reads back the same
+    // in either language, byte for byte.
+    void importReportsInRussianAndStoresTheSame() {
+        if (velmora::test::accessFixture().isEmpty()) {
+            QSKIP("the shared Access fixture is not there");
+        }
+        const velmora::test::JournalFixture journal(false);
+        const QString old = journal.root() + u"old.mdb"_s;
+        velmora::test::copyAccessFixture(old);
+        const Run imported = runIn(kRussian, {u"import"_s, old, journal.folder()});
+        QVERIFY2(imported.code == 0, qPrintable(imported.err));
+        static const QRegularExpression report(
+            u"импортирован в новый журнал «.*db\\.mdb»\\.\n"
+            u"Темы:   прочитано \\d+, добавлено \\d+, сопоставлено с одноимёнными темами 0\n"
+            u"Записи: прочитано \\d+, добавлено \\d+\n"
+            u"Странности:\n"
+            u"  записи со временем суток \\(день сохранён\\): \\d+\n"
+            u"  записи без даты .*: \\d+\n"
+            u"  записи с несуществующей темой \\(сохранены без темы\\): \\d+.*\n"
+            u"  названия тем, сокращённые до 50 знаков: 0\n$"_s);
+        QVERIFY2(report.match(imported.out).hasMatch(), qPrintable(imported.out));
+
+        const Run again = runIn(kRussian, {u"import"_s, old, journal.folder()});
+        QCOMPARE(again.code, 1);
+        QVERIFY2(again.err.contains(u"уже импортирован в этот журнал"_s), qPrintable(again.err));
+
+        for (const QString& format : {u"csv"_s, u"jsonl"_s}) {
+            const QStringList arguments{u"export"_s, u"--format"_s, format, u"--all"_s, journal.folder()};
+            const Run ru = runIn(kRussian, arguments);
+            const Run en = runIn(kEnglish, arguments);
+            QCOMPARE(ru.code, 0);
+            QCOMPARE(en.code, 0);
+            QVERIFY(!ru.outBytes.isEmpty());
+            QCOMPARE(ru.outBytes, en.outBytes);
+        }
+    }
+
+    // Counts take the Russian plural forms: 1 знак, 2 знака, 5 знаков; here for the names too long to keep.
+    void countsTakeRussianPluralForms() {
+        if (velmora::test::accessFixture().isEmpty()) {
+            QSKIP("the shared Access fixture is not there");
+        }
+        const velmora::test::JournalFixture journal(false);
+        const QString old = journal.root() + u"old.mdb"_s;
+        velmora::test::copyAccessFixture(old);
+        velmora::test::appendAccessRow(old, "Themes", {3, QString(51, u'a')});
+        velmora::test::appendAccessRow(old, "Themes", {4, QString(52, u'b')});
+        velmora::test::appendAccessRow(old, "Themes", {5, QString(55, u'c')});
+        const Run refused = runIn(kRussian, {u"import"_s, old, journal.folder()});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(u"velmora-journal: 3 названия тем длиннее 50 знаков, а журнал такого не "
+                                      u"допускает:\n  тема 3: 51 знак\n  тема 4: 52 знака\n  тема 5: 55 знаков\n"_s),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"чтобы оставить первые 50 знаков."_s), qPrintable(refused.err));
+    }
+
+    // Every command's help in Russian keeps within a terminal's 100 columns.
+    void russianHelpFitsATerminal_data() {
+        QTest::addColumn<QString>("command");
+        for (const QString& command : {u"init"_s, u"import"_s, u"report"_s, u"export"_s, u"backup"_s}) {
+            QTest::newRow(qPrintable(command)) << command;
+        }
+    }
+    void russianHelpFitsATerminal() {
+        QFETCH(QString, command);
+        const Run help = runIn(kRussian, {command, u"--help"_s});
+        QCOMPARE(help.code, 0);
+        QVERIFY2(help.out.contains(u"Параметры:\n"_s), qPrintable(help.out));
+        for (const QString& line : help.out.split(u'\n')) {
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+        }
+    }
+
+    // The translation is whole: no text waits for one or stays behind after its source went,
+    // and each keeps the placeholders of its source.
+    void translationIsComplete() {
+        QFile file(QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_ru.ts"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QXmlStreamReader ts(&file);
+        int messages = 0;
+        QString source;
+        QStringList forms;
+        bool numerus = false;
+        while (!ts.atEnd()) {
+            ts.readNext();
+            if (ts.isStartElement() && ts.name() == u"message"_s) {
+                ++messages;
+                numerus = ts.attributes().value(u"numerus"_s) == u"yes"_s;
+                source.clear();
+                forms.clear();
+            } else if (ts.isStartElement() && ts.name() == u"source"_s) {
+                source = ts.readElementText();
+            } else if (ts.isStartElement() && ts.name() == u"translation"_s) {
+                QVERIFY2(!ts.attributes().hasAttribute(u"type"_s),
+                         qPrintable(ts.attributes().value(u"type"_s).toString() + u": "_s + source));
+                if (!numerus) {
+                    forms << ts.readElementText();
+                }
+            } else if (ts.isStartElement() && ts.name() == u"numerusform"_s) {
+                forms << ts.readElementText();
+            } else if (ts.isEndElement() && ts.name() == u"message"_s) {
+                QVERIFY2(forms.size() == (numerus ? 3 : 1), qPrintable(source)); // Russian: one, few, many
+                for (const QString& form : forms) {
+                    QVERIFY2(!form.trimmed().isEmpty(), qPrintable(source));
+                    QVERIFY2(placeholders(form) == placeholders(source), qPrintable(source + u" -> "_s + form));
+                }
+            }
+        }
+        QVERIFY2(!ts.hasError(), qPrintable(ts.errorString()));
+        QVERIFY(messages > 100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"

@@ -1,0 +1,68 @@
+#include "translation.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+QString environment(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// "ru_RU.UTF-8@euro" -> "ru_RU"
+QString withoutEncoding(QString name) {
+    const qsizetype cut = name.indexOf(u'.');
+    if (cut >= 0) {
+        name.truncate(cut);
+    }
+    if (const qsizetype at = name.indexOf(u'@'); at >= 0) {
+        name.truncate(at);
+    }
+    return name;
+}
+
+bool isPlainLocale(const QString& name) {
+    return name.isEmpty() || name == u"C"_s || name == u"POSIX"_s || name.startsWith(u"C."_s);
+}
+
+} // namespace
+
+QStringList wantedLanguages() {
+    QString messages;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        messages = environment(variable);
+        if (!messages.isEmpty()) {
+            break;
+        }
+    }
+    if (isPlainLocale(messages)) {
+        return {};
+    }
+    QStringList wanted;
+    for (const QString& language : environment("LANGUAGE").split(u':', Qt::SkipEmptyParts)) {
+        wanted << withoutEncoding(language);
+    }
+    wanted << withoutEncoding(messages);
+    wanted.removeAll(QString());
+    return wanted;
+}
+
+std::unique_ptr<QTranslator> installTranslation() {
+    for (const QString& language : wantedLanguages()) {
+        if (language == u"en"_s || language.startsWith(u"en_"_s)) {
+            return nullptr;
+        }
+        auto translator = std::make_unique<QTranslator>();
+        // load() also tries the name cut at each '_' from the end: ru_RU finds the "ru" translation.
+        if (translator->load(u"velmora-journal_"_s + language, u":/i18n"_s) &&
+            QCoreApplication::installTranslator(translator.get())) {
+            return translator;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace velmora::tool

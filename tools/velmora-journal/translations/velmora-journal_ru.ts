@@ -1,0 +1,925 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>AccessFile</name>
+    <message>
+        <source>&apos;%1&apos; is damaged: %2</source>
+        <translation>Файл «%1» повреждён: %2</translation>
+    </message>
+    <message>
+        <source>it asks for more memory than there is</source>
+        <translation>он требует больше памяти, чем есть</translation>
+    </message>
+    <message>
+        <source>the table %1 cannot be read: its definition lies outside the file</source>
+        <translation>таблицу %1 нельзя прочитать: её описание лежит за пределами файла</translation>
+    </message>
+    <message>
+        <source>the table %1 cannot be read: its definition page is no definition</source>
+        <translation>таблицу %1 нельзя прочитать: на странице её описания нет описания</translation>
+    </message>
+    <message>
+        <source>the table %1 cannot be read</source>
+        <translation>таблицу %1 нельзя прочитать</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds no table %2, so it is no journal</source>
+        <translation>В «%1» нет таблицы %2, значит, это не журнал</translation>
+    </message>
+    <message>
+        <source>the definition of %1 numbers its column %2 as %3, but the table has at most %4</source>
+        <translation>описание %1 даёт столбцу %2 номер %3, а столбцов в таблице не больше %4</translation>
+    </message>
+    <message>
+        <source>the definition of %1 counts %2 columns of variable size, but describes %3</source>
+        <translation>в описании %1 указано столбцов переменной длины: %2, а описано: %3</translation>
+    </message>
+    <message>
+        <source>In &apos;%1&apos;, the column %2.%3 is not %4</source>
+        <translation>В «%1» столбец %2.%3 — не %4</translation>
+    </message>
+    <message>
+        <source>the definition of %1 describes the column %2 in a way no row can hold</source>
+        <translation>описание %1 задаёт столбец %2 так, что его не вместит ни одна строка</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has no column %2 in %3, so it is no journal</source>
+        <translation>В «%1» нет столбца %2 в %3, значит, это не журнал</translation>
+    </message>
+    <message>
+        <source>the row cannot be split into its columns</source>
+        <translation>строку нельзя разделить на столбцы</translation>
+    </message>
+    <message>
+        <source>the value of %1 lies outside its row</source>
+        <translation>значение %1 лежит за пределами своей строки</translation>
+    </message>
+    <message>
+        <source>the row lacks the column %1</source>
+        <translation>в строке нет столбца %1</translation>
+    </message>
+    <message>
+        <source>the value of %1 is %2 bytes, not %3</source>
+        <translation>значение %1 занимает байтов: %2, а не %3</translation>
+    </message>
+    <message>
+        <source>the text of %1 is not whole (%2 bytes that are no UTF-16 text)</source>
+        <translation>текст %1 неполон (байтов, которые не являются текстом UTF-16: %2)</translation>
+    </message>
+    <message>
+        <source>%1: its list of pages names page %2, outside the file or out of order</source>
+        <translation>%1: в списке страниц есть страница %2 за пределами файла или не по порядку</translation>
+    </message>
+    <message>
+        <source>%1: page %2 is on its list of pages, but holds no rows of it</source>
+        <translation>%1: страница %2 есть в списке страниц, но строк этой таблицы на ней нет</translation>
+    </message>
+    <message>
+        <source>%1, page %2: %3</source>
+        <translation>%1, страница %2: %3</translation>
+    </message>
+    <message>
+        <source>the row was moved elsewhere in the file, which this reader does not follow</source>
+        <translation>строка перенесена в другое место файла, а за такими переносами эта программа не следует</translation>
+    </message>
+    <message>
+        <source>%1, row %2 (page %3): %4</source>
+        <translation>%1, строка %2 (страница %3): %4</translation>
+    </message>
+    <message>
+        <source>%1 should hold %2 rows, but %3 could be read</source>
+        <translation>в %1 должно быть строк: %2, а прочитать удалось: %3</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; does not exist</source>
+        <translation>«%1» не существует</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a file</source>
+        <translation>«%1» — не файл</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be read: %2</source>
+        <translation>Не удалось прочитать «%1»: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an Access database</source>
+        <translation>«%1» — не база данных Access</translation>
+    </message>
+    <message>
+        <source>its size is not a whole number of pages; it may have been cut short</source>
+        <translation>его размер не кратен размеру страницы; возможно, файл обрезан</translation>
+    </message>
+    <message>
+        <source>its header contradicts its first page</source>
+        <translation>его заголовок противоречит первой странице</translation>
+    </message>
+    <message>
+        <source>its header cannot be read</source>
+        <translation>его заголовок нельзя прочитать</translation>
+    </message>
+    <message>
+        <source>its list of tables cannot be read</source>
+        <translation>его список таблиц нельзя прочитать</translation>
+    </message>
+    <message>
+        <source>a whole number</source>
+        <translation>целое число</translation>
+    </message>
+    <message>
+        <source>a text</source>
+        <translation>текст</translation>
+    </message>
+    <message>
+        <source>a date</source>
+        <translation>дата</translation>
+    </message>
+    <message>
+        <source>a memo</source>
+        <translation>поле MEMO</translation>
+    </message>
+</context>
+<context>
+    <name>Backup</name>
+    <message>
+        <source>Cannot make a temporary folder for the copy: %1</source>
+        <translation>Не удалось создать временную папку для копии: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the copy &apos;%1&apos;: %2</source>
+        <translation>Не удалось записать копию «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the copy &apos;%1&apos;: %2</source>
+        <translation>Не удалось прочитать копию «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the copy: %1</source>
+        <translation>Не удалось записать копию: %1</translation>
+    </message>
+    <message>
+        <source>copy the journal safely, even while velmora adds to it</source>
+        <translation>надёжно скопировать журнал, даже пока velmora добавляет в него записи</translation>
+    </message>
+    <message>
+        <source>Copies the journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in)
+to FILE, consistent at one moment even while velmora goes on adding entries: a plain
+copy of db.mdb taken during an Add can be damaged. The journal is only read.
+
+The copy is itself a journal: velmora can use it as db.mdb. It is written under a
+temporary name beside FILE and put in place only once complete and on disk, so an
+older backup at FILE is replaced only by a good one. FILE &apos;-&apos; is standard output; a
+FIFO or a device is written, never replaced. The journal itself is never overwritten.
+</source>
+        <translation>Копирует журнал «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта программа)
+в файл FILE. Копия целостна на один момент, даже если velmora тем временем добавляет записи:
+обычная копия db.mdb, снятая во время добавления, может оказаться повреждённой. Журнал
+только читается.
+
+Копия сама является журналом: velmora может работать с ней как с db.mdb. Она пишется под
+временным именем рядом с FILE и встаёт на место, только когда готова и записана на диск,
+поэтому прежняя копия в FILE заменяется только исправной. FILE «-» — стандартный вывод;
+в FIFO или устройство копия записывается, но они никогда не заменяются. Сам журнал никогда
+не перезаписывается.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 copied, 1 failed (nothing is replaced), 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — скопировано, 1 — ошибка (ничего не заменено), 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>FILE needs a name</source>
+        <translation>FILE: нужно имя файла</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is the journal itself; choose another file for the copy</source>
+        <translation>«%1» — это сам журнал; выберите для копии другой файл</translation>
+    </message>
+    <message>
+        <source>Backed up the journal %1 to %2</source>
+        <translation>Журнал %1 скопирован в %2</translation>
+    </message>
+    <message>
+        <source>Cannot back up the journal &apos;%1&apos;: it kept changing while it was copied (%2 times); try again when it is less busy</source>
+        <translation>Не удалось скопировать журнал «%1»: он менялся во время копирования (повторов: %2); попробуйте ещё раз, когда он будет менее занят</translation>
+    </message>
+    <message>
+        <source>Cannot back up the journal &apos;%1&apos;: another program holds it locked</source>
+        <translation>Не удалось скопировать журнал «%1»: его заблокировала другая программа</translation>
+    </message>
+    <message>
+        <source>Cannot back up the journal &apos;%1&apos;: %2</source>
+        <translation>Не удалось скопировать журнал «%1»: %2</translation>
+    </message>
+    <message>
+        <source>the copy fails its integrity check: %1</source>
+        <translation>копия не прошла проверку целостности: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Command</name>
+    <message>
+        <source>Usage:</source>
+        <translation>Использование:</translation>
+    </message>
+    <message>
+        <source>show this text</source>
+        <translation>показать эту справку</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Параметры:</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1: нужно значение</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр «%1»</translation>
+    </message>
+    <message>
+        <source>%1 is given twice</source>
+        <translation>%1 указан дважды</translation>
+    </message>
+    <message>
+        <source>%1 is needed</source>
+        <translation>нужен %1</translation>
+    </message>
+    <message>
+        <source>one folder only: &apos;%1&apos; and &apos;%2&apos;</source>
+        <translation>папка может быть только одна: «%1» и «%2»</translation>
+    </message>
+    <message>
+        <source>See &apos;velmora-journal %1 --help&apos;.</source>
+        <translation>Подробнее: «velmora-journal %1 --help».</translation>
+    </message>
+    <message>
+        <source>Unexpected failure</source>
+        <translation>Непредвиденная ошибка</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Не хватает памяти</translation>
+    </message>
+    <message>
+        <source>Unexpected failure: %1</source>
+        <translation>Непредвиденная ошибка: %1</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 не принимает значения</translation>
+    </message>
+</context>
+<context>
+    <name>DurableFile</name>
+    <message>
+        <source>Cannot open the %1 &apos;%2&apos; to write it to disk: %3</source>
+        <translation>Не удалось открыть %1 «%2», чтобы записать на диск: %3</translation>
+    </message>
+    <message>
+        <source>Cannot write the %1 &apos;%2&apos; to disk: %3</source>
+        <translation>Не удалось записать на диск %1 «%2»: %3</translation>
+    </message>
+    <message>
+        <source>Cannot rename &apos;%1&apos; to &apos;%2&apos;: %3</source>
+        <translation>Не удалось переименовать «%1» в «%2»: %3</translation>
+    </message>
+    <message>
+        <source>Cannot put &apos;%1&apos; back in its place: %2</source>
+        <translation>Не удалось вернуть «%1» на место: %2</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>папку</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>write entries as CSV, JSON Lines, an HTML page or a workbook</source>
+        <translation>выгрузить записи в CSV, JSON Lines, HTML-страницу или книгу xlsx</translation>
+    </message>
+    <message>
+        <source>Writes the entries of the journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in)
+to standard output or to FILE. The journal is only read.
+
+Formats:
+  csv     a header id,date,theme,note, then one row per entry (RFC 4180, UTF-8, CR LF)
+  jsonl   one JSON object per line: id, date, theme (name or null), theme_id, note
+  html    one page with the report and a chart of entries per theme, readable offline
+  xlsx    a workbook: one row per entry (a date cell, the note always as text, never run as a
+          formula), more sheets past 1,048,575 rows, and a sheet of entries per theme per month
+
+PERIOD and filters as for &apos;velmora-journal report&apos; (default: the current week; --all: every
+entry); a folder named like a date is written ./2026-12.
+</source>
+        <translation>Записывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
+программа) в стандартный вывод или в файл FILE. Журнал только читается.
+
+Форматы:
+  csv     заголовок id,date,theme,note, затем по строке на запись (RFC 4180, UTF-8, CR LF)
+  jsonl   по объекту JSON в строке: id, date, theme (название или null), theme_id, note
+  html    одна страница с отчётом и диаграммой записей по темам, открывается без сети
+  xlsx    книга: по строке на запись (ячейка с датой, заметка всегда текстом, никогда не
+          формулой), новые листы после 1 048 575 строк и лист с числом записей по темам за месяц
+
+PERIOD и фильтры — как у «velmora-journal report» (по умолчанию — текущая неделя; --all — все
+записи); папку с именем, похожим на дату, пишите так: ./2026-12.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Import</name>
+    <message>
+        <source>Checking the file: %1 of %2 MB</source>
+        <translation>Проверка файла: %1 из %2 МБ</translation>
+    </message>
+    <message>
+        <source>Importing entries: %1 of %2</source>
+        <translation>Импорт записей: %1 из %2</translation>
+    </message>
+    <message>
+        <source>bring in a journal kept in the old Access format</source>
+        <translation>перенести журнал, который вёлся в старом формате Access</translation>
+    </message>
+    <message>
+        <source>Brings the themes and entries of OLD.mdb, a journal kept in the old Access format
+(Jet 3 or Jet 4), into the journal &quot;db.mdb&quot; in FOLDER (default: the folder this
+program lies in, where velmora looks for its journal).
+
+  - No journal in FOLDER yet: a new one is made, and every theme and entry keeps
+    its id, so the entries keep their themes.
+  - A journal in FOLDER already: the entries are added after its own with new ids.
+    An old theme whose name equals the name of a theme there, character for
+    character, becomes that theme; the other themes are added.
+
+The import is all or nothing: when it fails, is refused or is interrupted
+(Ctrl+C), the journal is left exactly as it was and no new file is left behind.
+What a killed import or init left in FOLDER is removed by the next one there.
+
+What is kept exactly:
+  - dates: the day, written YYYY-MM-DD, for every year from 1 to 9999; an entry
+    that also holds a time of day keeps its day, and the report counts them;
+  - texts: names and notes character for character, line breaks included;
+  - an entry without a date is stored without one;
+  - an entry whose Theme names no theme of OLD.mdb is stored without a theme
+    (never under another one), and the report lists it with the old number.
+
+What is refused:
+  - a theme name longer than 50 characters, which the journal does not allow:
+    each is listed with its id and nothing is imported (see --truncate-names);
+  - a file this journal already took in: the journal remembers every import
+    (in its table Imports, by the file&apos;s SHA-256), so a second run adds nothing
+    twice (see --again).
+
+At the end a report says how many themes and entries were read, added and
+matched, and counts each oddity. While importing, the progress shows when
+standard error is a terminal.
+</source>
+        <translation>Переносит темы и записи из OLD.mdb — журнала в старом формате Access (Jet 3 или Jet 4) —
+в журнал «db.mdb» в папке FOLDER (по умолчанию — папке, где лежит эта программа и где
+velmora ищет свой журнал).
+
+  - В FOLDER ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
+    номер (id), так что записи остаются при своих темах.
+  - В FOLDER уже есть журнал: записи добавляются после его собственных с новыми номерами.
+    Старая тема, название которой совпадает с названием темы журнала знак в знак,
+    становится этой темой; остальные темы добавляются.
+
+Импорт выполняется целиком или никак: если он не удался, отклонён или прерван (Ctrl+C),
+журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в FOLDER
+принудительно завершённый импорт или init, удаляет следующий запуск в этой папке.
+
+Что сохраняется в точности:
+  - даты: день в виде YYYY-MM-DD для любого года от 1 до 9999; у записи, где есть ещё
+    и время суток, сохраняется день, а отчёт считает такие записи;
+  - тексты: названия и заметки знак в знак, включая переводы строк;
+  - запись без даты сохраняется без даты;
+  - запись, поле Theme которой не указывает ни на одну тему OLD.mdb, сохраняется без темы
+    (никогда не под другой темой), и отчёт перечисляет её со старым номером.
+
+Что отклоняется:
+  - название темы длиннее 50 знаков, которое журнал не допускает: каждое такое
+    перечисляется с номером, и ничего не импортируется (см. --truncate-names);
+  - файл, который этот журнал уже принял: журнал помнит каждый импорт (в таблице
+    Imports, по SHA-256 файла), так что повторный запуск ничего не добавит дважды
+    (см. --again).
+
+В конце отчёт сообщает, сколько тем и записей прочитано, добавлено и сопоставлено,
+и считает каждую странность. Во время импорта ход работы виден, если стандартный
+поток ошибок — терминал.
+</translation>
+    </message>
+    <message>
+        <source>import a file that this journal already took in</source>
+        <translation>импортировать файл, который этот журнал уже принял</translation>
+    </message>
+    <message>
+        <source>keep the first 50 characters of longer theme names</source>
+        <translation>оставить первые 50 знаков от более длинных названий тем</translation>
+    </message>
+    <message>
+        <source>also show the warnings of the library that reads Access files</source>
+        <translation>показывать и предупреждения библиотеки, читающей файлы Access</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 imported, 1 failed or refused (nothing written), 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — импортировано, 1 — ошибка или отказ (ничего не записано), 2 — неверный вызов.
+</translation>
+    </message>
+</context>
+<context>
+    <name>ImportReport</name>
+    <message>
+        <source>entry %1 (old theme %2)</source>
+        <translation>запись %1 (старая тема %2)</translation>
+    </message>
+    <message>
+        <source>Themes:  %1 read, %2 added, %3 matched to themes of the same name</source>
+        <translation>Темы:   прочитано %1, добавлено %2, сопоставлено с одноимёнными темами %3</translation>
+    </message>
+    <message>
+        <source>Entries: %1 read, %2 added</source>
+        <translation>Записи: прочитано %1, добавлено %2</translation>
+    </message>
+    <message>
+        <source>Oddities:</source>
+        <translation>Странности:</translation>
+    </message>
+    <message>
+        <source>entries with a time of day (the day was kept): %1</source>
+        <translation>записи со временем суток (день сохранён): %1</translation>
+    </message>
+    <message>
+        <source>entries without a date (stored without one; report --all and export --all list them last, under «Без даты»): %1</source>
+        <translation>записи без даты (сохранены без даты; report --all и export --all выводят их последними, под «Без даты»): %1</translation>
+    </message>
+    <message>
+        <source>entries whose theme does not exist (stored without a theme): %1</source>
+        <translation>записи с несуществующей темой (сохранены без темы): %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>theme names shortened to %n characters: %1</source>
+        <translation>
+            <numerusform>названия тем, сокращённые до %n знака: %1</numerusform>
+            <numerusform>названия тем, сокращённые до %n знаков: %1</numerusform>
+            <numerusform>названия тем, сокращённые до %n знаков: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Init</name>
+    <message>
+        <source>make a new, empty journal</source>
+        <translation>создать новый пустой журнал</translation>
+    </message>
+    <message>
+        <source>Creates an empty journal &quot;db.mdb&quot; in FOLDER (default: the folder this program
+lies in, where velmora looks for its journal). An existing file is never
+overwritten, except an empty (0-byte) one, which holds nothing to lose.
+</source>
+        <translation>Создаёт пустой журнал «db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта
+программа и где velmora ищет свой журнал). Существующий файл никогда не перезаписывается,
+кроме пустого (0 байт): в нём нечего потерять.
+</translation>
+    </message>
+    <message>
+        <source>Created the journal %1</source>
+        <translation>Создан журнал %1</translation>
+    </message>
+</context>
+<context>
+    <name>JournalFile</name>
+    <message>
+        <source>no free temporary name beside it</source>
+        <translation>рядом с ним нет свободного временного имени</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; already exists; it was left unchanged</source>
+        <translation>«%1» уже существует; он оставлен без изменений</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist</source>
+        <translation>Папка «%1» не существует</translation>
+    </message>
+    <message>
+        <source>Cannot create the journal &apos;%1&apos;: %2</source>
+        <translation>Не удалось создать журнал «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not find the journal file &apos;%1&apos;. Make a new one with this command:
+%2</source>
+        <translation>Не найден файл журнала «%1». Создайте новый такой командой:
+%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a folder, not a journal file</source>
+        <translation>«%1» — папка, а не файл журнала</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a regular file, so it cannot be a journal</source>
+        <translation>«%1» — не обычный файл, поэтому журналом он быть не может</translation>
+    </message>
+    <message>
+        <source>The journal file &apos;%1&apos; is empty (0 bytes), so it holds no journal. Make a new one in its place with this command:
+%2</source>
+        <translation>Файл журнала «%1» пуст (0 байт), журнала в нём нет. Создайте на его месте новый такой командой:
+%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a journal in the old Access format. Rename it to old.mdb, then bring it across with:
+%2</source>
+        <translation>«%1» — журнал в старом формате Access. Переименуйте его в old.mdb и перенесите командой:
+%2</translation>
+    </message>
+    <message>
+        <source>Cannot open the journal &apos;%1&apos;: %2</source>
+        <translation>Не удалось открыть журнал «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open the journal &apos;%1&apos;: a program stopped in the middle of writing to it, and it must be brought back to what was last saved before it can be read. That needs the right to write the folder &apos;%2&apos;%3. Open it once with velmora, or run this command as a user who may write that folder</source>
+        <translation>Не удалось открыть журнал «%1»: программа остановилась посреди записи в него, и прежде чем его читать, его нужно вернуть к последнему сохранённому состоянию. Для этого нужно право записи в папку «%2»%3. Откройте его один раз в velmora или выполните эту команду от имени пользователя, который может писать в эту папку</translation>
+    </message>
+</context>
+<context>
+    <name>JournalImport</name>
+    <message>
+        <source>&apos;%1&apos; cannot be read: %2</source>
+        <translation>Не удалось прочитать «%1»: %2</translation>
+    </message>
+    <message>
+        <source>An entry has no id, so it cannot keep it</source>
+        <translation>У записи нет номера (id), поэтому сохранить его нельзя</translation>
+    </message>
+    <message>
+        <source>Entry %1 has an id below 1, which the journal does not allow</source>
+        <translation>У записи %1 номер меньше 1, а журнал такого не допускает</translation>
+    </message>
+    <message>
+        <source>The entry id %1 occurs twice</source>
+        <translation>Номер записи %1 встречается дважды</translation>
+    </message>
+    <message>
+        <source>Entry %1</source>
+        <translation>Запись %1</translation>
+    </message>
+    <message>
+        <source>An entry without an id</source>
+        <translation>Запись без номера</translation>
+    </message>
+    <message>
+        <source>%1 has a date outside the years 1 to 9999 (the raw value %2)</source>
+        <translation>%1: дата вне лет с 1 по 9999 (исходное значение %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is itself a journal in the old Access format. Rename it to old.mdb, then run: %2 import %3 %4</source>
+        <translation>«%1» сам является журналом в старом формате Access. Переименуйте его в old.mdb и выполните: %2 import %3 %4</translation>
+    </message>
+    <message>
+        <source>; no journal was made</source>
+        <translation>; журнал не создан</translation>
+    </message>
+    <message>
+        <source>; the journal &apos;%1&apos; was left as it was</source>
+        <translation>; журнал «%1» остался прежним</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was already imported into this journal (as %2). Nothing was imported; use --again to import it once more</source>
+        <translation>«%1» уже импортирован в этот журнал (как %2). Ничего не импортировано; чтобы импортировать его ещё раз, укажите --again</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; appeared while importing; it was left unchanged and nothing was imported</source>
+        <translation>«%1» появился во время импорта; он оставлен без изменений, ничего не импортировано</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; was imported, but its folder could not be written to disk (%2); it may be lost if the power fails now</source>
+        <translation>Журнал «%1» импортирован, но его папку не удалось записать на диск (%2); если сейчас пропадёт питание, журнал может пропасть</translation>
+    </message>
+    <message>
+        <source>Imported &apos;%1&apos; (%2) into the new journal &apos;%3&apos;.</source>
+        <translation>«%1» (%2) импортирован в новый журнал «%3».</translation>
+    </message>
+    <message>
+        <source>Imported &apos;%1&apos; (%2) into the journal &apos;%3&apos;.</source>
+        <translation>«%1» (%2) импортирован в журнал «%3».</translation>
+    </message>
+    <message>
+        <source>Cannot make a new journal in &apos;%1&apos;: no free temporary name</source>
+        <translation>Не удалось создать новый журнал в «%1»: нет свободного временного имени</translation>
+    </message>
+    <message>
+        <source>Interrupted</source>
+        <translation>Прервано</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; on %2</source>
+        <translation>«%1» от %2</translation>
+    </message>
+</context>
+<context>
+    <name>Output</name>
+    <message>
+        <source>Cannot write the output: %1</source>
+        <translation>Не удалось записать результат: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>Cannot write to standard output</source>
+        <translation>Не удалось писать в стандартный вывод</translation>
+    </message>
+    <message>
+        <source>Cannot write &apos;%1&apos;: it is %2</source>
+        <translation>Не удалось записать «%1»: это %2</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>neither a file, a FIFO nor a character device</source>
+        <translation>не файл, не FIFO и не символьное устройство</translation>
+    </message>
+    <message>
+        <source>Cannot write &apos;%1&apos;: %2</source>
+        <translation>Не удалось записать «%1»: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadCommand</name>
+    <message>
+        <source>%1: &apos;%2&apos; is not a day; write it as YYYY-MM-DD, for example 2026-03-31</source>
+        <translation>%1: «%2» — не день; пишите в виде YYYY-MM-DD, например 2026-03-31</translation>
+    </message>
+    <message>
+        <source>--month: &apos;%1&apos; is not a month; write it as YYYY-MM, for example 2026-03</source>
+        <translation>--month: «%1» — не месяц; пишите в виде YYYY-MM, например 2026-03</translation>
+    </message>
+    <message>
+        <source>that day (DAY is YYYY-MM-DD)</source>
+        <translation>этот день (DAY в виде YYYY-MM-DD)</translation>
+    </message>
+    <message>
+        <source>Monday to Sunday of the week holding DAY (default: today)</source>
+        <translation>с понедельника по воскресенье недели, в которую входит DAY (по умолчанию — сегодня)</translation>
+    </message>
+    <message>
+        <source>that month (default: this month)</source>
+        <translation>этот месяц (по умолчанию — текущий)</translation>
+    </message>
+    <message>
+        <source>with --to: those days and the days between</source>
+        <translation>вместе с --to: эти дни и дни между ними</translation>
+    </message>
+    <message>
+        <source>the last day of --from</source>
+        <translation>последний день для --from</translation>
+    </message>
+    <message>
+        <source>every entry, those without a date last</source>
+        <translation>все записи, записи без даты — последними</translation>
+    </message>
+    <message>
+        <source>only entries of the theme of that name, letter case ignored (&quot;Без темы&quot;: without a theme; &quot;#17&quot;: theme id 17, which names no stored theme)</source>
+        <translation>только записи темы с этим названием, без учёта регистра («Без темы» — записи без темы; «#17» — тема с номером 17, которой нет среди тем журнала)</translation>
+    </message>
+    <message>
+        <source>only entries whose note holds TEXT, letter case ignored, е and ё alike; given again, notes holding every TEXT</source>
+        <translation>только записи, в заметке которых есть TEXT, без учёта регистра, е и ё не различаются; если указан несколько раз — заметки, где есть каждый TEXT</translation>
+    </message>
+    <message>
+        <source>the language of headings, dates and counts (default: ru)</source>
+        <translation>язык заголовков, дат и подсчётов (по умолчанию ru)</translation>
+    </message>
+    <message>
+        <source>text (default): plain text that is also valid Markdown; markdown: Markdown with every markup character of the notes escaped</source>
+        <translation>text (по умолчанию): простой текст, который к тому же правильный Markdown; markdown: Markdown, где экранирован каждый знак разметки в заметках</translation>
+    </message>
+    <message>
+        <source>the format, see above</source>
+        <translation>формат, см. выше</translation>
+    </message>
+    <message>
+        <source>write FILE (a file is replaced only once it is complete; a FIFO or a device is written, never replaced; - is standard output)</source>
+        <translation>записать в FILE (файл заменяется, только когда запись завершена; FIFO или устройство записывается, но не заменяется; - — стандартный вывод)</translation>
+    </message>
+    <message>
+        <source>--lang: &apos;%1&apos; is not one of ru, en</source>
+        <translation>--lang: «%1» — не ru и не en</translation>
+    </message>
+    <message>
+        <source>%1 and %2: choose one period</source>
+        <translation>%1 и %2: выберите один период</translation>
+    </message>
+    <message>
+        <source>--from and --to go together</source>
+        <translation>--from и --to указываются вместе</translation>
+    </message>
+    <message>
+        <source>%1 and --from/--to: choose one period</source>
+        <translation>%1 и --from/--to: выберите один период</translation>
+    </message>
+    <message>
+        <source>--from %1 is after --to %2</source>
+        <translation>--from %1 позже, чем --to %2</translation>
+    </message>
+    <message>
+        <source>--format is needed: csv, jsonl, html or xlsx</source>
+        <translation>нужен --format: csv, jsonl, html или xlsx</translation>
+    </message>
+    <message>
+        <source>--format: &apos;%1&apos; is not one of %2</source>
+        <translation>--format: «%1» — не один из %2</translation>
+    </message>
+    <message>
+        <source>--output needs a file name</source>
+        <translation>--output: нужно имя файла</translation>
+    </message>
+    <message>
+        <source>the journal has no theme «%1»; --theme takes a theme&apos;s name, or «%2» for entries without one</source>
+        <translation>в журнале нет темы «%1»; --theme принимает название темы или «%2» для записей без темы</translation>
+    </message>
+    <message>
+        <source>--theme «%1» names several themes; give one exactly: «%2»</source>
+        <translation>--theme «%1» подходит к нескольким темам; укажите одну точно: «%2»</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is the journal itself; choose another file for -o</source>
+        <translation>«%1» — это сам журнал; выберите для -o другой файл</translation>
+    </message>
+    <message numerus="yes">
+        <source>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</source>
+        <translation>
+            <numerusform>предупреждение: %n непарный суррогатный код нельзя записать в UTF-8; вместо него записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n непарных суррогатных кода нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n непарных суррогатных кодов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Reader</name>
+    <message>
+        <source>The journal has no table &apos;%1&apos;</source>
+        <translation>В журнале нет таблицы «%1»</translation>
+    </message>
+    <message>
+        <source>Table &apos;%1&apos; has no field &apos;%2&apos;</source>
+        <translation>В таблице «%1» нет поля «%2»</translation>
+    </message>
+    <message>
+        <source>Cannot read the journal &apos;%1&apos;: %2</source>
+        <translation>Не удалось прочитать журнал «%1»: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>show the entries of a day, week or month with counts per theme</source>
+        <translation>показать записи за день, неделю или месяц с подсчётом по темам</translation>
+    </message>
+    <message>
+        <source>Shows the entries of the journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in)
+by day, oldest first, with a count per theme for each day and totals for the period.
+The journal is only read: the window can go on adding entries meanwhile.
+
+PERIOD is one of --day, --week, --month, --from with --to, or --all (default: the current
+week). The word after --week or --month is their value when it looks like a date
+(digits-digits or digits-digits-digits); a folder of such a name is written ./2026-12.
+</source>
+        <translation>Показывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
+программа) по дням, начиная с самых старых, с подсчётом по темам за каждый день и итогами
+за период. Журнал только читается: окно может тем временем добавлять записи.
+
+PERIOD — один из --day, --week, --month, --from вместе с --to или --all (по умолчанию —
+текущая неделя). Слово после --week или --month считается их значением, если похоже на дату
+(цифры-цифры или цифры-цифры-цифры); папку с таким именем пишите так: ./2026-12.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Sqlite</name>
+    <message numerus="yes">
+        <source>the journal did not answer within %n seconds, so the operation was stopped (the journal may hold a rule that never ends)</source>
+        <translation>
+            <numerusform>журнал не ответил за %n секунду, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+            <numerusform>журнал не ответил за %n секунды, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+            <numerusform>журнал не ответил за %n секунд, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ThemeCheck</name>
+    <message>
+        <source>a theme without an id (named &apos;%1&apos;): no entry can point at it</source>
+        <translation>тема без номера (название «%1»): ни одна запись не может на неё указывать</translation>
+    </message>
+    <message>
+        <source>theme %1: a new journal keeps ids, and they start at 1</source>
+        <translation>тема %1: новый журнал сохраняет номера, а они начинаются с 1</translation>
+    </message>
+    <message>
+        <source>theme %1: the id occurs twice, so entries cannot tell the themes apart</source>
+        <translation>тема %1: номер встречается дважды, и записи не могут различить темы</translation>
+    </message>
+    <message>
+        <source>without id</source>
+        <translation>без номера</translation>
+    </message>
+    <message>
+        <source>the themes cannot be brought across:</source>
+        <translation>темы нельзя перенести:</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.</source>
+        <translation>Ничего не импортировано.</translation>
+    </message>
+    <message numerus="yes">
+        <source>theme %1: %n characters</source>
+        <translation>
+            <numerusform>тема %1: %n знак</numerusform>
+            <numerusform>тема %1: %n знака</numerusform>
+            <numerusform>тема %1: %n знаков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n theme name(s) longer than %1 characters, which the journal does not allow:</source>
+        <translation>
+            <numerusform>%n название темы длиннее %1 знаков, а журнал такого не допускает:</numerusform>
+            <numerusform>%n названия тем длиннее %1 знаков, а журнал такого не допускает:</numerusform>
+            <numerusform>%n названий тем длиннее %1 знаков, а журнал такого не допускает:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</source>
+        <translation>
+            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первый %n знак.</numerusform>
+            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первые %n знака.</numerusform>
+            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первые %n знаков.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Tool</name>
+    <message>
+        <source>COMMAND [ARGUMENTS]</source>
+        <translation>COMMAND [ARGUMENTS]</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>Команды:</translation>
+    </message>
+    <message>
+        <source>&apos;velmora-journal COMMAND --help&apos; explains a command.</source>
+        <translation>«velmora-journal COMMAND --help» расскажет о команде.</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>неизвестная команда «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot tell the current folder</source>
+        <translation>Не удалось определить текущую папку</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder</source>
+        <translation>«%1» — не папка</translation>
+    </message>
+    <message>
+        <source>removed &apos;%1&apos;, left behind by an import or init that was stopped</source>
+        <translation>удалён «%1», оставшийся от прерванного импорта или init</translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <source>Cannot make a temporary folder for the workbook: %1</source>
+        <translation>Не удалось создать временную папку для книги: %1</translation>
+    </message>
+    <message>
+        <source>Cannot start the workbook in &apos;%1&apos;</source>
+        <translation>Не удалось начать книгу в «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot write the workbook: %1</source>
+        <translation>Не удалось записать книгу: %1</translation>
+    </message>
+    <message>
+        <source>Cannot add the sheet &apos;%1&apos; to the workbook</source>
+        <translation>Не удалось добавить в книгу лист «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot read the workbook back: %1</source>
+        <translation>Не удалось прочитать записанную книгу: %1</translation>
+    </message>
+</context>
+</TS>
