@@ -2,7 +2,6 @@
 
 #include "common/errors.h"
 #include "report/day.h"
-#include "report/workbookzip.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,7 +67,6 @@ public:
             throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
                             .arg(dir_.errorString()));
         }
-        packWorkbooksFast();
         path_ = QFile::encodeName(dir_.filePath(u"export.xlsx"_s));
         tmpdir_ = QFile::encodeName(dir_.path());
         lxw_workbook_options options{};

@@ -249,31 +249,6 @@ private slots:
         QCOMPARE(rows.cells.value(u"B6"_s).text, u"не дата"_s);
     }
 
-    // Every file of the archive is deflated at the fastest level, which halves the time of a large
-    // export; the library's default level would take effect unnoticed if that step were not linked in.
-    void packedAtTheFastestLevel() {
-        const Written written({entry(1, u"2026-12-14"_s, u"a"_s)});
-        const QByteArray& zip = written.bytes();
-        const auto little = [&zip](qsizetype at, int size) {
-            quint32 value = 0;
-            for (int i = size - 1; i >= 0; --i) {
-                value = (value << 8) | static_cast<quint8>(zip.at(at + i));
-            }
-            return value;
-        };
-        int files = 0;
-        // Local file headers: signature, version, flags, method, ..., then the sizes of the parts.
-        for (qsizetype at = 0; at + 30 <= zip.size() && little(at, 4) == 0x04034b50; ++files) {
-            QCOMPARE(little(at + 8, 2), 8u);      // deflated
-            QCOMPARE(little(at + 6, 2) & 6u, 6u); // bits 1 and 2: the fastest level
-            const quint32 flags = little(at + 6, 2);
-            const qsizetype compressed = flags & 8u ? -1 : qsizetype(little(at + 18, 4));
-            QVERIFY2(compressed >= 0, "sizes after the data: not how the library writes");
-            at += 30 + qsizetype(little(at + 26, 2)) + qsizetype(little(at + 28, 2)) + compressed;
-        }
-        QVERIFY(files >= 5); // content types, relations, workbook, styles, sheets
-    }
-
     // Entries per theme per month: months in order, the undated last.
     void counts() {
         const Written written({entry(1, u"2026-11-30"_s, u"a"_s), entry(2, u"2026-12-01"_s, u"b"_s),
