@@ -55,7 +55,8 @@ QString Command::usageLine() const {
     const QString head = u"Usage: velmora-journal "_s + definition_.name;
     QString text;
     QString line = head;
-    for (const QString& word : definition_.synopsis + definition_.positionals + QStringList{u"[FOLDER]"_s}) {
+    const QStringList folder = definition_.takesFolder ? QStringList{u"[FOLDER]"_s} : QStringList{};
+    for (const QString& word : definition_.synopsis + definition_.positionals + folder) {
         if (line.size() + 1 + word.size() > kColumns) {
             text += line + u'\n';
             line = QString(head.size(), u' ');
@@ -180,6 +181,9 @@ Arguments Command::parse(const QStringList& words) const {
     QStringList positionals = parser.positionalArguments();
     if (positionals.size() < definition_.positionals.size()) {
         throw UsageError(u"%1 is needed"_s.arg(definition_.positionals.at(positionals.size())));
+    }
+    if (!definition_.takesFolder && positionals.size() > definition_.positionals.size()) {
+        throw UsageError(u"unexpected word '%1'"_s.arg(positionals.at(definition_.positionals.size())));
     }
     if (positionals.size() > definition_.positionals.size() + 1) {
         throw UsageError(u"one folder only: '%1' and '%2'"_s.arg(positionals.at(definition_.positionals.size()),
