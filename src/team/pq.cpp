@@ -108,8 +108,8 @@ QString PgConnection::role() {
     return exec(u"SELECT current_user"_s).text(0, 0);
 }
 
-PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection) {
-    connection_.exec(u"BEGIN"_s);
+PgTransaction::PgTransaction(PgConnection& connection, const QString& begin) : connection_(connection) {
+    connection_.exec(begin);
 }
 
 PgTransaction::~PgTransaction() {

@@ -72,7 +72,8 @@ private:
 // One transaction on the server, rolled back unless committed.
 class PgTransaction {
 public:
-    explicit PgTransaction(PgConnection& connection);
+    // `begin`: the statement that opens it, for a transaction with options of its own.
+    explicit PgTransaction(PgConnection& connection, const QString& begin = QStringLiteral("BEGIN"));
     ~PgTransaction();
     PgTransaction(const PgTransaction&) = delete;
     PgTransaction& operator=(const PgTransaction&) = delete;

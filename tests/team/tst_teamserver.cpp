@@ -179,6 +179,50 @@ private slots:
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"7"_s);
     }
 
+    void teamReportShowsEveryone() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture alice;
+        const qint64 work = alice.addTheme(u"Работа"_s);
+        alice.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'alice works'), "
+                   u"(NULL, '2026-12-15', 'alice rests'), (NULL, NULL, 'alice, some day')"_s.arg(work));
+        const JournalFixture bob;
+        bob.addTheme(u"Other"_s);
+        const qint64 bobWork = bob.addTheme(u"Работа"_s);
+        bob.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'bob works')"_s.arg(bobWork));
+        QVERIFY(join(alice, u"alice"_s, db).code == 0);
+        QVERIFY(join(bob, u"bob"_s, db).code == 0);
+
+        const Run text = tool({u"report"_s, u"--team"_s, u"--all"_s, u"--lang"_s, u"en"_s, bob.folder()}, u"bob-pw"_s);
+        QVERIFY2(text.code == 0, qPrintable(text.err));
+        // Each day names its people in turn, each with its own entries.
+        const qsizetype day = text.out.indexOf(u"2026-12-14"_s);
+        const qsizetype aliceHeading = text.out.indexOf(u"### alice\n\n- Работа: alice works\n"_s);
+        const qsizetype bobHeading = text.out.indexOf(u"### bob\n\n- Работа: bob works\n"_s);
+        QVERIFY2(day >= 0 && aliceHeading > day && bobHeading > aliceHeading, qPrintable(text.out));
+        QVERIFY2(text.out.contains(u"alice, some day"_s), qPrintable(text.out));
+
+        const Run csv = tool(
+            {u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, u"--theme"_s, u"Работа"_s, alice.folder()},
+            u"alice-pw"_s);
+        QVERIFY2(csv.code == 0, qPrintable(csv.err));
+        QCOMPARE(csv.out, u"id,person,date,theme,note\r\n1,alice,2026-12-14,Работа,alice works\r\n"
+                          u"1,bob,2026-12-14,Работа,bob works\r\n"_s);
+
+        const Run jsonl = tool({u"export"_s, u"--team"_s, u"--week"_s, u"2026-12-15"_s, u"--format"_s, u"jsonl"_s,
+                                u"--person"_s, u"alice"_s, u"--search"_s, u"RESTS"_s, alice.folder()},
+                               u"alice-pw"_s);
+        QVERIFY2(jsonl.code == 0, qPrintable(jsonl.err));
+        QCOMPARE(jsonl.out, u"{\"id\":2,\"person\":\"alice\",\"date\":\"2026-12-15\",\"theme\":null,"
+                            u"\"theme_id\":null,\"note\":\"alice rests\"}\n"_s);
+
+        const Run noTheme =
+            tool({u"report"_s, u"--team"_s, u"--all"_s, u"--theme"_s, u"работа"_s, alice.folder()}, u"alice-pw"_s);
+        QCOMPARE(noTheme.code, 2);
+        const Run html = tool({u"export"_s, u"--team"_s, u"--format"_s, u"html"_s, alice.folder()}, u"alice-pw"_s);
+        QCOMPARE(html.code, 2);
+    }
+
     void joinRecordsAddressWithoutSecret() {
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
