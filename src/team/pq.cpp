@@ -64,6 +64,10 @@ PgConnection::PgConnection(const QString& address) {
         conn_ = nullptr;
         throw ETeamError(u"Cannot connect to the team server: %1"_s.arg(reason));
     }
+    // The server's notices (an object that already exists, one skipped) are for its log, not
+    // for the person running a command: libpq would print each on standard error.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
 }
 
 PgConnection::~PgConnection() {

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,11 +64,9 @@ public:
         : path_(path), result_(result), stop_(stop) {}
 
     void run() {
-        std::optional<Membership> membership;
-        {
-            auto journal = store::openJournalForReading(path_);
-            membership = readMembership(journal);
-        }
+        // Opened once; each query below is its own short read, so no lock is held between them.
+        journal_ = store::openJournalForReading(path_);
+        const std::optional<Membership> membership = readMembership(*journal_);
         if (!membership) {
             throw ETeamError(
                 u"The journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first"_s.arg(path_));
@@ -95,9 +94,8 @@ private:
     void pushAllThemes(PgConnection& server) {
         QStringList names;
         {
-            auto journal = store::openJournalForReading(path_);
-            sqlite::Statement stmt(journal, u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3"_s.arg(
-                                                Themes::name, Themes::table, Themes::id));
+            sqlite::Statement stmt(*journal_, u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3"_s.arg(
+                                                  Themes::name, Themes::table, Themes::id));
             while (stmt.step()) {
                 names << stmt.text(0);
             }
@@ -182,13 +180,19 @@ private:
 
     // Reads the next entries after `after`, one short query that holds no lock past its end.
     std::vector<LocalEntry> readChunk(qint64 after) {
-        auto journal = store::openJournalForReading(path_);
-        sqlite::Statement stmt(journal,
-                               u"SELECT e.%1, e.%2, e.%3, e.%4, t.%5 FROM %6 AS e LEFT JOIN %7 AS t ON t.%8 = e.%2 "
-                               u"WHERE e.%1 > ?1 ORDER BY e.%1 LIMIT %9"_s
-                                   .arg(Events::id, Events::theme, Events::date, Events::note, Themes::name,
-                                        Events::table, Themes::table, Themes::id)
-                                   .arg(kPushBatch));
+        if (!chunk_) {
+            chunk_ = std::make_unique<sqlite::Statement>(
+                *journal_,
+                u"SELECT e.%1, e.%2, e.%3, e.%4, t.%5 FROM %6 AS e LEFT JOIN %7 AS t ON t.%8 = e.%2 "
+                u"WHERE e.%1 > ?1 ORDER BY e.%1 LIMIT %9"_s
+                    .arg(Events::id, Events::theme, Events::date, Events::note, Themes::name, Events::table,
+                         Themes::table, Themes::id)
+                    .arg(kPushBatch),
+                true);
+        }
+        sqlite::Statement& stmt = *chunk_;
+        // Reset at once, which ends the read and lets a writer in.
+        const auto rewind = qScopeGuard([&stmt] { stmt.reset(); });
         stmt.bindInteger(1, after);
         std::vector<LocalEntry> chunk;
         while (stmt.step()) {
@@ -295,6 +299,9 @@ private:
     PushResult& result_;
     const std::function<void()>& stop_;
     QString journalId_;
+    // The statement goes before the connection it was made on.
+    std::optional<sqlite::Database> journal_;
+    std::unique_ptr<sqlite::Statement> chunk_;
     QHash<qint64, Held> held_;
     QSet<QString> sentThemes_;
     QStringList pendingNames_;
