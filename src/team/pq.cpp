@@ -68,6 +68,16 @@ PgConnection::PgConnection(const QString& address) {
     // for the person running a command: libpq would print each on standard error.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
+    // A statement held up on the server (a lock someone keeps) fails in time with the server's
+    // reason, rather than keeping a push or a timer's run waiting for ever.
+    try {
+        exec(u"SET statement_timeout = '2min'"_s);
+    } catch (...) {
+        // A constructor that throws gets no destructor.
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
 }
 
 PgConnection::~PgConnection() {
