@@ -120,6 +120,25 @@ bench_report() {
 }
 section report velmora-journal velmora-bench-report velmora-bench-plaincsv
 
+# team push of a whole journal (100,000 entries) and of one new entry against plain COPY and
+# INSERT of the same rows, on a throw-away PostgreSQL cluster of its own (needs root: the server
+# runs as the postgres user), listening only on a socket in a temporary folder.
+bench_team() (
+    pg=/usr/lib/postgresql/15/bin
+    # Not under $WORK: the server's user may not enter it.
+    dir=$(mktemp -d -t velmora-bench-pg.XXXXXX)
+    chown postgres: "$dir"
+    runuser -u postgres -- "$pg/initdb" -D "$dir/data" -U postgres -E UTF8 --no-locale -A trust >"$dir/initdb.log"
+    printf "listen_addresses = ''\nunix_socket_directories = '%s'\n" "$dir" >>"$dir/data/postgresql.conf"
+    runuser -u postgres -- "$pg/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s start
+    trap 'runuser -u postgres -- "$pg/pg_ctl" -D "$dir/data" -m immediate -w -s stop; rm -rf "$dir"' EXIT
+    "$BIN/velmora-bench-genjournal" "$WORK/team" 100000 100 >/dev/null
+    "$BIN/velmora-bench-team" "$BIN/velmora-journal" "postgresql:///postgres?host=$dir&user=postgres" "$WORK/team"
+    rm -rf "$WORK/team"
+)
+section team velmora-journal velmora-bench-team
+needs team /usr/lib/postgresql/15/bin/initdb=postgresql /usr/include/postgresql/libpq-fe.h=libpq-dev
+
 # --- running -----------------------------------------------------------------------------------
 
 selected=("$@")

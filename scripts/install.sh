@@ -7,6 +7,8 @@
 #                                (both under $XDG_DATA_HOME instead when that is set)
 # Running it again upgrades the programs and keeps the journal; --uninstall removes everything
 # but the journal. The journal is made when there is none and never touched afterwards.
+# --team also installs systemd user units that push the journal to its team server every few
+# minutes and at log-out (~/.config/systemd/user, under $XDG_CONFIG_HOME when that is set).
 #
 # It builds a Release tree in build-release/. VELMORA_BUILD_DIR=DIR installs the programs of an
 # already built tree instead (DIR/bin/velmora), without configuring or building anything.
@@ -20,13 +22,16 @@ report_script=velmora-report
 
 usage() {
     cat <<EOF
-Usage: bash scripts/install.sh [--uninstall]
+Usage: bash scripts/install.sh [--team | --uninstall]
 
 Installs Velmora for the current user into ~/.local (no root needed): the programs in
 ~/.local/lib/velmora/ with a new journal beside them when there is none, links in ~/.local/bin,
 and a menu entry. Run it again to upgrade; the journal is kept.
 
-  --uninstall  remove the programs, the links, the menu entry and the icons; keep the journal
+  --team       also push the journal to its team server ('velmora-journal team join' first) every
+               few minutes and at log-out, through a systemd user timer and service
+  --uninstall  remove the programs, the links, the menu entry, the icons and the team units;
+               keep the journal
   -h, --help   show this text
 EOF
 }
@@ -44,6 +49,7 @@ fi
 case "${1:-}" in
 "") ;;
 --uninstall) mode=uninstall ;;
+--team) mode=team ;;
 -h | --help)
     usage
     exit 0
@@ -65,6 +71,14 @@ if [[ "${XDG_DATA_HOME:-}" == /* && "${XDG_DATA_HOME%/}" != "$prefix/share" ]]; 
     data_dirs=("${XDG_DATA_HOME%/}" "$prefix/share")
 fi
 data_dir="${data_dirs[0]}"
+
+# The team push units: a timer that starts the push service, and a service that is started with
+# the user's manager and pushes when it stops, that is at log-out.
+unit_dir="$HOME/.config/systemd/user"
+if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
+    unit_dir="${XDG_CONFIG_HOME%/}/systemd/user"
+fi
+team_units=(velmora-push.service velmora-push.timer velmora-push-logout.service)
 
 entry_in() { echo "$1/applications/$app_id.desktop"; }
 png_in() { echo "$1/icons/hicolor/32x32/apps/velmora.png"; }
@@ -90,7 +104,95 @@ EOF
     fi
 }
 
+# systemctl --user only where a user manager answers; elsewhere (a root shell, a container, a
+# test) the units are written and the user is told how to start them.
+user_manager() { systemctl --user show-environment >/dev/null 2>&1; }
+
+# A word of a unit's command line: quoted, with systemd's own specifiers and escapes kept literal.
+# "$" names a variable in an argument only (--argument), never in the program's path.
+unit_word() {
+    local word=${1//\\/\\\\}
+    word=${word//\"/\\\"}
+    word=${word//%/%%}
+    if [ "${2:-}" = --argument ]; then
+        word=${word//\$/\$\$}
+    fi
+    printf '"%s"' "$word"
+}
+
+install_team_units() {
+    local push
+    push="$(unit_word "$prog_dir/velmora-journal") team push $(unit_word "$prog_dir/" --argument)"
+    mkdir -p "$unit_dir"
+    cat >"$unit_dir/velmora-push.service.new" <<EOF
+[Unit]
+Description=Push the Velmora journal to its team server
+After=network-online.target
+
+[Service]
+Type=oneshot
+ExecStart=$push
+EOF
+    cat >"$unit_dir/velmora-push.timer.new" <<EOF
+[Unit]
+Description=Push the Velmora journal to its team server every few minutes
+
+[Timer]
+OnStartupSec=2min
+OnUnitActiveSec=5min
+RandomizedDelaySec=30s
+
+[Install]
+WantedBy=timers.target
+EOF
+    cat >"$unit_dir/velmora-push-logout.service.new" <<EOF
+[Unit]
+Description=Push the Velmora journal to its team server at log-out
+
+[Service]
+Type=oneshot
+RemainAfterExit=yes
+ExecStart=/bin/true
+ExecStop=$push
+TimeoutStopSec=2min
+
+[Install]
+WantedBy=default.target
+EOF
+    local u
+    for u in "${team_units[@]}"; do
+        mv -f "$unit_dir/$u.new" "$unit_dir/$u"
+    done
+    if user_manager; then
+        systemctl --user daemon-reload
+        systemctl --user enable --now velmora-push.timer velmora-push-logout.service
+        echo "The journal is pushed to its team server every few minutes and at log-out."
+    else
+        echo "Installed the team push units in $unit_dir; no systemd user manager answers here. Start them"
+        echo "in your session with: systemctl --user enable --now velmora-push.timer velmora-push-logout.service"
+    fi
+    echo "The journal must have joined its team first: velmora-journal team join URL '$prog_dir/'"
+}
+
+uninstall_team_units() {
+    local u found=0
+    for u in "${team_units[@]}"; do
+        [ -e "$unit_dir/$u" ] && found=1
+    done
+    ((found)) || return 0
+    if user_manager; then
+        systemctl --user disable --now velmora-push.timer velmora-push-logout.service >/dev/null 2>&1 || true
+    fi
+    for u in "${team_units[@]}"; do
+        rm -f "$unit_dir/$u" "$unit_dir/$u.new"
+    done
+    if user_manager; then
+        systemctl --user daemon-reload
+    fi
+}
+
 uninstall() {
+    uninstall_team_units
     for p in "${programs[@]}"; do
         rm -f "$prog_dir/$p" "$prog_dir/$p.new"
         # Only our own link goes: a program of that name from elsewhere stays.
@@ -201,4 +303,7 @@ if [ "$mode" = uninstall ]; then
     uninstall
 else
     install_all
+    if [ "$mode" = team ]; then
+        install_team_units
+    fi
 fi

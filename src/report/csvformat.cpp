@@ -8,10 +8,14 @@ namespace {
 
 class CsvWriter : public EntryWriter {
 public:
-    explicit CsvWriter(Utf8Writer& out) : out_(out) {}
-    void begin() override { out_.ascii("id,date,theme,note\r\n"); }
+    CsvWriter(Utf8Writer& out, bool withPerson) : out_(out), withPerson_(withPerson) {}
+    void begin() override { out_.ascii(withPerson_ ? "id,person,date,theme,note\r\n" : "id,date,theme,note\r\n"); }
     void entry(const Entry& e) override {
         out_.number(e.id) << ',';
+        if (withPerson_) {
+            writeCsvField(out_, e.person.value_or(QString()));
+            out_ << ',';
+        }
         writeCsvField(out_, e.date);
         out_ << ',';
         if (e.themeId) {
@@ -25,12 +29,13 @@ public:
 
 private:
     Utf8Writer& out_;
+    bool withPerson_;
 };
 
 } // namespace
 
-std::unique_ptr<EntryWriter> makeCsvWriter(Utf8Writer& out) {
-    return std::make_unique<CsvWriter>(out);
+std::unique_ptr<EntryWriter> makeCsvWriter(Utf8Writer& out, bool withPerson) {
+    return std::make_unique<CsvWriter>(out, withPerson);
 }
 
 } // namespace velmora::report

@@ -20,6 +20,11 @@ void DayReport::entry(const Entry& e) {
             ++days_;
         }
         dayStarts(e.date);
+        person_.reset();
+    }
+    if (e.person && e.person != person_) {
+        person_ = e.person;
+        personStarts(*e.person);
     }
     // Counted by theme id, named when written: a hash of integers per entry, not of texts.
     const qint64 key = e.themeId.value_or(kNoThemeKey);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace velmora::report {
@@ -23,6 +24,8 @@ public:
 
 protected:
     virtual void dayStarts(const QString& date) = 0;
+    // Within a day of a team's entries, before the first entry of each person.
+    virtual void personStarts(const QString& person) { (void)person; }
     // `label`: the entry's theme label, the same text for every entry of that theme.
     virtual void dayEntry(const Entry& e, const QString& label) = 0;
     // `themes`: most entries first, then by label.
@@ -37,6 +40,7 @@ private:
 
     bool inDay_ = false;
     QString day_;
+    std::optional<QString> person_;
     // Theme id (or none) to the index of its name; names, their counts of the day and of the period.
     QHash<qint64, int> themeIndex_;
     QHash<QString, int> nameIndex_;

@@ -15,7 +15,7 @@ namespace velmora::report {
 std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, const ReadOptions& options, QDate first,
                                         QDate last) {
     if (format == u"csv"_s) {
-        return makeCsvWriter(out);
+        return makeCsvWriter(out, options.team);
     }
     if (format == u"jsonl"_s) {
         return makeJsonLinesWriter(out);
@@ -48,6 +48,19 @@ qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevi
     const auto writer = makeWriter(options.format, out, options, first, last);
     writer->begin();
     reader.read(options.selection, [&writer](const Entry& e) { writer->entry(e); });
+    writer->end();
+    out.flush();
+    return out.replaced();
+}
+
+qint64 writeEntries(const std::function<void(const std::function<void(const Entry&)>&)>& read,
+                    const ReadOptions& options, QIODevice& device) {
+    Q_ASSERT(options.format != u"html"_s && options.format != u"xlsx"_s);
+    Utf8Writer out(device);
+    const auto writer =
+        makeWriter(options.format, out, options, parseDay(options.selection.from), parseDay(options.selection.to));
+    writer->begin();
+    read([&writer](const Entry& e) { writer->entry(e); });
     writer->end();
     out.flush();
     return out.replaced();

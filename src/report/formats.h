@@ -21,4 +21,10 @@ std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, 
 // Returns how many unpaired surrogates were written as U+FFFD. Throws Error on a read or write failure.
 qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevice& device);
 
+// The same for entries from elsewhere (a team's, from its server): `read` hands each selected
+// entry to its argument in the report's order (by day, undated last). Text, Markdown, CSV and
+// JSON Lines only.
+qint64 writeEntries(const std::function<void(const std::function<void(const Entry&)>&)>& read,
+                    const ReadOptions& options, QIODevice& device);
+
 } // namespace velmora::report

@@ -11,7 +11,12 @@ public:
     explicit JsonLinesWriter(Utf8Writer& out) : out_(out) {}
     void begin() override {}
     void entry(const Entry& e) override {
-        out_.ascii("{\"id\":").number(e.id).ascii(",\"date\":");
+        out_.ascii("{\"id\":").number(e.id);
+        if (e.person) {
+            out_.ascii(",\"person\":");
+            writeJsonString(out_, *e.person);
+        }
+        out_.ascii(",\"date\":");
         if (e.date.isNull()) {
             out_.ascii("null");
         } else {

@@ -16,6 +16,8 @@ struct ReadOptions {
     QString title;  // the period in words, for headings: "week 2026-12-14 to 2026-12-20"
     QString format; // report: text or markdown; export: csv, jsonl or html
     Language language = Language::Russian;
+    // The entries are a team's: formats name each entry's person.
+    bool team = false;
 };
 
 } // namespace velmora::report

@@ -23,6 +23,8 @@ struct Entry {
     std::optional<QString> themeName;
     QString date; // null for an entry without a day
     QString note;
+    // Who wrote it: set only when the entries are a team's, read from its server.
+    std::optional<QString> person = std::nullopt;
 
     // What a report shows: the theme's name, "Без темы", or "#17" for a theme id that names no
     // stored theme (a journal edited by hand), so such an entry is not mistaken for one without a theme.

@@ -38,6 +38,8 @@ protected:
         out_ << u"\n## "_s << inline_(dayHeading(options_.language, date)) << u"\n\n"_s;
     }
 
+    void personStarts(const QString& person) override { out_ << u"### "_s << inline_(person) << u"\n\n"_s; }
+
     void dayEntry(const Entry& e, const QString& label) override {
         out_ << u"- "_s;
         if (markdown_) {

@@ -61,6 +61,17 @@ const Table& importsTable() {
     return table;
 }
 
+const Table& settingsTable() {
+    static const Table table{
+        Settings::table,
+        {
+            {Settings::name, u"TEXT PRIMARY KEY NOT NULL"_s, {}, {}},
+            {Settings::value, u"TEXT NOT NULL"_s, {}, {}},
+        },
+    };
+    return table;
+}
+
 QString createTable(const Table& table) {
     // The layout is part of what a journal stores (SQLite keeps the statement's text), so a new
     // journal's schema reads the same as every journal made before.

@@ -41,6 +41,15 @@ struct Imports {
     static constexpr QStringView entries = u"Entries";
 };
 
+// Small named values of the journal that no entry holds: where its team server is, and its own
+// id there. Made by the first command that needs it, not by a new journal, so a journal with or
+// without it is the same journal to the window.
+struct Settings {
+    static constexpr QStringView table = u"Settings";
+    static constexpr QStringView name = u"Name";
+    static constexpr QStringView value = u"Value";
+};
+
 struct Column {
     QStringView name;
     // The declared type with its key and NOT NULL clauses, as written after the name.
@@ -58,6 +67,7 @@ struct Table {
 const Table& themesTable();
 const Table& eventsTable();
 const Table& importsTable();
+const Table& settingsTable();
 
 // `CREATE TABLE name (...)`, laid out one column a line, without the closing semicolon.
 QString createTable(const Table& table);

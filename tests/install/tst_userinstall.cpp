@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -294,6 +295,47 @@ private slots:
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(entriesUnder(drive.path()), QStringList());
         QCOMPARE(entriesUnder(home.path()), kInstalled);
+    }
+
+    // --team writes the push units, naming the installed tool exactly even in a home whose name
+    // holds what systemd would otherwise read as a specifier or a variable; --uninstall takes them away.
+    void teamPushUnits() {
+        QTemporaryDir top;
+        const QString home = top.path() + u"/home 100%$USER"_s;
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QDir().mkpath(top.path() + u"/runtime"_s));
+        auto env = scriptEnvironment(home);
+        env.remove(u"XDG_CONFIG_HOME"_s);
+        // No user manager answers, so nothing is enabled on the machine running the test.
+        env.insert(u"XDG_RUNTIME_DIR"_s, top.path() + u"/runtime"_s);
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        const Run r = installScript({u"--team"_s}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const QString units = home + u"/.config/systemd/user/"_s;
+        const QStringList names{u"velmora-push-logout.service"_s, u"velmora-push.service"_s, u"velmora-push.timer"_s};
+        QCOMPARE(entriesUnder(units), names);
+        const QString specifiers = QString(home).replace(u"%"_s, u"%%"_s);
+        const QString push = u"\"%1/.local/lib/velmora/velmora-journal\" team push \"%2/.local/lib/velmora/\""_s.arg(
+            specifiers, QString(specifiers).replace(u"$"_s, u"$$"_s));
+        QVERIFY2(contents(units + names[1]).contains((u"ExecStart="_s + push).toUtf8()), contents(units + names[1]));
+        QVERIFY(contents(units + names[0]).contains((u"ExecStop="_s + push).toUtf8()));
+
+        if (QStandardPaths::findExecutable(u"systemd-analyze"_s).isEmpty()) {
+            QSKIP("systemd-analyze is not installed, so the units cannot be verified");
+        }
+        QProcess verify;
+        verify.setProcessEnvironment(env);
+        verify.setWorkingDirectory(units);
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start(u"systemd-analyze"_s, QStringList{u"--user"_s, u"verify"_s, u"--man=no"_s} +
+                                               QStringList{u"./"_s + names[0], u"./"_s + names[1], u"./"_s + names[2]});
+        QVERIFY(verify.waitForFinished(60000));
+        const QString said = QString::fromUtf8(verify.readAll());
+        QVERIFY2(verify.exitCode() == 0 && said.isEmpty(), qPrintable(said));
+
+        const Run out = installScript({u"--uninstall"_s}, env);
+        QVERIFY2(out.code == 0, qPrintable(out.out + out.err));
+        QCOMPARE(entriesUnder(units), QStringList());
     }
 
     void badUsage() {

@@ -56,7 +56,8 @@ QString Command::usageLine() const {
     const QString head = QCoreApplication::translate("Command", "Usage:") + u" velmora-journal "_s + definition_.name;
     QString text;
     QString line = head;
-    for (const QString& word : definition_.synopsis + definition_.positionals + QStringList{u"[FOLDER]"_s}) {
+    const QStringList folder = definition_.takesFolder ? QStringList{u"[FOLDER]"_s} : QStringList{};
+    for (const QString& word : definition_.synopsis + definition_.positionals + folder) {
         if (line.size() + 1 + word.size() > kColumns) {
             text += line + u'\n';
             line = QString(head.size(), u' ');
@@ -196,6 +197,9 @@ Arguments Command::parse(const QStringList& words) const {
     if (positionals.size() < definition_.positionals.size()) {
         throw UsageError(
             QCoreApplication::translate("Command", "%1 is needed").arg(definition_.positionals.at(positionals.size())));
+    }
+    if (!definition_.takesFolder && positionals.size() > definition_.positionals.size()) {
+        throw UsageError(u"unexpected word '%1'"_s.arg(positionals.at(definition_.positionals.size())));
     }
     if (positionals.size() > definition_.positionals.size() + 1) {
         throw UsageError(QCoreApplication::translate("Command", "one folder only: '%1' and '%2'")

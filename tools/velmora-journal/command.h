@@ -72,7 +72,8 @@ public:
         QStringList positionals{}; // required words before FOLDER: {"OLD.mdb"}
         QString about{};           // paragraphs between the usage line and the options
         std::vector<Option> options{};
-        QString epilogue{}; // after the options: exit codes and the like
+        QString epilogue{};      // after the options: exit codes and the like
+        bool takesFolder = true; // false for a command that works on no journal
     };
 
     virtual ~Command() = default;
@@ -86,8 +87,9 @@ public:
 
     // Reads the words after the command's name. Throws UsageError for what it cannot take.
     Arguments parse(const QStringList& words) const;
-    // Parses and runs; prints --help or a usage error itself.
-    int execute(const QStringList& words, Streams io);
+    // Parses and runs; prints --help or a usage error itself. A command made of commands of its
+    // own (team create, team push) hands the words on instead.
+    virtual int execute(const QStringList& words, Streams io);
 
 protected:
     explicit Command(Definition definition);

@@ -13,7 +13,8 @@
     X(Import)                                                                                                          \
     X(Report)                                                                                                          \
     X(Export)                                                                                                          \
-    X(Backup)
+    X(Backup)                                                                                                          \
+    X(Team)
 
 namespace velmora::tool {
 

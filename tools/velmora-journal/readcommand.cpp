@@ -93,6 +93,10 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
              "ReadCommand", "only entries whose note holds TEXT, letter case ignored, е and ё alike; given again, "
                             "notes holding every TEXT"),
          .repeats = true},
+        {.names = {u"team"_s},
+         .description = u"the team's entries, read from the team server the journal in FOLDER has joined, with each "
+                        u"entry's person; --theme then takes a theme's exact name (text, markdown, csv, jsonl)"_s},
+        {.names = {u"person"_s}, .valueName = u"NAME"_s, .description = u"with --team: only that person's entries"_s},
         {.names = {u"lang"_s},
          .valueName = u"ru|en"_s,
          .description =
@@ -205,6 +209,14 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         throw UsageError(QCoreApplication::translate("ReadCommand", "--format: '%1' is not one of %2")
                              .arg(options.format, formats.join(u", "_s)));
     }
+    if (args.isSet(u"person"_s) && !args.isSet(u"team"_s)) {
+        throw UsageError(u"--person goes with --team"_s);
+    }
+    if (args.isSet(u"team"_s) && (options.format == u"html"_s || options.format == u"xlsx"_s)) {
+        throw UsageError(u"--team: the team's entries come as text, markdown, csv or jsonl"_s);
+    }
+    options.team = args.isSet(u"team"_s);
+    request.person = args.value(u"person"_s);
     if (const auto output = args.value(u"output"_s)) {
         if (output->isEmpty()) {
             throw UsageError(QCoreApplication::translate("ReadCommand", "--output needs a file name"));
@@ -216,6 +228,9 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
 
 int ReadCommand::run(const Arguments& args, Streams io) {
     const ReadRequest request = this->request(args, QDate::currentDate());
+    if (request.options.team) {
+        return readTeamJournal(request, args.folder(), io);
+    }
     report::ReadOptions options = request.options;
     try {
         const QString path = journalIn(args.folder());

@@ -6,14 +6,21 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace velmora::tool {
 
 enum class ReadKind { Report, Export };
 
 struct ReadRequest {
     report::ReadOptions options;
-    QString output; // export only: the file to write; empty: standard output
+    QString output;                // export only: the file to write; empty: standard output
+    std::optional<QString> person; // with --team: only this person's entries
 };
+
+// report or export --team: the request's entries from the team server the journal in `folder`
+// has joined. Returns the exit code.
+int readTeamJournal(const ReadRequest& request, const QString& folder, Streams io);
 
 // What report and export share: the period and filters read from the command line, the journal
 // opened read-only, the theme checked, the entries written to standard output or, for export, to FILE.

@@ -1,0 +1,144 @@
+#include "team/pq.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::team {
+
+namespace {
+
+QString cleaned(const char* text) {
+    // libpq ends its messages with a newline and sometimes puts a second line under it.
+    return QString::fromUtf8(text).trimmed().replace(u'\n', u' ');
+}
+
+} // namespace
+
+PgResult::~PgResult() {
+    PQclear(result_);
+}
+
+int PgResult::rows() const {
+    return PQntuples(result_);
+}
+
+bool PgResult::isNull(int row, int column) const {
+    return PQgetisnull(result_, row, column) != 0;
+}
+
+QString PgResult::text(int row, int column) const {
+    return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
+QByteArray PgResult::bytes(int row, int column) const {
+    return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
+qint64 PgResult::integer(int row, int column) const {
+    return text(row, column).toLongLong();
+}
+
+qint64 PgResult::affected() const {
+    return QByteArray(PQcmdTuples(result_)).toLongLong();
+}
+
+PgConnection::PgConnection(const QString& address) {
+    const QByteArray dbname = address.toUtf8();
+    // The address is expanded as libpq reads it; what follows it only fills in what it leaves
+    // out is not so: these two are ours, since every text we send and read is UTF-8 and a
+    // server that never answers must not hold a push for ever.
+    const char* const keywords[] = {"dbname", "client_encoding", "connect_timeout", "application_name", nullptr};
+    const char* const values[] = {dbname.constData(), "UTF8", "15", "velmora-journal", nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
+    if (conn_ == nullptr) {
+        throw ETeamError(u"Cannot reach the team server: out of memory"_s);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString reason = cleaned(PQerrorMessage(conn_));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw ETeamError(u"Cannot connect to the team server: %1"_s.arg(reason));
+    }
+    // The server's notices (an object that already exists, one skipped) are for its log, not
+    // for the person running a command: libpq would print each on standard error.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+    // A statement held up on the server (a lock someone keeps) fails in time with the server's
+    // reason, rather than keeping a push or a timer's run waiting for ever.
+    try {
+        exec(u"SET statement_timeout = '2min'"_s);
+    } catch (...) {
+        // A constructor that throws gets no destructor.
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+}
+
+PgConnection::~PgConnection() {
+    PQfinish(conn_);
+}
+
+PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<QString>>& params) {
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> bytes;
+    bytes.reserve(params.size());
+    std::vector<const char*> pointers;
+    pointers.reserve(params.size());
+    for (const auto& param : params) {
+        bytes.push_back(param ? param->toUtf8() : QByteArray());
+        pointers.push_back(param ? bytes.back().constData() : nullptr);
+    }
+    pg_result* raw = PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(),
+                                  nullptr, nullptr, 0);
+    return checked(raw);
+}
+
+void PgConnection::execScript(const QString& sql) {
+    checked(PQexec(conn_, sql.toUtf8().constData()));
+}
+
+PgResult PgConnection::checked(pg_result* raw) {
+    PgResult result(raw);
+    const ExecStatusType status = PQresultStatus(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        // The server's own words when it refused; libpq's when the connection broke.
+        const char* primary = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY);
+        const QString reason = cleaned(primary != nullptr ? primary : PQerrorMessage(conn_));
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            throw ETeamError(u"Lost the connection to the team server: %1"_s.arg(reason));
+        }
+        throw ETeamError(u"The team server refused: %1"_s.arg(reason));
+    }
+    return result;
+}
+
+QString PgConnection::role() {
+    return exec(u"SELECT current_user"_s).text(0, 0);
+}
+
+PgTransaction::PgTransaction(PgConnection& connection, const QString& begin) : connection_(connection) {
+    connection_.exec(begin);
+}
+
+PgTransaction::~PgTransaction() {
+    if (open_) {
+        try {
+            connection_.exec(u"ROLLBACK"_s);
+        } catch (const Error&) {
+            // A broken connection has ended the transaction on the server already.
+        }
+    }
+}
+
+void PgTransaction::commit() {
+    open_ = false;
+    connection_.exec(u"COMMIT"_s);
+}
+
+} // namespace velmora::team

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// libpq's handles, declared here so that only the team layer's own sources see libpq's header.
+struct pg_conn;
+struct pg_result;
+
+namespace velmora::team {
+
+// The team server refused, failed or could not be reached. The message never holds a password:
+// none reaches us (see serveraddress.h), and libpq's own texts name none.
+class ETeamError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// One result, cleared when it goes.
+class PgResult {
+public:
+    explicit PgResult(pg_result* result) noexcept : result_(result) {}
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+    PgResult& operator=(PgResult&&) = delete;
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+
+    int rows() const;
+    bool isNull(int row, int column) const;
+    QString text(int row, int column) const;
+    QByteArray bytes(int row, int column) const;
+    qint64 integer(int row, int column) const;
+    // Rows the command changed (INSERT, UPDATE, DELETE), as the server reports them.
+    qint64 affected() const;
+
+private:
+    pg_result* result_;
+};
+
+// One connection, closed when it goes. Every statement takes its values as bound text
+// parameters, so no value ever becomes part of the SQL text.
+class PgConnection {
+public:
+    // Connects to `address` (a connection URI or keyword string, its password from libpq's own
+    // sources only), in UTF-8. Throws ETeamError with libpq's reason.
+    explicit PgConnection(const QString& address);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs `sql` with `params` bound as $1, $2, ... (a null optional binds NULL). Throws ETeamError.
+    PgResult exec(const QString& sql, const std::vector<std::optional<QString>>& params = {});
+
+    // Runs a script of several statements that take no values. Throws ETeamError.
+    void execScript(const QString& sql);
+
+    // The role the server knows this connection as.
+    QString role();
+
+private:
+    PgResult checked(pg_result* raw);
+
+    pg_conn* conn_ = nullptr;
+};
+
+// One transaction on the server, rolled back unless committed.
+class PgTransaction {
+public:
+    // `begin`: the statement that opens it, for a transaction with options of its own.
+    explicit PgTransaction(PgConnection& connection, const QString& begin = QStringLiteral("BEGIN"));
+    ~PgTransaction();
+    PgTransaction(const PgTransaction&) = delete;
+    PgTransaction& operator=(const PgTransaction&) = delete;
+    void commit();
+
+private:
+    PgConnection& connection_;
+    bool open_ = true;
+};
+
+} // namespace velmora::team

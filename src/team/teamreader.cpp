@@ -1,0 +1,46 @@
+#include "team/teamreader.h"
+
+#include "team/serverschema.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::team {
+
+bool teamHasTheme(PgConnection& server, const QString& name) {
+    return server.exec(u"SELECT 1 FROM velmora.themes WHERE name = $1"_s, {name}).rows() > 0;
+}
+
+void readTeam(PgConnection& server, const TeamSelection& selection, const std::function<void(const TeamEntry&)>& sink) {
+    checkServerSchema(server);
+    PgTransaction transaction(server, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s);
+    server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "
+                u"SELECT e.author, e.local_id, e.day::text, t.id, t.name, e.note "
+                u"FROM velmora.entries AS e LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
+                u"WHERE (e.day BETWEEN $1::date AND $2::date OR ($3::boolean AND e.day IS NULL)) "
+                u"AND ($4::text IS NULL OR e.author = $4) "
+                u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id"_s,
+                {selection.from, selection.to, selection.undated ? u"true"_s : u"false"_s, selection.person});
+    for (;;) {
+        const PgResult rows = server.exec(u"FETCH 1000 FROM team_entries"_s);
+        if (rows.rows() == 0) {
+            break;
+        }
+        for (int row = 0; row < rows.rows(); ++row) {
+            TeamEntry entry;
+            entry.person = rows.text(row, 0);
+            entry.localId = rows.integer(row, 1);
+            if (!rows.isNull(row, 2)) {
+                entry.day = rows.text(row, 2);
+            }
+            if (!rows.isNull(row, 3)) {
+                entry.themeId = rows.integer(row, 3);
+                entry.themeName = rows.text(row, 4);
+            }
+            entry.note = rows.isNull(row, 5) ? u""_s : rows.text(row, 5);
+            sink(entry);
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace velmora::team

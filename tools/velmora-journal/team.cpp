@@ -1,0 +1,82 @@
+// velmora-journal team: each person's journal gathered on one PostgreSQL server. The window goes
+// on writing the local journal only; these commands carry it to the server.
+#include "command.h"
+#include "teamcommands.h"
+
+#include "team/serveraddress.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+class TeamCommand : public Command {
+public:
+    TeamCommand()
+        : Command({.name = u"team"_s,
+                   .summary = u"gather the journal with the team's on a PostgreSQL server"_s,
+                   .takesFolder = false}),
+          commands_() {
+        commands_.push_back(makeTeamCreateCommand());
+        commands_.push_back(makeTeamJoinCommand());
+        commands_.push_back(makeTeamPushCommand());
+    }
+
+    int execute(const QStringList& words, Streams io) override {
+        if (words.isEmpty()) {
+            io.err << usage();
+            return 2;
+        }
+        if (words.first() == u"-h"_s || words.first() == u"--help"_s) {
+            io.out << usage();
+            return 0;
+        }
+        for (const auto& command : commands_) {
+            if (command->name() == u"team "_s + words.first()) {
+                return command->execute(words.mid(1), io);
+            }
+        }
+        io.err << u"velmora-journal: unknown team command '%1'\n\n"_s.arg(words.first()) << usage();
+        return 2;
+    }
+
+protected:
+    int run(const Arguments&, Streams) override { return 2; }
+
+private:
+    QString usage() const {
+        QString text = u"Usage: velmora-journal team COMMAND [ARGUMENTS]\n\n"
+                       u"Each person keeps the journal beside velmora; these commands gather everyone's\n"
+                       u"entries in one PostgreSQL database, where they are only ever added.\n\nCommands:\n"_s;
+        for (const auto& command : commands_) {
+            text += u"  %1  %2\n"_s.arg(command->name().mid(5).leftJustified(6), command->summary());
+        }
+        return text + u"\n'velmora-journal team COMMAND --help' explains a command.\n"_s;
+    }
+
+    std::vector<std::unique_ptr<Command>> commands_;
+};
+
+} // namespace
+
+void checkServerAddress(const QString& address) {
+    switch (team::checkAddress(address)) {
+    case team::AddressCheck::Usable:
+        if (address.trimmed().isEmpty()) {
+            throw UsageError(u"URL is empty"_s);
+        }
+        return;
+    case team::AddressCheck::Unreadable:
+        throw UsageError(u"URL is not a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)"_s);
+    case team::AddressCheck::CarriesPassword:
+        throw UsageError(u"URL carries a password, which would be kept in the journal; give the password through "
+                         u"~/.pgpass, PGPASSWORD or a service file instead, and leave it out of URL"_s);
+    }
+}
+
+std::unique_ptr<Command> makeTeamCommand() {
+    return std::make_unique<TeamCommand>();
+}
+
+} // namespace velmora::tool

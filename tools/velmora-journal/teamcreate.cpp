@@ -1,0 +1,53 @@
+// velmora-journal team create: the team journal's tables, group role and rights on the server.
+#include "command.h"
+#include "teamcommands.h"
+
+#include "team/pq.h"
+#include "team/serverschema.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+class TeamCreateCommand : public Command {
+public:
+    TeamCreateCommand()
+        : Command({.name = u"team create"_s,
+                   .summary = u"make the team journal on the server (once, by the database's owner)"_s,
+                   .positionals = {u"URL"_s},
+                   .about = u"Makes the team journal in the PostgreSQL database URL names (a connection URI such as\n"
+                            "postgresql://owner@server/team): its tables in the schema velmora, and the group role\n"
+                            "velmora_team whose members may add entries under their own name and read everyone's.\n"
+                            "Nobody can change or delete an entry. Run it as the database's owner, with the right\n"
+                            "to create roles; running it again changes nothing. Then add each person:\n"
+                            "    CREATE ROLE name LOGIN PASSWORD '...'; GRANT velmora_team TO name;\n"
+                            "The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.\n"_s,
+                   .epilogue = u"Exit codes: 0 made, 1 failed, 2 bad usage.\n"_s,
+                   .takesFolder = false}) {}
+
+protected:
+    int run(const Arguments& args, Streams io) override {
+        const QString address = args.positionals().constFirst();
+        checkServerAddress(address);
+        try {
+            team::PgConnection server(address);
+            team::createServerSchema(server);
+            io.out << u"The team journal is ready on the server; add people with GRANT %1 TO name\n"_s.arg(
+                team::kTeamRole);
+        } catch (const Error& e) {
+            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            return 1;
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeTeamCreateCommand() {
+    return std::make_unique<TeamCreateCommand>();
+}
+
+} // namespace velmora::tool

@@ -1,0 +1,52 @@
+// velmora-journal team join: the journal learns its team server and gets an id of its own there.
+#include "command.h"
+#include "folder.h"
+#include "teamcommands.h"
+
+#include "team/membership.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+namespace {
+
+class TeamJoinCommand : public Command {
+public:
+    TeamJoinCommand()
+        : Command({.name = u"team join"_s,
+                   .summary = u"make the journal push to a team server, and push it once"_s,
+                   .synopsis = {u"[--new-id]"_s},
+                   .positionals = {u"URL"_s},
+                   .about = u"Records the team server URL (a PostgreSQL connection URI such as\n"
+                            "postgresql://name@server/team; the person is the role it logs in as) in the journal\n"
+                            "\"db.mdb\" in FOLDER (default: the folder this program lies in), gives the journal an\n"
+                            "id of its own if it has none, then pushes it as 'team push' does. URL must hold no\n"
+                            "password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD\n"
+                            "or a service file.\n"_s,
+                   .options = {{.names = {u"new-id"_s},
+                                .description = u"give the journal a new id: for a copy of another journal, whose "
+                                               u"entries would otherwise meet the original's on the server"_s}},
+                   .epilogue = u"Exit codes: 0 joined and pushed, 1 failed (see the message), 2 bad usage.\n"_s}) {}
+
+protected:
+    int run(const Arguments& args, Streams io) override {
+        const QString address = args.positionals().constFirst();
+        checkServerAddress(address);
+        try {
+            team::recordMembership(journalIn(args.folder()), address, args.isSet(u"new-id"_s));
+        } catch (const Error& e) {
+            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            return 1;
+        }
+        return pushJournal(args.folder(), io);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeTeamJoinCommand() {
+    return std::make_unique<TeamJoinCommand>();
+}
+
+} // namespace velmora::tool

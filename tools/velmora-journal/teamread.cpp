@@ -1,0 +1,80 @@
+// report and export --team: the team's entries, read back from its server in the report formats.
+#include "folder.h"
+#include "outputfile.h"
+#include "readcommand.h"
+
+#include "report/formats.h"
+#include "store/journalfile.h"
+#include "team/membership.h"
+#include "team/teamreader.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace velmora::tool {
+
+int readTeamJournal(const ReadRequest& request, const QString& folder, Streams io) {
+    const report::ReadOptions& options = request.options;
+    try {
+        const QString path = journalIn(folder);
+        std::optional<team::Membership> membership;
+        {
+            auto journal = store::openJournalForReading(path);
+            membership = team::readMembership(journal);
+        }
+        if (!membership) {
+            io.err << u"velmora-journal: the journal '%1' has joined no team: run 'velmora-journal team join URL "
+                      u"FOLDER' first\n"_s.arg(path);
+            return 1;
+        }
+        team::PgConnection server(membership->address);
+        const auto& theme = options.selection.theme;
+        // Theme ids differ from one journal to the next, so a team's themes are told by name, exactly.
+        if (theme && *theme != QString::fromUtf16(report::kNoTheme) && !team::teamHasTheme(server, *theme)) {
+            io.err << u"velmora-journal: the team journal has no theme \u00AB%1\u00BB; with --team, --theme takes a "
+                      u"theme's exact name, or \u00AB%2\u00BB for entries without one\n"_s.arg(
+                          *theme, QString::fromUtf16(report::kNoTheme));
+            return 2;
+        }
+        QStringList terms;
+        for (const QString& term : options.selection.search) {
+            terms << report::searchFold(term);
+        }
+        const team::TeamSelection selection{options.selection.from, options.selection.to, options.selection.undated,
+                                            request.person};
+        const auto read = [&](const std::function<void(const report::Entry&)>& sink) {
+            team::readTeam(server, selection, [&](const team::TeamEntry& t) {
+                report::Entry e;
+                e.id = t.localId;
+                e.themeId = t.themeId;
+                e.themeName = t.themeName;
+                e.date = t.day;
+                e.note = t.note;
+                e.person = t.person;
+                if (theme && e.themeLabel() != *theme) {
+                    return;
+                }
+                const QString folded = terms.isEmpty() ? QString() : report::searchFold(e.note);
+                for (const QString& term : std::as_const(terms)) {
+                    if (!folded.contains(term)) {
+                        return;
+                    }
+                }
+                sink(e);
+            });
+        };
+        io.out.flush();
+        OutputFile out(request.output);
+        const qint64 replaced = report::writeEntries(read, options, out.device());
+        out.commit();
+        if (replaced > 0) {
+            io.err << u"velmora-journal: warning: %1 unpaired surrogate code unit(s) cannot be written as UTF-8; "
+                      u"each was written as U+FFFD\n"_s.arg(replaced);
+        }
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace velmora::tool
