@@ -103,8 +103,10 @@ QString PgCluster::start() {
     QFile conf(data + u"/postgresql.conf"_s);
     if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         hba.write("local all postgres trust\nlocal all all scram-sha-256\n") < 0 || !conf.open(QIODevice::Append) ||
+        // No fsync (the cluster is thrown away), but commits stay synchronous: a test stops the
+        // server immediately and counts on what was committed before being there afterwards.
         conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\n"
-                                  "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n")
+                                  "fsync = off\nfull_page_writes = off\n")
                        .arg(dir_.path())
                        .toUtf8()) < 0) {
         return u"cannot write the cluster's settings"_s;
