@@ -224,14 +224,32 @@ bool Statement::isNull(int column) const {
 }
 
 QVariant Statement::value(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_NULL:
+    switch (kind(column)) {
+    case Kind::Null:
         return {};
-    case SQLITE_INTEGER:
+    case Kind::Integer:
         return QVariant::fromValue(int64(column));
-    default:
+    case Kind::Text:
         return text(column);
     }
+    return {};
+}
+
+Statement::Kind Statement::kind(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return Kind::Null;
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    default:
+        return Kind::Text;
+    }
+}
+
+QStringView Statement::textView(int column) const {
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    const int bytes = sqlite3_column_bytes16(stmt_, column);
+    return data == nullptr ? QStringView() : QStringView(data, bytes / 2);
 }
 
 qint64 Statement::int64(int column) const {
@@ -239,10 +257,8 @@ qint64 Statement::int64(int column) const {
 }
 
 QString Statement::text(int column) const {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-    const int bytes = sqlite3_column_bytes16(stmt_, column);
     // Not QString::fromUtf16: that drops a leading U+FEFF and byte-swaps a text that starts with U+FFFE.
-    return data == nullptr ? QString() : QString(reinterpret_cast<const QChar*>(data), bytes / 2);
+    return textView(column).toString();
 }
 
 } // namespace velmora::sqlite
