@@ -2,6 +2,17 @@
 
 namespace velmora::store {
 
+void ColumnValues::reserve(std::size_t rows, std::size_t unitsPerRow) {
+    const auto n = static_cast<qsizetype>(rows);
+    nulls_.reserve(rows);
+    if (holds_ == Holds::Integers) {
+        numbers_.reserve(n);
+    } else {
+        ends_.reserve(n);
+        texts_.reserve(static_cast<qsizetype>(rows * unitsPerRow));
+    }
+}
+
 void ColumnValues::appendNull() {
     nulls_.push_back(true);
     if (holds_ == Holds::Integers) {
@@ -18,8 +29,7 @@ void ColumnValues::appendInteger(qint64 value) {
         numbers_.push_back(value);
         return;
     }
-    const QString text = QString::number(value);
-    texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
+    texts_.append(QString::number(value));
     ends_.push_back(texts_.size());
     others_.emplace(row, QVariant::fromValue(value));
 }
@@ -28,7 +38,7 @@ void ColumnValues::appendText(QStringView text) {
     const std::size_t row = size();
     nulls_.push_back(false);
     if (holds_ == Holds::Texts) {
-        texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
+        texts_.append(text);
         ends_.push_back(texts_.size());
         return;
     }
@@ -62,17 +72,18 @@ QVariant ColumnValues::value(std::size_t row) const {
         return other->second;
     }
     if (holds_ == Holds::Integers) {
-        return QVariant::fromValue(numbers_[row]);
+        return QVariant::fromValue(numbers_[static_cast<qsizetype>(row)]);
     }
     return textView(row).toString();
 }
 
 QStringView ColumnValues::textView(std::size_t row) const {
-    if (holds_ != Holds::Texts || row >= ends_.size()) {
+    if (holds_ != Holds::Texts || row >= static_cast<std::size_t>(ends_.size())) {
         return {};
     }
-    const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
-    return QStringView(texts_.data() + begin, static_cast<qsizetype>(ends_[row] - begin));
+    const auto i = static_cast<qsizetype>(row);
+    const qsizetype begin = i == 0 ? 0 : ends_[i - 1];
+    return QStringView(texts_).sliced(begin, ends_[i] - begin);
 }
 
 } // namespace velmora::store

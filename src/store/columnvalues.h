@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -28,6 +29,10 @@ public:
     Holds holds() const noexcept { return holds_; }
     std::size_t size() const noexcept { return nulls_.size(); }
 
+    // Room for `rows` rows with texts of `unitsPerRow` code units on average, so that reading a
+    // large table does not move what it has read at each growth. Memory reserved and never
+    // written is address space only.
+    void reserve(std::size_t rows, std::size_t unitsPerRow);
     void appendNull();
     void appendInteger(qint64 value);
     void appendText(QStringView text);
@@ -42,10 +47,13 @@ public:
 
 private:
     Holds holds_;
+    // Qt's containers grow by realloc, which moves a large block by remapping its pages; a
+    // std::vector copies every element into fresh pages at each growth, and at a hundred thousand
+    // names those copies and their page faults cost more than reading the names.
     std::vector<bool> nulls_;
-    std::vector<qint64> numbers_;            // one a row, in a column of integers
-    std::vector<char16_t> texts_;            // every row's text, one after another, in a column of texts
-    std::vector<std::size_t> ends_;          // where each row's text ends in texts_
+    QList<qint64> numbers_;                  // one a row, in a column of integers
+    QString texts_;                          // every row's text, one after another, in a column of texts
+    QList<qsizetype> ends_;                  // where each row's text ends in texts_
     std::map<std::size_t, QVariant> others_; // rows whose value is not of the column's kind
 };
 
