@@ -60,10 +60,9 @@ public:
         const QEvent::Type type = event->type();
         // A window's own expose (and the paint the platform asks for) and the update request Qt
         // posts to a top-level widget: each paints what is dirty, then flushes it.
-        const bool windowPass = receiver->isWindowType()
-                                    ? type == QEvent::Expose || type == QEvent::Paint
-                                    : type == QEvent::UpdateRequest && receiver->isWidgetType() &&
-                                          static_cast<QWidget*>(receiver)->isWindow();
+        const bool windowPass = receiver->isWindowType() ? type == QEvent::Expose || type == QEvent::Paint
+                                                         : type == QEvent::UpdateRequest && receiver->isWidgetType() &&
+                                                               static_cast<QWidget*>(receiver)->isWindow();
         const bool result = QApplication::notify(receiver, event);
         if (watched_ != nullptr && type == QEvent::Paint && receiver == watched_) {
             painted_ = true;
@@ -100,8 +99,9 @@ void sendKey(QWidget* target, Qt::Key key, const QString& text) {
     QApplication::sendEvent(target, &release);
 }
 
-// Milliseconds from the key to `painted` on screen.
-double keyToRepaint(QWidget* target, Qt::Key key, const QString& text, QWidget* painted) {
+// Milliseconds from the key to `painted` on screen; none when `painted` is hidden a second after
+// the key (a list whose showing the X server refused, see openList).
+std::optional<double> tryKeyToRepaint(QWidget* target, Qt::Key key, const QString& text, QWidget* painted) {
     RepaintWatch* app = watchApp();
     app->watch(painted);
     const auto start = Clock::now();
@@ -109,14 +109,26 @@ double keyToRepaint(QWidget* target, Qt::Key key, const QString& text, QWidget* 
     QElapsedTimer limit;
     limit.start();
     while (!app->done()) {
+        if (limit.elapsed() > 1000 && !painted->isVisible()) {
+            app->watch(nullptr);
+            return std::nullopt;
+        }
         if (limit.elapsed() > 5000) {
-            throw Failure(u"no repaint within 5 s of the key"_s);
+            throw Failure(u"no repaint within 5 s of a key"_s);
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     const double ms = std::chrono::duration<double, std::milli>(*app->done() - start).count();
     app->watch(nullptr);
     return ms;
+}
+
+double keyToRepaint(QWidget* target, Qt::Key key, const QString& text, QWidget* painted) {
+    const std::optional<double> ms = tryKeyToRepaint(target, key, text, painted);
+    if (!ms) {
+        throw Failure(u"what the key changes was not shown"_s);
+    }
+    return *ms;
 }
 
 int run(const QString& folder, QTextStream& out) {
@@ -181,11 +193,18 @@ int run(const QString& folder, QTextStream& out) {
     // box with the focus, the list closed and everything painted.
     const auto reset = [&] {
         box->hidePopup();
+        // The style may flash the highlighted item before the list goes, on timers of its own.
+        QElapsedTimer hiding;
+        hiding.start();
+        while (box->view()->isVisible() && hiding.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         box->setFocus();
         box->setItemIndex(0);
         edit->selectAll();
         settle(40);
     };
+    int refusedOpens = 0;
     Samples open;
     Samples complete;
     Samples noMatch;
@@ -193,7 +212,16 @@ int run(const QString& folder, QTextStream& out) {
     Samples listSearch;
     const auto openList = [&] {
         reset();
-        return keyToRepaint(box, Qt::Key_F4, QString(), list);
+        // Now and then the list, shown again soon after it was hidden, closes at once: its grab of
+        // the keyboard races the release of the last one. Such a key is counted and tried again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (const std::optional<double> ms = tryKeyToRepaint(box, Qt::Key_F4, QString(), list)) {
+                return *ms;
+            }
+            ++refusedOpens;
+            reset();
+        }
+        throw Failure(u"the drop-down did not open in five tries"_s);
     };
     const auto typeCompleting = [&] {
         reset();
@@ -241,6 +269,9 @@ int run(const QString& folder, QTextStream& out) {
                    .arg(s.size());
     };
     report(u"open the drop-down (F4)"_s, open);
+    if (refusedOpens > 0) {
+        out << u"  detail: the drop-down closed at once %1 times and was opened again\n"_s.arg(refusedOpens);
+    }
     report(u"type '%1', which completes a theme"_s.arg(completing), complete);
     report(u"type '%1', which begins no item"_s.arg(nothing), noMatch);
     report(u"Backspace"_s, backspace);
