@@ -51,6 +51,12 @@ void ColumnValues::append(const QVariant& value) {
         appendNull();
     } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
         appendInteger(value.toLongLong());
+    } else if (holds_ == Holds::Texts && nulls_.empty()) {
+        // The first row of a text column shares the text it is given instead of copying it: a
+        // table that keeps only the row posted last holds a long note once, not twice.
+        texts_ = value.toString();
+        ends_.push_back(texts_.size());
+        nulls_.push_back(false);
     } else {
         appendText(value.toString());
     }

@@ -114,6 +114,9 @@ Database Database::open(const QString& path, OpenMode mode) {
     }
     sqlite3* raw = nullptr;
     const QByteArray bytes = encodePath(path);
+    // A connection is only ever used by the thread that opened it, so SQLite's lock around every
+    // call on it (every value of every row read) is pure cost.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(bytes.constData(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
