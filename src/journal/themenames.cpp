@@ -17,9 +17,9 @@ QString ThemeNames::text(int index) const {
     return index < 0 ? QString() : name_.textAt(static_cast<std::size_t>(index)).toString();
 }
 
-int ThemeNames::findPrefix(QStringView prefix) const {
-    for (int i = 0; i < count_; ++i) {
-        if (name_.textAt(static_cast<std::size_t>(i)).startsWith(prefix, Qt::CaseInsensitive)) {
+int ThemeNames::findPrefix(QStringView prefix, int from, Qt::CaseSensitivity cs) const {
+    for (int i = std::max(from, 0); i < count_; ++i) {
+        if (name_.textAt(static_cast<std::size_t>(i)).startsWith(prefix, cs)) {
             return i;
         }
     }

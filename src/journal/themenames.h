@@ -24,7 +24,7 @@ public:
 
     int count() const override { return count_; }
     QString text(int index) const override;
-    int findPrefix(QStringView prefix) const override;
+    int findPrefix(QStringView prefix, int from, Qt::CaseSensitivity cs) const override;
 
 private:
     const store::TWideStringField& name_;

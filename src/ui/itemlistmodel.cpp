@@ -56,17 +56,22 @@ QString ItemListModel::text(int row) const {
     return run->kept ? run->kept->text(i) : run->own.at(i);
 }
 
-int ItemListModel::findPrefix(QStringView prefix) const {
+int ItemListModel::findPrefix(QStringView prefix, int from, Qt::CaseSensitivity cs) const {
     for (const Run& run : runs_) {
+        const int size = run.kept ? run.kept->count() : static_cast<int>(run.own.size());
+        if (run.first + size <= from) {
+            continue;
+        }
+        const int begin = std::max(from - run.first, 0);
         if (run.kept) {
-            if (const int i = run.kept->findPrefix(prefix); i >= 0) {
+            if (const int i = run.kept->findPrefix(prefix, begin, cs); i >= 0) {
                 return run.first + i;
             }
             continue;
         }
-        for (qsizetype i = 0; i < run.own.size(); ++i) {
-            if (run.own.at(i).startsWith(prefix, Qt::CaseInsensitive)) {
-                return run.first + static_cast<int>(i);
+        for (int i = begin; i < size; ++i) {
+            if (run.own.at(i).startsWith(prefix, cs)) {
+                return run.first + i;
             }
         }
     }
@@ -75,6 +80,23 @@ int ItemListModel::findPrefix(QStringView prefix) const {
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count_;
+}
+
+QModelIndexList ItemListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const {
+    const bool startsWith = (flags & Qt::MatchTypeMask).toInt() == Qt::MatchStartsWith;
+    if (hits != 1 || !startsWith || flags.testAnyFlag(Qt::MatchRecursive) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole) || !start.isValid() || start.model() != this) {
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    }
+    const Qt::CaseSensitivity cs = flags.testAnyFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString prefix = value.toString();
+    int row = findPrefix(prefix, start.row(), cs);
+    // Nothing from the start on: a match from the top can only lie before it.
+    if (row < 0 && flags.testAnyFlag(Qt::MatchWrap)) {
+        row = findPrefix(prefix, 0, cs);
+    }
+    return row < 0 ? QModelIndexList() : QModelIndexList{index(row)};
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {

@@ -24,11 +24,16 @@ public:
     void append(std::shared_ptr<const ItemTexts> texts);
 
     QString text(int row) const;
-    // The first item that begins with `prefix`, ignoring case; -1 for none.
-    int findPrefix(QStringView prefix) const;
+    // The first item, from `from` on, that begins with `prefix`; -1 for none.
+    int findPrefix(QStringView prefix, int from = 0, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The open list's search by typed letters asks for the first item that begins with them: that
+    // one is found in place, without a text made for every item it passes. Any other search is
+    // the model's usual one.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
 private:
     // A run of items from row `first` on: its own texts, or texts kept elsewhere.

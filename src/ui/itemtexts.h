@@ -16,9 +16,9 @@ public:
 
     virtual int count() const = 0;
     virtual QString text(int index) const = 0;
-    // The first item, from 0 on, that begins with `prefix` ignoring case; -1 for none. A keeper that
-    // can compare in place overrides it, so that a search makes no copy of each text it passes.
-    virtual int findPrefix(QStringView prefix) const;
+    // The first item, from `from` on, that begins with `prefix`; -1 for none. A keeper that can
+    // compare in place overrides it, so that a search makes no copy of each text it passes.
+    virtual int findPrefix(QStringView prefix, int from, Qt::CaseSensitivity cs) const;
 };
 
 } // namespace velmora::ui

@@ -405,6 +405,37 @@ private slots:
         QCOMPARE(seen, QList<int>{1});
     }
 
+    // A letter typed into the open list moves the highlight to the next item that begins with it,
+    // from the one after the highlighted, round to the top; it picks nothing. The items between
+    // the first and the last are kept elsewhere, so the search crosses from run to run.
+    void typingInTheOpenList_data() {
+        QTest::addColumn<int>("highlighted");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("into the kept run") << 0 << u"a"_s << 1;
+        QTest::newRow("the next one, ignoring case") << 1 << u"a"_s << 2;
+        QTest::newRow("round to the top") << 2 << u"a"_s << 1;
+        QTest::newRow("from the kept run to the last item") << 1 << u"в"_s << 4;
+        QTest::newRow("round to the first item") << 4 << u"Б"_s << 0;
+        QTest::newRow("no item begins with it") << 3 << u"q"_s << 3;
+    }
+    void typingInTheOpenList() {
+        QFETCH(int, highlighted);
+        QFETCH(QString, letter);
+        QFETCH(int, moved);
+        fill({noTheme, u"abc"_s, u"Abd"_s, u"xyz"_s, newTheme}, true);
+        box->setItemIndex(0);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(highlighted, 0));
+        velmora::test::typeText(list, letter);
+        QCOMPARE(list->currentIndex().row(), moved);
+        QVERIFY(list->isVisible());
+        QCOMPARE(box->itemIndex(), 0);
+        QCOMPARE(seen, QList<int>{});
+    }
+
     // QComboBox on its own selects the item equal to the field's text when editing finishes.
     void enterAndLeavingSelectNothing() {
         fill({u"ab"_s, u"a"_s});
