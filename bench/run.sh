@@ -38,6 +38,26 @@ needs() {
     NEEDS[$name]="${NEEDS[$name]:-} $*"
 }
 
+# Runs a command on a private Xvfb display without a window manager (DISPLAY set), then ends
+# the display.
+with_xvfb() (
+    rm -f "$WORK/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/xvfb.display" 2>"$WORK/xvfb.log" &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+        grep -q . "$WORK/xvfb.display" 2>/dev/null && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q . "$WORK/xvfb.display" 2>/dev/null; then
+        cat "$WORK/xvfb.log" >&2
+        echo "run.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+    DISPLAY=:$(head -n1 "$WORK/xvfb.display") "$@"
+)
+
 # --- sections ----------------------------------------------------------------------------------
 
 # Start-up cost of the journal's size, and a Post against a bare SQLite insert. Appends a few
@@ -56,20 +76,7 @@ bench_startup() (
     for kind in empty large; do
         cp "$BIN/velmora" "$BIN/velmora-bench-bare" "$JOURNALS/$kind/"
     done
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/xvfb.display" 2>"$WORK/xvfb.log" &
-    xvfb=$!
-    trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-    for _ in $(seq 100); do
-        grep -q . "$WORK/xvfb.display" 2>/dev/null && break
-        kill -0 "$xvfb" 2>/dev/null || break
-        sleep 0.1
-    done
-    if ! grep -q . "$WORK/xvfb.display" 2>/dev/null; then
-        cat "$WORK/xvfb.log" >&2
-        echo "run.sh: Xvfb did not start" >&2
-        exit 1
-    fi
-    DISPLAY=:$(head -n1 "$WORK/xvfb.display") "$BIN/velmora-bench-startup" --runs 40 --warm-up 3 --title Velmora \
+    with_xvfb "$BIN/velmora-bench-startup" --runs 40 --warm-up 3 --title Velmora \
         --ratio "velmora/bare=velmora-large/bare-large:1.15" \
         --ratio "large/empty=velmora-large/velmora-empty:1.05" \
         --ratio "velmora/bare on the empty journal=velmora-empty/bare-empty" \
@@ -79,6 +86,31 @@ bench_startup() (
 )
 section startup velmora velmora-bench-bare velmora-bench-startup
 needs startup /usr/bin/Xvfb=xvfb /usr/include/xcb/xcb.h=libxcb1-dev
+
+# Start-up as the themes grow: the program and the bare Qt program on the empty journal and on
+# journals of 1,000 and 100,000 themes (1,000 entries each), CPU and peak memory; then the theme
+# box of the real window at 100,000 themes, from a key to the repaint: the drop-down and typing.
+bench_themes() (
+    for themes in 1000 100000; do
+        "$BIN/velmora-bench-genjournal" "$WORK/themes-$themes" 1000 "$themes" >/dev/null
+    done
+    for folder in "$JOURNALS/empty" "$WORK/themes-1000" "$WORK/themes-100000"; do
+        cp "$BIN/velmora" "$BIN/velmora-bench-bare" "$folder/"
+    done
+    with_xvfb "$BIN/velmora-bench-startup" --runs 15 --warm-up 2 --title Velmora \
+        --cpu-ratio "CPU 100k themes/empty=velmora-100k/velmora-empty:1.3" \
+        --cpu-ratio "CPU 1k themes/empty=velmora-1k/velmora-empty:1.05" \
+        --cpu-ratio "CPU velmora/bare at 100k themes=velmora-100k/bare-100k:1.0" \
+        --rss-ratio "peak RSS velmora/bare at 100k themes=velmora-100k/bare-100k:1.0" \
+        --rss-goal velmora-100k=45 \
+        velmora-empty="$JOURNALS/empty/velmora" velmora-1k="$WORK/themes-1000/velmora" \
+        velmora-100k="$WORK/themes-100000/velmora" bare-empty="$JOURNALS/empty/velmora-bench-bare" \
+        bare-1k="$WORK/themes-1000/velmora-bench-bare" bare-100k="$WORK/themes-100000/velmora-bench-bare"
+    with_xvfb "$BIN/velmora-bench-themebox" "$WORK/themes-100000"
+    rm -rf "$WORK/themes-1000" "$WORK/themes-100000"
+)
+section themes velmora velmora-bench-bare velmora-bench-startup velmora-bench-themebox
+needs themes /usr/bin/Xvfb=xvfb /usr/include/xcb/xcb.h=libxcb1-dev
 
 # The Add button of the real window (offscreen), from the click to the row synced, against one
 # bare autocommit insert on the same journal. Appends a thousand entries to the large journal.

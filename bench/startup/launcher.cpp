@@ -40,14 +40,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "Usage: velmora-bench-startup [--runs N] [--warm-up N] [--title TEXT] [--timeout SECONDS]\n"
-    "                             [--ratio NAME=A/B[:GOAL]]... LABEL=PROGRAM...\n"
+    "                             [--ratio NAME=A/B[:GOAL]]... [--cpu-ratio NAME=A/B[:GOAL]]...\n"
+    "                             [--rss-ratio NAME=A/B[:GOAL]]... [--rss-goal LABEL=MIB]...\n"
+    "                             LABEL=PROGRAM...\n"
     "\n"
     "Starts each PROGRAM (no arguments, QT_QPA_PLATFORM=xcb) on the display in DISPLAY, closes\n"
     "its first mapped top-level window titled TEXT (default Velmora) with WM_DELETE_WINDOW and\n"
     "waits for it to end; N runs of each (default 30, after 3 warm-up runs), interleaved.\n"
-    "Prints each kind's median wall time and peak memory, and for each --ratio the ratio of\n"
-    "kind A's median time to kind B's, against GOAL when one is given. Every window must have\n"
-    "the same size.\n";
+    "Prints each kind's median wall time, CPU time (user and system) and peak memory, for each\n"
+    "--ratio the ratio of kind A's median wall time to kind B's, for each --cpu-ratio that of\n"
+    "their median CPU times and for each --rss-ratio that of their median peak memory, against\n"
+    "GOAL when one is given; each --rss-goal holds a kind's median peak memory against MIB.\n"
+    "Every window must have the same size.\n";
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -69,6 +73,7 @@ struct Kind {
     std::vector<double> total;  // start to end, ms
     std::vector<double> mapped; // start to the window mapped, ms
     std::vector<double> rss;    // peak resident set, MiB
+    std::vector<double> cpu;    // user and system time, ms
     int width = 0;
     int height = 0;
 };
@@ -78,12 +83,19 @@ struct Ratio {
     std::string a;
     std::string b;
     double goal = 0.0;
+    enum class Of { Wall, Cpu, Rss } of = Of::Wall;
+};
+
+struct RssGoal {
+    std::string label;
+    double mib = 0.0;
 };
 
 struct Run {
     double total = 0.0;
     double mapped = 0.0;
     double rssMiB = 0.0;
+    double cpu = 0.0;
     int width = 0;
     int height = 0;
 };
@@ -279,6 +291,8 @@ public:
                 ended = true;
                 result.total = milliseconds(end - start);
                 result.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+                result.cpu = milliseconds(std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                          std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec));
                 if (problem.empty() && !closed) {
                     problem = "it ended before showing a window";
                 }
@@ -334,6 +348,7 @@ int run(int argc, char* argv[]) {
     std::string title = "Velmora";
     std::vector<Kind> kinds;
     std::vector<Ratio> ratios;
+    std::vector<RssGoal> rssGoals;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -348,7 +363,14 @@ int run(int argc, char* argv[]) {
             timeout = std::max(1, parseCount(argv[++i], "--timeout"));
         } else if (arg == "--title" && hasValue) {
             title = argv[++i];
-        } else if (arg == "--ratio" && hasValue) {
+        } else if (arg == "--rss-goal" && hasValue) {
+            const std::string goalArg = argv[++i];
+            const auto eq = goalArg.find('=');
+            if (eq == std::string::npos) {
+                throw Failure("--rss-goal takes LABEL=MIB");
+            }
+            rssGoals.push_back({goalArg.substr(0, eq), std::atof(goalArg.c_str() + eq + 1)});
+        } else if ((arg == "--ratio" || arg == "--cpu-ratio" || arg == "--rss-ratio") && hasValue) {
             const std::string ratioArg = argv[++i];
             const auto eq = ratioArg.find('=');
             const auto slash = ratioArg.find('/', eq == std::string::npos ? 0 : eq);
@@ -357,15 +379,18 @@ int run(int argc, char* argv[]) {
                 colon = std::string::npos;
             }
             if (eq == std::string::npos || slash == std::string::npos) {
-                throw Failure("--ratio takes NAME=A/B[:GOAL]");
+                throw Failure(arg + " takes NAME=A/B[:GOAL]");
             }
             const auto end = colon == std::string::npos ? ratioArg.size() : colon;
             ratios.push_back({ratioArg.substr(0, eq), ratioArg.substr(eq + 1, slash - eq - 1),
                               ratioArg.substr(slash + 1, end - slash - 1),
-                              colon == std::string::npos ? 0.0 : std::atof(ratioArg.c_str() + colon + 1)});
+                              colon == std::string::npos ? 0.0 : std::atof(ratioArg.c_str() + colon + 1),
+                              arg == "--cpu-ratio"   ? Ratio::Of::Cpu
+                              : arg == "--rss-ratio" ? Ratio::Of::Rss
+                                                     : Ratio::Of::Wall});
         } else if (arg.find('=') != std::string::npos && arg.front() != '-') {
             const auto eq = arg.find('=');
-            kinds.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}, 0, 0});
+            kinds.push_back({arg.substr(0, eq), arg.substr(eq + 1), {}, {}, {}, {}, 0, 0});
         } else {
             std::fputs(kUsage, stderr);
             return 2;
@@ -402,16 +427,18 @@ int run(int argc, char* argv[]) {
                 kind.total.push_back(r.total);
                 kind.mapped.push_back(r.mapped);
                 kind.rss.push_back(r.rssMiB);
+                kind.cpu.push_back(r.cpu);
             }
         }
     }
 
     for (const Kind& kind : kinds) {
-        std::printf("startup %s: median %s ms, min %s ms; window %dx%d mapped at %s ms (median); peak RSS %s MiB "
-                    "(median; max %s) (%zu runs)\n",
+        std::printf("startup %s: median %s ms, min %s ms; CPU %s ms (median); window %dx%d mapped at %s ms (median); "
+                    "peak RSS %s MiB (median; max %s) (%zu runs)\n",
                     kind.label.c_str(), fixed(median(kind.total), 1).c_str(),
-                    fixed(*std::min_element(kind.total.begin(), kind.total.end()), 1).c_str(), kind.width, kind.height,
-                    fixed(median(kind.mapped), 1).c_str(), fixed(median(kind.rss), 1).c_str(),
+                    fixed(*std::min_element(kind.total.begin(), kind.total.end()), 1).c_str(),
+                    fixed(median(kind.cpu), 1).c_str(), kind.width, kind.height, fixed(median(kind.mapped), 1).c_str(),
+                    fixed(median(kind.rss), 1).c_str(),
                     fixed(*std::max_element(kind.rss.begin(), kind.rss.end()), 1).c_str(), kind.total.size());
     }
     bool sameSize = true;
@@ -422,13 +449,25 @@ int run(int argc, char* argv[]) {
         const auto find = [&](const std::string& label) {
             return *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.label == label; });
         };
-        const double ratio = median(find(r.a).total) / median(find(r.b).total);
+        const auto of = [&](const Kind& kind) {
+            return median(r.of == Ratio::Of::Cpu ? kind.cpu : r.of == Ratio::Of::Rss ? kind.rss : kind.total);
+        };
+        const double ratio = of(find(r.a)) / of(find(r.b));
         if (r.goal > 0.0) {
             std::printf("startup %s: %s (goal <= %s) %s\n", r.name.c_str(), fixed(ratio, 2).c_str(),
                         fixed(r.goal, 2).c_str(), ratio <= r.goal ? "met" : "MISSED");
         } else {
             std::printf("  detail: %s: %s\n", r.name.c_str(), fixed(ratio, 2).c_str());
         }
+    }
+    for (const RssGoal& g : rssGoals) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.label == g.label; });
+        if (kind == kinds.end()) {
+            throw Failure("--rss-goal names no kind '" + g.label + "'");
+        }
+        const double rss = median(kind->rss);
+        std::printf("startup %s peak RSS: %s MiB (goal <= %s MiB) %s\n", g.label.c_str(), fixed(rss, 1).c_str(),
+                    fixed(g.mib, 1).c_str(), rss <= g.mib ? "met" : "MISSED");
     }
     std::fflush(stdout);
     if (!sameSize) {

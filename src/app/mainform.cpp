@@ -134,6 +134,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
 }
 
 TMainForm::~TMainForm() {
+    // The theme box reads its names where TTbl keeps them, and the table goes before the widgets.
+    if (CB != nullptr) {
+        CB->clearItems();
+    }
     if (MainForm == this) {
         MainForm = nullptr;
     }

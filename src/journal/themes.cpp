@@ -1,12 +1,14 @@
 #include "journal/themes.h"
 
+#include "journal/themenames.h"
+
 #include "store/connection.h"
 #include "store/fields.h"
 #include "store/table.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
 
-#include <QStringList>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,14 +33,14 @@ void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {
     }
     box.clearItems();
     box.addItem(QString::fromUtf16(kNoTheme));
-    // Gathered first and added in one go: a thousand single additions cost the box far more.
-    QStringList names;
+    // First writes a pending row before the walk starts, or fails as the walk would.
     themes.table.first();
+    // The box reads the names where the table keeps them; no theme is copied to fill it.
+    box.addItems(std::make_shared<const ThemeNames>(themes.table, themes.name));
+    // The walk leaves the table at its end, as a walk reading each name would.
     while (!themes.table.eof()) {
-        names << themes.name.asWideString();
         themes.table.next();
     }
-    box.addItems(names);
     box.setItemIndex(0);
     box.addItem(QString::fromUtf16(kNewTheme));
 }

@@ -46,8 +46,8 @@ TField::TField(TADOTable& table, QString fieldName, Kind kind)
 
 TField::~TField() {
     const auto i = static_cast<std::ptrdiff_t>(table_.indexOf(this));
-    for (auto& row : table_.rows_) {
-        row.erase(row.begin() + i);
+    if (i < std::ssize(table_.columns_)) {
+        table_.columns_.erase(table_.columns_.begin() + i);
     }
     if (i < std::ssize(table_.pending_)) {
         table_.pending_.erase(table_.pending_.begin() + i);
@@ -113,6 +113,10 @@ qint32 TField::asInteger() const {
     return static_cast<qint32>(number);
 }
 
+QStringView TField::textAtRow(std::size_t row) const {
+    return table_.textAt(this, row);
+}
+
 void TField::set(QVariant value) {
     table_.setValue(this, std::move(value));
 }
@@ -138,6 +142,10 @@ void TWideMemoField::setAsWideString(const QString& text) {
 
 void TWideStringField::setAsWideString(const QString& text) {
     set(text);
+}
+
+QStringView TWideStringField::textAt(std::size_t row) const {
+    return textAtRow(row);
 }
 
 } // namespace velmora::store

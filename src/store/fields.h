@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace velmora::store {
@@ -34,6 +35,8 @@ public:
 
 protected:
     void set(QVariant value);
+    // The text of a row of the row set as the table keeps it; see TWideStringField::textAt.
+    QStringView textAtRow(std::size_t row) const;
 
 private:
     TADOTable& table_;
@@ -70,6 +73,11 @@ class TWideStringField : public TField {
 public:
     TWideStringField(TADOTable& table, QString fieldName) : TField(table, std::move(fieldName), Kind::WideString) {}
     void setAsWideString(const QString& text);
+    // The text of row `row` of the row set (whatever the current row), read where the table keeps
+    // it, without a copy: empty for no value and for a row the table does not hold (closed, or past
+    // its end). A list of every row shows from it what it draws and copies nothing. Valid until the
+    // table next changes (a row posted, the table closed).
+    QStringView textAt(std::size_t row) const;
 };
 
 // The kind of a column as the type-mismatch message names it, from its declared type.

@@ -120,6 +120,9 @@ Database Database::open(const QString& path, OpenMode mode) {
     }
     sqlite3* raw = nullptr;
     const QByteArray bytes = encodePath(path);
+    // A connection is only ever used by the thread that opened it, so SQLite's lock around every
+    // call on it (every value of every row read) is pure cost.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(bytes.constData(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
@@ -230,14 +233,32 @@ bool Statement::isNull(int column) const {
 }
 
 QVariant Statement::value(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_NULL:
+    switch (kind(column)) {
+    case Kind::Null:
         return {};
-    case SQLITE_INTEGER:
+    case Kind::Integer:
         return QVariant::fromValue(int64(column));
-    default:
+    case Kind::Text:
         return text(column);
     }
+    return {};
+}
+
+Statement::Kind Statement::kind(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return Kind::Null;
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    default:
+        return Kind::Text;
+    }
+}
+
+QStringView Statement::textView(int column) const {
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    const int bytes = sqlite3_column_bytes16(stmt_, column);
+    return data == nullptr ? QStringView() : QStringView(data, bytes / 2);
 }
 
 qint64 Statement::int64(int column) const {
@@ -245,10 +266,8 @@ qint64 Statement::int64(int column) const {
 }
 
 QString Statement::text(int column) const {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-    const int bytes = sqlite3_column_bytes16(stmt_, column);
     // Not QString::fromUtf16: that drops a leading U+FEFF and byte-swaps a text that starts with U+FFFE.
-    return data == nullptr ? QString() : QString(reinterpret_cast<const QChar*>(data), bytes / 2);
+    return textView(column).toString();
 }
 
 } // namespace velmora::sqlite

@@ -107,6 +107,12 @@ public:
     QString text(int column) const;
     // The column as an integer, a text or no value (an invalid QVariant), whatever SQLite holds.
     QVariant value(int column) const;
+    // What value() would give, without making it: a reader that keeps many rows copies each
+    // text once, into its own storage, instead of through a QString of its own.
+    enum class Kind { Null, Integer, Text };
+    Kind kind(int column) const;
+    // The column's text, valid only until the next step or reset.
+    QStringView textView(int column) const;
 
 private:
     void checkBind(int rc) const;

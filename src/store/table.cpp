@@ -29,6 +29,11 @@ bool namesARule(const QString& tableSql, const QString& name) {
     return rule.match(tableSql).hasMatch();
 }
 
+// What reading the rows reserves at most (a larger table grows from there), and the text it reserves
+// a row: a theme's name holds up to 50 code units, and most are far shorter.
+constexpr qint64 kReserveRowsMax = 1'000'000;
+constexpr std::size_t kReserveUnitsPerRow = 24;
+
 } // namespace
 
 TADOTable::TADOTable(TADOConnection& connection, QString name, QString tableName)
@@ -50,7 +55,8 @@ void TADOTable::fail(const QString& text) const {
 void TADOTable::close() {
     inserts_.clear();
     state_ = State::Closed;
-    rows_.clear();
+    columns_.clear();
+    rowCount_ = 0;
     pending_.clear();
     pendingSet_.clear();
     current_ = 0;
@@ -69,12 +75,14 @@ void TADOTable::setActive(bool active) {
         fail(u"The connection to the journal is not open"_s);
     }
     openFields();
+    columns_ = emptyColumns();
+    rowCount_ = 0;
     if (readsRows_) {
         readRows();
     }
     state_ = State::Browsing;
     current_ = 0;
-    eof_ = rows_.empty();
+    eof_ = rowCount_ == 0;
 }
 
 void TADOTable::openFields() {
@@ -109,17 +117,56 @@ void TADOTable::readRows() {
     }
     const QString sql =
         u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), sqlite::quotedName(tableName_));
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<ColumnValues> columns = emptyColumns();
+    {
+        // A count first (SQLite counts without reading a row's values) lets the columns take
+        // their room once; it is only a hint, should the table change in between.
+        sqlite::Statement count(connection_->database(),
+                                u"SELECT count(*) FROM %1"_s.arg(sqlite::quotedName(tableName_)));
+        const qint64 expected = count.step() ? count.int64(0) : 0;
+        for (ColumnValues& column : columns) {
+            column.reserve(static_cast<std::size_t>(std::clamp<qint64>(expected, 0, kReserveRowsMax)),
+                           kReserveUnitsPerRow);
+        }
+    }
+    std::size_t count = 0;
     sqlite::Statement stmt(connection_->database(), sql);
     while (stmt.step()) {
-        std::vector<QVariant> row;
-        row.reserve(fields_.size());
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            row.push_back(stmt.value(static_cast<int>(i)));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int column = static_cast<int>(i);
+            switch (stmt.kind(column)) {
+            case sqlite::Statement::Kind::Null:
+                columns[i].appendNull();
+                break;
+            case sqlite::Statement::Kind::Integer:
+                columns[i].appendInteger(stmt.int64(column));
+                break;
+            case sqlite::Statement::Kind::Text:
+                columns[i].appendText(stmt.textView(column));
+                break;
+            }
         }
-        rows.push_back(std::move(row));
+        ++count;
     }
-    rows_ = std::move(rows);
+    columns_ = std::move(columns);
+    rowCount_ = count;
+}
+
+std::vector<ColumnValues> TADOTable::emptyColumns() const {
+    std::vector<ColumnValues> columns;
+    columns.reserve(fields_.size());
+    for (const TField* field : fields_) {
+        const bool numbers = field->kind() == TField::Kind::AutoInc || field->kind() == TField::Kind::Integer;
+        columns.emplace_back(numbers ? ColumnValues::Holds::Integers : ColumnValues::Holds::Texts);
+    }
+    return columns;
+}
+
+void TADOTable::appendRow(const std::vector<QVariant>& row) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        columns_[i].append(row[i]);
+    }
+    ++rowCount_;
 }
 
 void TADOTable::requireOpen() const {
@@ -187,10 +234,14 @@ void TADOTable::post() {
         }
     }
     if (!readsRows_) {
-        rows_.clear(); // nothing walks the rows of such a table; the current row is all it keeps
+        // Nothing walks the rows of such a table; the current row is all it keeps.
+        for (ColumnValues& column : columns_) {
+            column.clear();
+        }
+        rowCount_ = 0;
     }
-    rows_.push_back(std::move(row));
-    current_ = rowCount() - 1;
+    appendRow(row);
+    current_ = rowCount_ - 1;
     eof_ = false;
 }
 
@@ -248,7 +299,7 @@ void TADOTable::first() {
     requireOpen();
     settlePending();
     current_ = 0;
-    eof_ = rows_.empty();
+    eof_ = rowCount_ == 0;
 }
 
 void TADOTable::next() {
@@ -270,10 +321,17 @@ QVariant TADOTable::value(const TField* field) const {
     if (state_ == State::Inserting) {
         return pending_[i];
     }
-    if (state_ == State::Closed || rows_.empty()) {
+    if (state_ == State::Closed || rowCount_ == 0) {
         return {};
     }
-    return rows_[current_][i];
+    return columns_[i].value(current_);
+}
+
+QStringView TADOTable::textAt(const TField* field, std::size_t row) const {
+    if (state_ == State::Closed || row >= rowCount_) {
+        return {};
+    }
+    return columns_[indexOf(field)].textView(row);
 }
 
 void TADOTable::setValue(const TField* field, QVariant value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/columnvalues.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -48,7 +50,7 @@ public:
     void first();
     void next();
     bool eof() const noexcept { return eof_; }
-    std::size_t rowCount() const noexcept { return rows_.size(); }
+    std::size_t rowCount() const noexcept { return rowCount_; }
 
 private:
     friend class TADOConnection;
@@ -59,8 +61,12 @@ private:
     void settlePending();
     void openFields();
     void readRows();
+    void appendRow(const std::vector<QVariant>& row);
+    // The columns, one a field in the fields' order, empty.
+    std::vector<ColumnValues> emptyColumns() const;
     std::size_t indexOf(const TField* field) const;
     QVariant value(const TField* field) const;
+    QStringView textAt(const TField* field, std::size_t row) const;
     void setValue(const TField* field, QVariant value);
     [[noreturn]] void fail(const QString& text) const;
 
@@ -70,7 +76,9 @@ private:
     bool readsRows_ = true;
     State state_ = State::Closed;
     std::vector<TField*> fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The row set, a column a field; rowCount_ counts its rows also when there is no field.
+    std::vector<ColumnValues> columns_;
+    std::size_t rowCount_ = 0;
     std::size_t current_ = 0;
     bool eof_ = true;
     std::vector<QVariant> pending_;

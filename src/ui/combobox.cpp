@@ -1,9 +1,11 @@
 #include "ui/combobox.h"
 
 #include "ui/application.h"
+#include "ui/itemlistmodel.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QScopedValueRollback>
 
 #include <limits>
@@ -36,7 +38,13 @@ bool isPlainBackspace(const QKeyEvent* event) {
 
 } // namespace
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), items_(new ItemListModel(this)) {
+    setModel(items_);
+    // Every item is one line of text in the box's font, so the open list lays out its rows by one
+    // size instead of asking each item for its own.
+    if (auto* list = qobject_cast<QListView*>(view())) {
+        list->setUniformItemSizes(true);
+    }
     setEditable(true);
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
@@ -68,7 +76,7 @@ void TComboBox::setItemIndex(int index) {
 }
 
 void TComboBox::clearItems() {
-    clear();
+    items_->clear();
     lineEdit()->clear();
 }
 
@@ -77,10 +85,18 @@ void TComboBox::addItem(const QString& text) {
 }
 
 void TComboBox::addItems(const QStringList& texts) {
+    appendItems([&] { items_->append(texts); });
+}
+
+void TComboBox::addItems(std::shared_ptr<const ItemTexts> texts) {
+    appendItems([&] { items_->append(std::move(texts)); });
+}
+
+template <typename Append> void TComboBox::appendItems(Append&& append) {
     // QComboBox selects the first item put into an empty list.
     const bool wasEmpty = count() == 0;
     const QString shown = lineEdit()->text();
-    QComboBox::addItems(texts);
+    append();
     if (wasEmpty && currentIndex() != -1) {
         setCurrentIndex(-1);
         lineEdit()->setText(shown);
@@ -164,12 +180,7 @@ void TComboBox::typeBackspace(QKeyEvent* event) {
 }
 
 int TComboBox::findPrefix(const QString& prefix) const {
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
-            return i;
-        }
-    }
-    return -1;
+    return items_->findPrefix(prefix);
 }
 
 void TComboBox::selectNoneKeepingText() {

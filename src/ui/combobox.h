@@ -3,10 +3,14 @@
 #include <QComboBox>
 
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 
 namespace velmora::ui {
+
+class ItemListModel;
+class ItemTexts;
 
 // An editable drop-down list that completes what the user types from its items and raises its
 // change event (onChange) on the user's actions only: picking from the list, arrow keys, typing,
@@ -39,6 +43,9 @@ public:
     void addItem(const QString& text);
     // Appends items in one go, by the same rule.
     void addItems(const QStringList& texts);
+    // Appends a run of items whose texts are kept elsewhere, by the same rule; the box reads them
+    // where they are kept (only those it draws or searches) until it is cleared.
+    void addItems(std::shared_ptr<const ItemTexts> texts);
     // The edit field's text.
     QString text() const { return currentText(); }
     // Sets the edit field's text without selecting anything. Raises no change event.
@@ -60,10 +67,14 @@ private:
     void onUserEdit();
     void onPicked();
     void raiseChange();
+    // Appends by `append`, keeping the rule of addItem.
+    template <typename Append> void appendItems(Append&& append);
 
     // True while a key of ours is inside the line edit, whose textEdited must then not raise the
     // event a second time.
     bool typing_ = false;
+    // The items: a text each, some of them kept elsewhere; no item object per text.
+    ItemListModel* items_;
 };
 
 } // namespace velmora::ui

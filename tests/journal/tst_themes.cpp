@@ -2,6 +2,7 @@
 #include "support/appfixture.h"
 #include "ui/combobox.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -124,6 +125,67 @@ private slots:
         QCOMPARE(form.CB->count(), storedAfter.size() + 2);
         QCOMPARE(form.CB->itemIndex(), selected);
         QCOMPARE(form.CB->text(), form.CB->itemText(selected));
+    }
+
+    // Completion looks through the stored names where the table keeps them, in the list's order,
+    // the fixed items included.
+    void completionOverStoredNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first of two that begin alike") << u"р"_s << 1 << u"работа"_s;
+        QTest::newRow("typing on within a theme") << u"работа2"_s << 2 << u"работа2"_s;
+        QTest::newRow("no-theme item comes before the themes") << u"б"_s << 0 << u"без темы"_s;
+        QTest::newRow("a theme past the no-theme item") << u"бег"_s << 3 << u"бег"_s;
+        QTest::newRow("a theme before the new-theme item") << u"в"_s << 4 << u"встреча"_s;
+        QTest::newRow("character outside the BMP") << u"\U0001F600"_s << 6 << u"\U0001F600 смайл"_s;
+        QTest::newRow("the last theme, upper case") << u"Z"_s << 7 << u"Zebra"_s;
+        QTest::newRow("no theme begins with it") << u"x"_s << -1 << u"x"_s;
+    }
+    void completionOverStoredNames() {
+        QFETCH(QString, typed);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        AppFixture app;
+        for (const QString& name :
+             {u"Работа"_s, u"работа2"_s, u"Бег"_s, u"Встреча"_s, QString(u""_s), u"\U0001F600 смайл"_s, u"zebra"_s}) {
+            app.journal.addTheme(name);
+        }
+        auto& form = app.start();
+        form.CB->setFocus();
+        form.CB->lineEdit()->selectAll();
+        velmora::test::typeText(form.CB, typed);
+        QCOMPARE(form.CB->itemIndex(), index);
+        QCOMPARE(form.CB->text(), text);
+        QVERIFY(app.boxes.prompts.empty());
+    }
+
+    // The list shows Themes as the last refill found it: a row posted since waits for the next
+    // refill, and a table closed under the list leaves empty texts, never a read of rows it no
+    // longer holds.
+    void listShowsTheRowsOfTheRefill() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes(Name) VALUES ('Работа'), ('Дом')"_s);
+        auto& form = app.start();
+        form.TTbl.insert();
+        form.TTblName.setAsWideString(u"Отпуск"_s);
+        form.TTbl.post();
+        const QStringList refilled{u"Без темы"_s, u"Работа"_s, u"Дом"_s, u"Выбрать другую тему"_s};
+        QCOMPARE(items(*form.CB), refilled);
+        QCOMPARE(form.CB->view()->model()->rowCount(), refilled.size());
+
+        form.TTbl.setActive(false);
+        QCOMPARE(items(*form.CB), (QStringList{u"Без темы"_s, QString(), QString(), u"Выбрать другую тему"_s}));
+        form.CB->setFocus();
+        form.CB->lineEdit()->selectAll();
+        velmora::test::typeText(form.CB, u"д"_s);
+        QCOMPARE(form.CB->itemIndex(), -1);
+
+        form.TTbl.setActive(true);
+        form.CB->setItemIndex(0);
+        chooseNewThemeItem(form); // Cancel: the refill lists every row, the one posted since included
+        QCOMPARE(items(*form.CB),
+                 (QStringList{u"Без темы"_s, u"Работа"_s, u"Дом"_s, u"Отпуск"_s, u"Выбрать другую тему"_s}));
     }
 
     void typingFirstLetterOfNewThemeItem() {

@@ -235,6 +235,86 @@ private slots:
         QCOMPARE(journal.scalar(u"SELECT count(DISTINCT id) FROM Themes"_s), qint(4));
     }
 
+    // The rows read at open and the rows posted after them, side by side in one table: every value
+    // reads back as stored, row by row through First and Next and by its row number, whatever the
+    // lengths of the texts around it. The Name column has no declared type, so it can hold an integer.
+    void rowSetKeepsEveryValue() {
+        JournalFixture journal(false);
+        makeJournal(journal, u"CREATE TABLE Themes (id INTEGER PRIMARY KEY AUTOINCREMENT, Name);"_s + kEvents);
+        const QList<QVariant> stored{u"a"_s,   QString(u""_s),       QVariant(),
+                                     u"ab"_s,  u"\U0001F600"_s,      QString(QChar(0xD800)),
+                                     qint(42), repeated(u"ж"_s, 50), u"abc"_s};
+        for (const QVariant& value : stored) {
+            if (value.isNull()) {
+                journal.exec(u"INSERT INTO Themes (Name) VALUES (NULL)"_s);
+            } else if (value.typeId() == QMetaType::LongLong) {
+                journal.exec(u"INSERT INTO Themes (Name) VALUES (%1)"_s.arg(value.toLongLong()));
+            } else {
+                journal.addTheme(value.toString());
+            }
+        }
+        JournalComponents c(journal.folder());
+        c.open();
+        const QStringList posted{u"\U0001F4DD x"_s, QString(u""_s), u"после"_s};
+        for (const QString& name : posted) {
+            c.TTbl.insert();
+            c.TTblName.setAsWideString(name);
+            c.TTbl.post();
+        }
+        c.TTbl.insert(); // a pending row with no value is dropped by First, not kept as a row
+        QCOMPARE(c.TTbl.rowCount(), std::size_t(stored.size() + posted.size()));
+
+        QList<QVariant> expected = stored;
+        for (const QString& name : posted) {
+            expected << name;
+        }
+        QList<QVariant> walked;
+        std::size_t row = 0;
+        for (c.TTbl.first(); !c.TTbl.eof(); c.TTbl.next(), ++row) {
+            QCOMPARE(c.TTblid.asInteger(), qint32(row + 1));
+            QCOMPARE(c.TTblName.isNull(), expected.at(qsizetype(row)).isNull());
+            walked << (c.TTblName.isNull() ? QVariant() : QVariant(c.TTblName.asWideString()));
+            QCOMPARE(c.TTblName.textAt(row).toString(), c.TTblName.asWideString());
+        }
+        QCOMPARE(row, c.TTbl.rowCount());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(walked.at(i).toString(), expected.at(i).toString());
+        }
+        // The integer keeps its kind: it reads as a number, and the texts around it as no number.
+        c.TTbl.first();
+        for (int i = 0; i < 6; ++i) {
+            c.TTbl.next();
+        }
+        QCOMPARE(c.TTblName.asInteger(), 42);
+        c.TTbl.next();
+        QVERIFY(!failure<EConvertError>([&] { c.TTblName.asInteger(); }).isEmpty());
+
+        QVERIFY(c.TTblName.textAt(c.TTbl.rowCount()).isEmpty());
+        c.TTbl.setActive(false);
+        QVERIFY(c.TTblName.textAt(0).isEmpty());
+    }
+
+    // An integer column that holds a text (SQLite keeps what it cannot convert) reads back that
+    // text, and as an integer fails as such a value always did.
+    void integerColumnHoldingText() {
+        JournalFixture journal(false);
+        makeJournal(journal, kThemes + kEvents);
+        journal.exec(u"INSERT INTO Events (Theme, Note) VALUES ('abc', 'x'), (NULL, NULL), ('12', '')"_s);
+        JournalComponents c(journal.folder());
+        c.ETbl.setReadsRows(true);
+        c.open();
+        c.ETbl.first();
+        QCOMPARE(c.ETblTheme.asWideString(), u"abc"_s);
+        QCOMPARE(failure<EConvertError>([&] { c.ETblTheme.asInteger(); }), u"'abc' is not a valid integer value"_s);
+        c.ETbl.next();
+        QVERIFY(c.ETblTheme.isNull());
+        QVERIFY(c.ETblNote.isNull());
+        c.ETbl.next();
+        QCOMPARE(c.ETblTheme.asInteger(), 12);
+        QVERIFY(!c.ETblNote.isNull());
+        QCOMPARE(c.ETblNote.asWideString(), QString());
+    }
+
     // No theme set: nothing is written to Theme, so the file holds NULL there.
     void entryWithoutThemeWritesNoTheme() {
         JournalFixture journal;

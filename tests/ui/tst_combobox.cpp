@@ -1,6 +1,7 @@
 #include "common/errors.h"
 #include "support/uisupport.h"
 #include "ui/combobox.h"
+#include "ui/itemtexts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,17 @@ void type(QWidget* target, const QString& keys) {
     }
 }
 
+// Item texts kept outside the box, as a table's names are.
+class KeptTexts final : public velmora::ui::ItemTexts {
+public:
+    explicit KeptTexts(QStringList texts) : texts_(std::move(texts)) {}
+    int count() const override { return static_cast<int>(texts_.size()); }
+    QString text(int index) const override { return texts_.at(index); }
+
+private:
+    QStringList texts_;
+};
+
 } // namespace
 
 class TestComboBox : public QObject {
@@ -46,10 +58,29 @@ class TestComboBox : public QObject {
 
     QLineEdit* edit() const { return box->lineEdit(); }
 
-    void fill(const QStringList& items) {
+    // `kept`: the items between the first and the last (all of them in a list of one) reach the box
+    // as one run of texts kept elsewhere, the way the themes do; the first and the last one by one.
+    void fill(const QStringList& items, bool kept = false) {
         box->clearItems();
-        for (const QString& item : items) {
-            box->addItem(item);
+        if (!kept) {
+            for (const QString& item : items) {
+                box->addItem(item);
+            }
+            return;
+        }
+        const qsizetype head = items.size() >= 2 ? 1 : 0;
+        const qsizetype tail = items.size() >= 3 ? 1 : 0;
+        if (head == 1) {
+            box->addItem(items.first());
+        }
+        box->addItems(std::make_shared<const KeptTexts>(items.mid(head, items.size() - head - tail)));
+        if (tail == 1) {
+            box->addItem(items.last());
+        }
+        QCOMPARE(box->count(), items.size());
+        QCOMPARE(box->itemIndex(), -1); // a first run added to an empty list selects nothing either
+        for (int i = 0; i < box->count(); ++i) {
+            QCOMPARE(box->itemText(i), items.at(i));
         }
     }
 
@@ -99,6 +130,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<int>("events");
+        QTest::addColumn<bool>("kept");
 
         // Before typing: the selected index, or the text set with none selected; then the cursor.
         struct Start {
@@ -192,12 +224,14 @@ private slots:
              {1, u"выбрать другую тему"_s, u"ыбрать другую тему"_s, 2}},
         };
         // The focus proxy sends the keyboard to the box; keys sent to its line edit must behave alike.
-        for (const char* target : {"box", "line edit"}) {
-            for (const Row& row : rows) {
-                QTest::addRow("%s (%s)", row.name, target)
-                    << row.items << row.start.index << row.start.text << row.start.selectionStart
-                    << row.start.selectionLength << row.keys << row.expect.index << row.expect.text
-                    << row.expect.selected << row.expect.events;
+        for (const bool kept : {false, true}) {
+            for (const char* target : {"box", "line edit"}) {
+                for (const Row& row : rows) {
+                    QTest::addRow("%s (%s)%s", row.name, target, kept ? " [kept items]" : "")
+                        << row.items << row.start.index << row.start.text << row.start.selectionStart
+                        << row.start.selectionLength << row.keys << row.expect.index << row.expect.text
+                        << row.expect.selected << row.expect.events << kept;
+                }
             }
         }
     }
@@ -212,10 +246,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, selected);
         QFETCH(int, events);
+        QFETCH(bool, kept);
 
-        fill(items);
+        fill(items, kept);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         start(startIndex, startText, selectionStart, selectionLength);
-        const bool toLineEdit = QByteArray(QTest::currentDataTag()).endsWith("(line edit)");
+        const bool toLineEdit = QByteArray(QTest::currentDataTag()).contains("(line edit)");
         type(toLineEdit ? static_cast<QWidget*>(edit()) : box, keys);
 
         QCOMPARE(box->itemIndex(), index);
@@ -367,6 +405,37 @@ private slots:
         QCOMPARE(seen, QList<int>{1});
     }
 
+    // A letter typed into the open list moves the highlight to the next item that begins with it,
+    // from the one after the highlighted, round to the top; it picks nothing. The items between
+    // the first and the last are kept elsewhere, so the search crosses from run to run.
+    void typingInTheOpenList_data() {
+        QTest::addColumn<int>("highlighted");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("into the kept run") << 0 << u"a"_s << 1;
+        QTest::newRow("the next one, ignoring case") << 1 << u"a"_s << 2;
+        QTest::newRow("round to the top") << 2 << u"a"_s << 1;
+        QTest::newRow("from the kept run to the last item") << 1 << u"в"_s << 4;
+        QTest::newRow("round to the first item") << 4 << u"Б"_s << 0;
+        QTest::newRow("no item begins with it") << 3 << u"q"_s << 3;
+    }
+    void typingInTheOpenList() {
+        QFETCH(int, highlighted);
+        QFETCH(QString, letter);
+        QFETCH(int, moved);
+        fill({noTheme, u"abc"_s, u"Abd"_s, u"xyz"_s, newTheme}, true);
+        box->setItemIndex(0);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(highlighted, 0));
+        velmora::test::typeText(list, letter);
+        QCOMPARE(list->currentIndex().row(), moved);
+        QVERIFY(list->isVisible());
+        QCOMPARE(box->itemIndex(), 0);
+        QCOMPARE(seen, QList<int>{});
+    }
+
     // QComboBox on its own selects the item equal to the field's text when editing finishes.
     void enterAndLeavingSelectNothing() {
         fill({u"ab"_s, u"a"_s});
@@ -391,6 +460,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("events");
+        QTest::addColumn<bool>("kept");
         const int ctrl = int(Qt::ControlModifier);
         QTest::newRow("Delete") << 0 << int(Qt::Key_Delete) << 0 << QString() << u"ез темы"_s << -1 << 1;
         QTest::newRow("Delete at the end removes nothing")
