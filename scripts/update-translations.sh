@@ -7,6 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
 cd "$root"
 for language in ru; do
-    "$lupdate" -locations none -no-ui-lines tools/velmora-journal src/common src/access src/import src/report src/store \
+    "$lupdate" -locations none -no-ui-lines tools/velmora-journal src/common src/access src/import src/report src/store src/team \
         -target-language "$language" -ts "tools/velmora-journal/translations/velmora-journal_$language.ts"
 done

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <vector>
 
@@ -56,13 +57,14 @@ PgConnection::PgConnection(const QString& address) {
     const char* const values[] = {dbname.constData(), "UTF8", "15", "velmora-journal", nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
     if (conn_ == nullptr) {
-        throw ETeamError(u"Cannot reach the team server: out of memory"_s);
+        throw ETeamError(QCoreApplication::translate("TeamServer", "Cannot reach the team server: out of memory"));
     }
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString reason = cleaned(PQerrorMessage(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
-        throw ETeamError(u"Cannot connect to the team server: %1"_s.arg(reason));
+        throw ETeamError(
+            QCoreApplication::translate("TeamServer", "Cannot connect to the team server: %1").arg(reason));
     }
     // The server's notices (an object that already exists, one skipped) are for its log, not
     // for the person running a command: libpq would print each on standard error.
@@ -111,9 +113,10 @@ PgResult PgConnection::checked(pg_result* raw) {
         const char* primary = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY);
         const QString reason = cleaned(primary != nullptr ? primary : PQerrorMessage(conn_));
         if (PQstatus(conn_) != CONNECTION_OK) {
-            throw ETeamError(u"Lost the connection to the team server: %1"_s.arg(reason));
+            throw ETeamError(
+                QCoreApplication::translate("TeamServer", "Lost the connection to the team server: %1").arg(reason));
         }
-        throw ETeamError(u"The team server refused: %1"_s.arg(reason));
+        throw ETeamError(QCoreApplication::translate("TeamServer", "The team server refused: %1").arg(reason));
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "store/journalfile.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -68,8 +69,10 @@ public:
         journal_ = store::openJournalForReading(path_);
         const std::optional<Membership> membership = readMembership(*journal_);
         if (!membership) {
-            throw ETeamError(
-                u"The journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first"_s.arg(path_));
+            throw ETeamError(QCoreApplication::translate(
+                                 "TeamPush", "The journal '%1' has joined no team: run 'velmora-journal team join URL "
+                                             "FOLDER' first")
+                                 .arg(path_));
         }
         journalId_ = membership->journalId;
         PgConnection server(membership->address);

@@ -1,5 +1,7 @@
 #include "team/serverschema.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::team {
@@ -85,9 +87,12 @@ void createServerSchema(PgConnection& server) {
     const PgResult encoding = server.exec(u"SELECT pg_encoding_to_char(encoding) FROM pg_database "
                                           u"WHERE datname = current_database()"_s);
     if (encoding.rows() != 1 || encoding.text(0, 0) != u"UTF8"_s) {
-        throw ETeamError(u"The team database must use the UTF8 encoding, and this one uses %1; make it with "
-                         u"CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE template0"_s.arg(
-                             encoding.rows() == 1 ? encoding.text(0, 0) : u"an unknown one"_s));
+        throw ETeamError(QCoreApplication::translate("TeamServer",
+                                                     "The team database must use the UTF8 encoding, and this one uses "
+                                                     "%1; make it with CREATE DATABASE ... ENCODING 'UTF8' TEMPLATE "
+                                                     "template0")
+                             .arg(encoding.rows() == 1 ? encoding.text(0, 0)
+                                                       : QCoreApplication::translate("TeamServer", "an unknown one")));
     }
     PgTransaction transaction(server);
     // Two runs at once would both find no role and both try to make it.
@@ -100,9 +105,9 @@ void checkServerSchema(PgConnection& server) {
     const PgResult found = server.exec(u"SELECT to_regclass('velmora.entries') IS NOT NULL "
                                        u"AND to_regclass('velmora.themes') IS NOT NULL"_s);
     if (found.text(0, 0) != u"t"_s) {
-        throw ETeamError(u"The team server holds no team journal, or this role may not see it: the database's "
-                         u"owner makes it with 'velmora-journal team create URL', and grants velmora_team to each "
-                         u"person"_s);
+        throw ETeamError(QCoreApplication::translate(
+            "TeamServer", "The team server holds no team journal, or this role may not see it: the database's owner "
+                          "makes it with 'velmora-journal team create URL', and grants velmora_team to each person"));
     }
 }
 

@@ -90,6 +90,12 @@ private:
         return tool({u"team"_s, u"push"_s, journal.folder()}, role + u"-pw"_s);
     }
 
+    Run russian(const QStringList& words, const QString& role) const {
+        QProcessEnvironment env = environment(role + u"-pw"_s);
+        env.insert(u"LC_ALL"_s, u"ru_RU.UTF-8"_s);
+        return velmora::test::run(kTool, words, env, 300000);
+    }
+
 private slots:
     void initTestCase() {
         const QString reason = cluster_.start();
@@ -271,6 +277,24 @@ private slots:
         const Run check = push(journal, u"alice"_s);
         QCOMPARE(check.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
         QCOMPARE(bytesOf(journal.path()), before);
+    }
+
+    // The counts line in Russian: each count takes its own plural form (one, few, many).
+    void pushCountsInRussian() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        journal.addTheme(u"Работа"_s);
+        journal.addTheme(u"Дом"_s);
+        addEntries(journal, 21, u"entry"_s);
+        const Run joined = russian({u"team"_s, u"join"_s, cluster_.uri(u"alice"_s, db), journal.folder()}, u"alice"_s);
+        QVERIFY2(joined.code == 0, qPrintable(joined.err));
+        QCOMPARE(joined.out, u"Отправлена 21 запись, 2 темы; 0 уже было на сервере\n"_s);
+        journal.addTheme(u"Отпуск"_s);
+        addEntries(journal, 3, u"more"_s);
+        const Run pushed = russian({u"team"_s, u"push"_s, journal.folder()}, u"alice"_s);
+        QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        QCOMPARE(pushed.out, u"Отправлены 3 записи, 1 тема; 21 уже была на сервере\n"_s);
     }
 
     void conflictingCopyReported() {

@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("missing journal") << QStringList{u"report"_s, u"--all"_s, u"FOLDER"_s} << 1
                                          << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый такой командой:\n"_s
                                          << u"Could not find the journal file 'FOLDERdb.mdb'. Make a new one with "_s;
+        QTest::newRow("team URI with a password")
+            << QStringList{u"team"_s, u"join"_s, u"postgresql://me:secret@localhost/team"_s, u"FOLDER"_s} << 2
+            << u"velmora-journal: в URL есть пароль, а он сохранился бы в журнале"_s
+            << u"velmora-journal: URL carries a password, which would be kept in the journal"_s;
         QTest::newRow("init where no folder is") << QStringList{u"init"_s, u"FOLDERnone"_s} << 1
                                                  << u"«FOLDERnone» — не папка"_s << u"'FOLDERnone' is not a folder"_s;
     }
@@ -177,18 +181,23 @@ private slots:
         QVERIFY2(refused.err.contains(u"чтобы оставить первые 50 знаков."_s), qPrintable(refused.err));
     }
 
-    // Every command's help in Russian keeps within a terminal's 100 columns.
+    // Every command's help in Russian keeps within a terminal's 100 columns; team's own help lists
+    // its commands where the others list their options.
     void russianHelpFitsATerminal_data() {
         QTest::addColumn<QString>("command");
-        for (const QString& command : {u"init"_s, u"import"_s, u"report"_s, u"export"_s, u"backup"_s}) {
-            QTest::newRow(qPrintable(command)) << command;
+        QTest::addColumn<QString>("heading");
+        for (const QString& command : {u"init"_s, u"import"_s, u"report"_s, u"export"_s, u"backup"_s, u"team create"_s,
+                                       u"team join"_s, u"team push"_s}) {
+            QTest::newRow(qPrintable(command)) << command << u"Параметры:\n"_s;
         }
+        QTest::newRow("team") << u"team"_s << u"Команды:\n  create  создать журнал команды"_s;
     }
     void russianHelpFitsATerminal() {
         QFETCH(QString, command);
-        const Run help = runIn(kRussian, {command, u"--help"_s});
+        QFETCH(QString, heading);
+        const Run help = runIn(kRussian, command.split(u' ') << u"--help"_s);
         QCOMPARE(help.code, 0);
-        QVERIFY2(help.out.contains(u"Параметры:\n"_s), qPrintable(help.out));
+        QVERIFY2(help.out.contains(heading), qPrintable(help.out));
         for (const QString& line : help.out.split(u'\n')) {
             QVERIFY2(line.size() <= 100, qPrintable(line));
         }

@@ -94,9 +94,12 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
                             "notes holding every TEXT"),
          .repeats = true},
         {.names = {u"team"_s},
-         .description = u"the team's entries, read from the team server the journal in FOLDER has joined, with each "
-                        u"entry's person; --theme then takes a theme's exact name (text, markdown, csv, jsonl)"_s},
-        {.names = {u"person"_s}, .valueName = u"NAME"_s, .description = u"with --team: only that person's entries"_s},
+         .description = QCoreApplication::translate(
+             "ReadCommand", "the team's entries, read from the team server the journal in FOLDER has joined, with each "
+                            "entry's person; --theme then takes a theme's exact name (text, markdown, csv, jsonl)")},
+        {.names = {u"person"_s},
+         .valueName = u"NAME"_s,
+         .description = QCoreApplication::translate("ReadCommand", "with --team: only that person's entries")},
         {.names = {u"lang"_s},
          .valueName = u"ru|en"_s,
          .description =
@@ -210,10 +213,11 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
                              .arg(options.format, formats.join(u", "_s)));
     }
     if (args.isSet(u"person"_s) && !args.isSet(u"team"_s)) {
-        throw UsageError(u"--person goes with --team"_s);
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--person goes with --team"));
     }
     if (args.isSet(u"team"_s) && (options.format == u"html"_s || options.format == u"xlsx"_s)) {
-        throw UsageError(u"--team: the team's entries come as text, markdown, csv or jsonl"_s);
+        throw UsageError(QCoreApplication::translate(
+            "ReadCommand", "--team: the team's entries come as text, markdown, csv or jsonl"));
     }
     options.team = args.isSet(u"team"_s);
     request.person = args.value(u"person"_s);

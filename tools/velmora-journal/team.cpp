@@ -5,6 +5,8 @@
 
 #include "team/serveraddress.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -15,7 +17,8 @@ class TeamCommand : public Command {
 public:
     TeamCommand()
         : Command({.name = u"team"_s,
-                   .summary = u"gather the journal with the team's on a PostgreSQL server"_s,
+                   .summary =
+                       QCoreApplication::translate("Team", "gather the journal with the team's on a PostgreSQL server"),
                    .takesFolder = false}),
           commands_() {
         commands_.push_back(makeTeamCreateCommand());
@@ -37,7 +40,9 @@ public:
                 return command->execute(words.mid(1), io);
             }
         }
-        io.err << u"velmora-journal: unknown team command '%1'\n\n"_s.arg(words.first()) << usage();
+        io.err << u"velmora-journal: "_s
+               << QCoreApplication::translate("Team", "unknown team command '%1'").arg(words.first()) << u"\n\n"_s
+               << usage();
         return 2;
     }
 
@@ -46,13 +51,17 @@ protected:
 
 private:
     QString usage() const {
-        QString text = u"Usage: velmora-journal team COMMAND [ARGUMENTS]\n\n"
-                       u"Each person keeps the journal beside velmora; these commands gather everyone's\n"
-                       u"entries in one PostgreSQL database, where they are only ever added.\n\nCommands:\n"_s;
+        QString text = QCoreApplication::translate("Command", "Usage:") + u" velmora-journal team "_s +
+                       QCoreApplication::translate("Tool", "COMMAND [ARGUMENTS]") + u"\n\n"_s +
+                       QCoreApplication::translate(
+                           "Team", "Each person keeps the journal beside velmora; these commands gather everyone's\n"
+                                   "entries in one PostgreSQL database, where they are only ever added.\n") +
+                       u'\n' + QCoreApplication::translate("Tool", "Commands:") + u'\n';
         for (const auto& command : commands_) {
             text += u"  %1  %2\n"_s.arg(command->name().mid(5).leftJustified(6), command->summary());
         }
-        return text + u"\n'velmora-journal team COMMAND --help' explains a command.\n"_s;
+        return text + u'\n' +
+               QCoreApplication::translate("Team", "'velmora-journal team COMMAND --help' explains a command.") + u'\n';
     }
 
     std::vector<std::unique_ptr<Command>> commands_;
@@ -64,14 +73,17 @@ void checkServerAddress(const QString& address) {
     switch (team::checkAddress(address)) {
     case team::AddressCheck::Usable:
         if (address.trimmed().isEmpty()) {
-            throw UsageError(u"URL is empty"_s);
+            throw UsageError(QCoreApplication::translate("Team", "URL is empty"));
         }
         return;
     case team::AddressCheck::Unreadable:
-        throw UsageError(u"URL is not a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)"_s);
+        throw UsageError(QCoreApplication::translate(
+            "Team", "URL is not a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)"));
     case team::AddressCheck::CarriesPassword:
-        throw UsageError(u"URL carries a password, which would be kept in the journal; give the password through "
-                         u"~/.pgpass, PGPASSWORD or a service file instead, and leave it out of URL"_s);
+        throw UsageError(
+            QCoreApplication::translate("Team", "URL carries a password, which would be kept in the journal; give the "
+                                                "password through ~/.pgpass, PGPASSWORD or a service file instead, "
+                                                "and leave it out of URL"));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "team/pq.h"
 #include "team/serverschema.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -14,18 +16,22 @@ namespace {
 class TeamCreateCommand : public Command {
 public:
     TeamCreateCommand()
-        : Command({.name = u"team create"_s,
-                   .summary = u"make the team journal on the server (once, by the database's owner)"_s,
-                   .positionals = {u"URL"_s},
-                   .about = u"Makes the team journal in the PostgreSQL database URL names (a connection URI such as\n"
-                            "postgresql://owner@server/team): its tables in the schema velmora, and the group role\n"
-                            "velmora_team whose members may add entries under their own name and read everyone's.\n"
-                            "Nobody can change or delete an entry. Run it as the database's owner, with the right\n"
-                            "to create roles; running it again changes nothing. Then add each person:\n"
-                            "    CREATE ROLE name LOGIN PASSWORD '...'; GRANT velmora_team TO name;\n"
-                            "The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.\n"_s,
-                   .epilogue = u"Exit codes: 0 made, 1 failed, 2 bad usage.\n"_s,
-                   .takesFolder = false}) {}
+        : Command(
+              {.name = u"team create"_s,
+               .summary = QCoreApplication::translate(
+                   "TeamCreate", "make the team journal on the server (once, by the database's owner)"),
+               .positionals = {u"URL"_s},
+               .about = QCoreApplication::translate(
+                   "TeamCreate",
+                   "Makes the team journal in the PostgreSQL database URL names (a connection URI such as\n"
+                   "postgresql://owner@server/team): its tables in the schema velmora, and the group role\n"
+                   "velmora_team whose members may add entries under their own name and read everyone's.\n"
+                   "Nobody can change or delete an entry. Run it as the database's owner, with the right\n"
+                   "to create roles; running it again changes nothing. Then add each person:\n"
+                   "    CREATE ROLE name LOGIN PASSWORD '...'; GRANT velmora_team TO name;\n"
+                   "The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.\n"),
+               .epilogue = QCoreApplication::translate("TeamCreate", "Exit codes: 0 made, 1 failed, 2 bad usage.\n"),
+               .takesFolder = false}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {
@@ -34,8 +40,10 @@ protected:
         try {
             team::PgConnection server(address);
             team::createServerSchema(server);
-            io.out << u"The team journal is ready on the server; add people with GRANT %1 TO name\n"_s.arg(
-                team::kTeamRole);
+            io.out << QCoreApplication::translate(
+                          "TeamCreate", "The team journal is ready on the server; add people with GRANT %1 TO name")
+                          .arg(team::kTeamRole)
+                   << u'\n';
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());
             return 1;

@@ -5,6 +5,8 @@
 
 #include "team/membership.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -14,20 +16,25 @@ namespace {
 class TeamJoinCommand : public Command {
 public:
     TeamJoinCommand()
-        : Command({.name = u"team join"_s,
-                   .summary = u"make the journal push to a team server, and push it once"_s,
-                   .synopsis = {u"[--new-id]"_s},
-                   .positionals = {u"URL"_s},
-                   .about = u"Records the team server URL (a PostgreSQL connection URI such as\n"
-                            "postgresql://name@server/team; the person is the role it logs in as) in the journal\n"
-                            "\"db.mdb\" in FOLDER (default: the folder this program lies in), gives the journal an\n"
-                            "id of its own if it has none, then pushes it as 'team push' does. URL must hold no\n"
-                            "password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD\n"
-                            "or a service file.\n"_s,
-                   .options = {{.names = {u"new-id"_s},
-                                .description = u"give the journal a new id: for a copy of another journal, whose "
-                                               u"entries would otherwise meet the original's on the server"_s}},
-                   .epilogue = u"Exit codes: 0 joined and pushed, 1 failed (see the message), 2 bad usage.\n"_s}) {}
+        : Command(
+              {.name = u"team join"_s,
+               .summary =
+                   QCoreApplication::translate("TeamJoin", "make the journal push to a team server, and push it once"),
+               .synopsis = {u"[--new-id]"_s},
+               .positionals = {u"URL"_s},
+               .about = QCoreApplication::translate(
+                   "TeamJoin", "Records the team server URL (a PostgreSQL connection URI such as\n"
+                               "postgresql://name@server/team; the person is the role it logs in as) in the journal\n"
+                               "\"db.mdb\" in FOLDER (default: the folder this program lies in), gives the journal an\n"
+                               "id of its own if it has none, then pushes it as 'team push' does. URL must hold no\n"
+                               "password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD\n"
+                               "or a service file.\n"),
+               .options = {{.names = {u"new-id"_s},
+                            .description = QCoreApplication::translate(
+                                "TeamJoin", "give the journal a new id: for a copy of another journal, whose "
+                                            "entries would otherwise meet the original's on the server")}},
+               .epilogue = QCoreApplication::translate(
+                   "TeamJoin", "Exit codes: 0 joined and pushed, 1 failed (see the message), 2 bad usage.\n")}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {

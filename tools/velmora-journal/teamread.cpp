@@ -8,6 +8,10 @@
 #include "team/membership.h"
 #include "team/teamreader.h"
 
+#include <QCoreApplication>
+
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::tool {
@@ -22,17 +26,24 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
             membership = team::readMembership(journal);
         }
         if (!membership) {
-            io.err << u"velmora-journal: the journal '%1' has joined no team: run 'velmora-journal team join URL "
-                      u"FOLDER' first\n"_s.arg(path);
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate(
+                          "TeamRead",
+                          "the journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first")
+                          .arg(path)
+                   << u'\n';
             return 1;
         }
         team::PgConnection server(membership->address);
         const auto& theme = options.selection.theme;
         // Theme ids differ from one journal to the next, so a team's themes are told by name, exactly.
         if (theme && *theme != QString::fromUtf16(report::kNoTheme) && !team::teamHasTheme(server, *theme)) {
-            io.err << u"velmora-journal: the team journal has no theme \u00AB%1\u00BB; with --team, --theme takes a "
-                      u"theme's exact name, or \u00AB%2\u00BB for entries without one\n"_s.arg(
-                          *theme, QString::fromUtf16(report::kNoTheme));
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("TeamRead",
+                                                  "the team journal has no theme «%1»; with --team, --theme "
+                                                  "takes a theme's exact name, or «%2» for entries without one")
+                          .arg(*theme, QString::fromUtf16(report::kNoTheme))
+                   << u'\n';
             return 2;
         }
         QStringList terms;
@@ -67,8 +78,15 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
         const qint64 replaced = report::writeEntries(read, options, out.device());
         out.commit();
         if (replaced > 0) {
-            io.err << u"velmora-journal: warning: %1 unpaired surrogate code unit(s) cannot be written as UTF-8; "
-                      u"each was written as U+FFFD\n"_s.arg(replaced);
+            const int count = static_cast<int>(std::min<qint64>(replaced, std::numeric_limits<int>::max()));
+            // The same words as the journal's own report, so one translation serves both.
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate(
+                          "ReadCommand",
+                          "warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; "
+                          "each was written as U+FFFD",
+                          "", count)
+                   << u'\n';
         }
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());

@@ -765,6 +765,22 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
             <numerusform>предупреждение: %n непарных суррогатных кодов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name (text, markdown, csv, jsonl)</source>
+        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы (text, markdown, csv, jsonl)</translation>
+    </message>
+    <message>
+        <source>with --team: only that person&apos;s entries</source>
+        <translation>с --team: только записи этого человека</translation>
+    </message>
+    <message>
+        <source>--person goes with --team</source>
+        <translation>--person работает только вместе с --team</translation>
+    </message>
+    <message>
+        <source>--team: the team&apos;s entries come as text, markdown, csv or jsonl</source>
+        <translation>--team: записи команды выводятся только как text, markdown, csv или jsonl</translation>
+    </message>
 </context>
 <context>
     <name>Reader</name>
@@ -815,6 +831,251 @@ PERIOD — один из --day, --week, --month, --from вместе с --to и�
             <numerusform>журнал не ответил за %n секунды, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
             <numerusform>журнал не ответил за %n секунд, и операция остановлена (возможно, в журнале есть правило, которое никогда не завершается)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Team</name>
+    <message>
+        <source>gather the journal with the team&apos;s on a PostgreSQL server</source>
+        <translation>собрать журналы команды на сервере PostgreSQL</translation>
+    </message>
+    <message>
+        <source>unknown team command &apos;%1&apos;</source>
+        <translation>неизвестная команда team «%1»</translation>
+    </message>
+    <message>
+        <source>Each person keeps the journal beside velmora; these commands gather everyone&apos;s
+entries in one PostgreSQL database, where they are only ever added.
+</source>
+        <translation>Каждый ведёт свой журнал рядом с velmora; эти команды собирают записи всех в одной
+базе данных PostgreSQL, где записи только добавляются.
+</translation>
+    </message>
+    <message>
+        <source>&apos;velmora-journal team COMMAND --help&apos; explains a command.</source>
+        <translation>«velmora-journal team COMMAND --help» расскажет о команде.</translation>
+    </message>
+    <message>
+        <source>URL is empty</source>
+        <translation>URL пуст</translation>
+    </message>
+    <message>
+        <source>URL is not a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)</source>
+        <translation>URL — не URI подключения к PostgreSQL (postgresql://USER@HOST/DATABASE)</translation>
+    </message>
+    <message>
+        <source>URL carries a password, which would be kept in the journal; give the password through ~/.pgpass, PGPASSWORD or a service file instead, and leave it out of URL</source>
+        <translation>в URL есть пароль, а он сохранился бы в журнале; укажите пароль в ~/.pgpass, PGPASSWORD или в файле служб, а из URL уберите</translation>
+    </message>
+</context>
+<context>
+    <name>TeamCreate</name>
+    <message>
+        <source>make the team journal on the server (once, by the database&apos;s owner)</source>
+        <translation>создать журнал команды на сервере (один раз, от имени владельца базы)</translation>
+    </message>
+    <message>
+        <source>Makes the team journal in the PostgreSQL database URL names (a connection URI such as
+postgresql://owner@server/team): its tables in the schema velmora, and the group role
+velmora_team whose members may add entries under their own name and read everyone&apos;s.
+Nobody can change or delete an entry. Run it as the database&apos;s owner, with the right
+to create roles; running it again changes nothing. Then add each person:
+    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
+The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.
+</source>
+        <translation>Создаёт журнал команды в базе данных PostgreSQL, которую называет URL (URI подключения,
+например postgresql://owner@server/team): его таблицы в схеме velmora и групповую роль
+velmora_team, участники которой добавляют записи под своим именем и читают записи всех.
+Изменить или удалить запись не может никто. Запускайте от имени владельца базы с правом
+создавать роли; повторный запуск ничего не меняет. Затем добавьте каждого человека:
+    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
+Пароль берётся из ~/.pgpass, PGPASSWORD или файла служб, но никогда не из URL.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 made, 1 failed, 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — создано, 1 — ошибка, 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>The team journal is ready on the server; add people with GRANT %1 TO name</source>
+        <translation>Журнал команды готов на сервере; добавляйте людей командой GRANT %1 TO name</translation>
+    </message>
+</context>
+<context>
+    <name>TeamJoin</name>
+    <message>
+        <source>make the journal push to a team server, and push it once</source>
+        <translation>подключить журнал к серверу команды и сразу отправить его</translation>
+    </message>
+    <message>
+        <source>Records the team server URL (a PostgreSQL connection URI such as
+postgresql://name@server/team; the person is the role it logs in as) in the journal
+&quot;db.mdb&quot; in FOLDER (default: the folder this program lies in), gives the journal an
+id of its own if it has none, then pushes it as &apos;team push&apos; does. URL must hold no
+password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD
+or a service file.
+</source>
+        <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
+postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
+«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
+собственный id, если его нет, и отправляет журнал, как «team push». В URL не должно
+быть пароля: URL хранится в журнале. Пароль берётся из ~/.pgpass, PGPASSWORD
+или файла служб.
+</translation>
+    </message>
+    <message>
+        <source>give the journal a new id: for a copy of another journal, whose entries would otherwise meet the original&apos;s on the server</source>
+        <translation>дать журналу новый id: для копии другого журнала, чьи записи иначе столкнулись бы на сервере с записями оригинала</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 joined and pushed, 1 failed (see the message), 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — подключён и отправлен, 1 — ошибка (см. сообщение), 2 — неверный вызов.
+</translation>
+    </message>
+</context>
+<context>
+    <name>TeamPush</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2; %3</source>
+        <comment>pushed entries, pushed themes, entries already there</comment>
+        <translation>%1, %2; %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>Pushed %n entries</source>
+        <translation>
+            <numerusform>Отправлена %n запись</numerusform>
+            <numerusform>Отправлены %n записи</numerusform>
+            <numerusform>Отправлено %n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n themes</source>
+        <translation>
+            <numerusform>%n тема</numerusform>
+            <numerusform>%n темы</numerusform>
+            <numerusform>%n тем</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already there</source>
+        <comment>entries</comment>
+        <translation>
+            <numerusform>%n уже была на сервере</numerusform>
+            <numerusform>%n уже были на сервере</numerusform>
+            <numerusform>%n уже было на сервере</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>send the entries and themes the team server lacks</source>
+        <translation>отправить записи и темы, которых нет на сервере команды</translation>
+    </message>
+    <message>
+        <source>Sends every entry and theme of the journal &quot;db.mdb&quot; in FOLDER (default: the folder
+this program lies in) that the team server lacks; the journal must have joined a team
+(&apos;team join&apos;). The journal is only read, and velmora may go on adding meanwhile.
+A push stopped at any point and run again sends each entry once. An entry whose place
+on the server holds another entry (a copied or restored journal) is not sent and is
+reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
+</source>
+        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
+лежит эта программа), которых нет на сервере команды; журнал должен быть подключён к
+команде («team join»). Журнал только читается, и velmora тем временем может добавлять записи.
+Отправка, прерванная в любой момент и запущенная снова, передаёт каждую запись один раз.
+Запись, чьё место на сервере занято другой записью (копия или восстановленный журнал),
+не отправляется, и о ней сообщается; «team join --new-id» даёт такому журналу свой id.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 pushed, 1 failed or some entries not sent (see the message), 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — отправлено, 1 — ошибка или не все записи отправлены (см. сообщение),
+2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>%1 before it stopped; the journal is unchanged, and the next push sends the rest</source>
+        <translation>%1 до остановки; журнал не изменился, следующая отправка передаст остальное</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
+        <translation>
+            <numerusform>%n запись не отправлена: на сервере под её ключом хранится другая запись, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
+            <numerusform>%n записи не отправлены: на сервере под их ключами хранятся другие записи, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
+            <numerusform>%n записей не отправлено: на сервере под их ключами хранятся другие записи, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries were not pushed: the server cannot keep them as they are (a NUL character, a broken character or a day before the year 1) (local ids %1)</source>
+        <translation>
+            <numerusform>%n запись не отправлена: сервер не может сохранить её как есть (символ NUL, испорченный символ или день раньше 1 года) (локальные id: %1)</numerusform>
+            <numerusform>%n записи не отправлены: сервер не может сохранить их как есть (символ NUL, испорченный символ или день раньше 1 года) (локальные id: %1)</numerusform>
+            <numerusform>%n записей не отправлено: сервер не может сохранить их как есть (символ NUL, испорченный символ или день раньше 1 года) (локальные id: %1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n themes were not pushed: the server cannot keep their names as they are (a NUL character or a broken character)</source>
+        <translation>
+            <numerusform>%n тема не отправлена: сервер не может сохранить её название как есть (символ NUL или испорченный символ)</numerusform>
+            <numerusform>%n темы не отправлены: сервер не может сохранить их названия как есть (символ NUL или испорченный символ)</numerusform>
+            <numerusform>%n тем не отправлено: сервер не может сохранить их названия как есть (символ NUL или испорченный символ)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
+        <translation>Журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
+    </message>
+</context>
+<context>
+    <name>TeamRead</name>
+    <message>
+        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
+        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
+    </message>
+    <message>
+        <source>the team journal has no theme «%1»; with --team, --theme takes a theme&apos;s exact name, or «%2» for entries without one</source>
+        <translation>в журнале команды нет темы «%1»; с --team параметр --theme принимает точное название темы или «%2» для записей без темы</translation>
+    </message>
+</context>
+<context>
+    <name>TeamServer</name>
+    <message>
+        <source>Cannot reach the team server: out of memory</source>
+        <translation>Не удалось связаться с сервером команды: не хватает памяти</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the team server: %1</source>
+        <translation>Не удалось подключиться к серверу команды: %1</translation>
+    </message>
+    <message>
+        <source>Lost the connection to the team server: %1</source>
+        <translation>Потеряно соединение с сервером команды: %1</translation>
+    </message>
+    <message>
+        <source>The team server refused: %1</source>
+        <translation>Сервер команды отказал: %1</translation>
+    </message>
+    <message>
+        <source>The team database must use the UTF8 encoding, and this one uses %1; make it with CREATE DATABASE ... ENCODING &apos;UTF8&apos; TEMPLATE template0</source>
+        <translation>База данных команды должна быть в кодировке UTF8, а у этой — %1; создайте её командой CREATE DATABASE ... ENCODING &apos;UTF8&apos; TEMPLATE template0</translation>
+    </message>
+    <message>
+        <source>an unknown one</source>
+        <translation>неизвестная</translation>
+    </message>
+    <message>
+        <source>The team server holds no team journal, or this role may not see it: the database&apos;s owner makes it with &apos;velmora-journal team create URL&apos;, and grants velmora_team to each person</source>
+        <translation>На сервере команды нет журнала команды, или этой роли он не виден: владелец базы создаёт его командой «velmora-journal team create URL» и выдаёт каждому человеку роль velmora_team</translation>
     </message>
 </context>
 <context>
