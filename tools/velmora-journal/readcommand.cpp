@@ -272,21 +272,25 @@ int ReadCommand::run(const Arguments& args, Streams io) {
         OutputFile out(request.output);
         const qint64 replaced = report::writeSelection(reader, options, out.device());
         out.commit();
-        if (replaced > 0) {
-            const int count = static_cast<int>(std::min<qint64>(replaced, std::numeric_limits<int>::max()));
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate(
-                          "ReadCommand",
-                          "warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; "
-                          "each was written as U+FFFD",
-                          "", count)
-                   << u'\n';
-        }
+        warnReplacedSurrogates(replaced, io);
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
         return 1;
     }
     return 0;
+}
+
+void warnReplacedSurrogates(qint64 replaced, Streams io) {
+    if (replaced <= 0) {
+        return;
+    }
+    const int count = static_cast<int>(std::min<qint64>(replaced, std::numeric_limits<int>::max()));
+    io.err << u"velmora-journal: "_s
+           << QCoreApplication::translate("ReadCommand",
+                                          "warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; "
+                                          "each was written as U+FFFD",
+                                          "", count)
+           << u'\n';
 }
 
 } // namespace velmora::tool

@@ -22,6 +22,9 @@ struct ReadRequest {
 // has joined. Returns the exit code.
 int readTeamJournal(const ReadRequest& request, const QString& folder, Streams io);
 
+// After a read that wrote `replaced` unpaired surrogates as U+FFFD: says so on the error stream.
+void warnReplacedSurrogates(qint64 replaced, Streams io);
+
 // What report and export share: the period and filters read from the command line, the journal
 // opened read-only, the theme checked, the entries written to standard output or, for export, to FILE.
 class ReadCommand : public Command {

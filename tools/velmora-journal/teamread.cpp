@@ -77,17 +77,7 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
         OutputFile out(request.output);
         const qint64 replaced = report::writeEntries(read, options, out.device());
         out.commit();
-        if (replaced > 0) {
-            const int count = static_cast<int>(std::min<qint64>(replaced, std::numeric_limits<int>::max()));
-            // The same words as the journal's own report, so one translation serves both.
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate(
-                          "ReadCommand",
-                          "warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; "
-                          "each was written as U+FFFD",
-                          "", count)
-                   << u'\n';
-        }
+        warnReplacedSurrogates(replaced, io);
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
         return 1;
