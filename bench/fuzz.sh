@@ -20,7 +20,7 @@ if ! command -v clang++ >/dev/null; then
     exit 1
 fi
 echo "== fuzz: build ($BUILD, clang)"
-cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)" >/dev/null
 
 WORK=$(mktemp -d)

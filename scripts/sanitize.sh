@@ -10,6 +10,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 start=$SECONDS
 bash scripts/deps.sh
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Debug: the sanitizers need no optimiser, and the tree builds faster without it. Clang builds this
 # tree: its sanitizers are the ones the fuzzers use, its precompiled headers load lazily (the tree
 # builds in a third of GCC's time), and a second compiler's warnings, as errors, catch what GCC's
