@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -80,6 +81,45 @@ void expectWrappedAsOneLine(TMemo* memo, int blockNumber, const QString& line) {
     }
     layout.endLayout();
     QCOMPARE(shown, whole);
+}
+
+// Checks that no piece of a line from block `first` to block `last` ends in a short line on
+// screen: the last line of each, laid out again from its start with the rest of the line after
+// it, wraps exactly at the cut.
+void expectNoShortLineAtCuts(TMemo* memo, int first, int last) {
+    for (QTextBlock block = memo->document()->findBlockByNumber(first);
+         block.isValid() && block.blockNumber() <= last && TMemo::continuesLine(block.next()); block = block.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* shown = block.layout();
+        QVERIFY(shown->lineCount() > 0);
+        const int lastStart = shown->lineAt(shown->lineCount() - 1).textStart();
+        QString rest = block.text().mid(lastStart);
+        for (QTextBlock next = block.next(); TMemo::continuesLine(next) && rest.size() < 2000; next = next.next()) {
+            rest += next.text();
+        }
+        QTextLayout layout(rest, memo->document()->defaultFont());
+        layout.setTextOption(memo->document()->defaultTextOption());
+        layout.beginLayout();
+        layout.createLine().setLineWidth(shown->lineAt(0).width());
+        const QTextLine second = layout.createLine();
+        const int wrapsAt = second.isValid() ? second.textStart() : -1;
+        layout.endLayout();
+        QVERIFY2(wrapsAt == block.length() - 1 - lastStart,
+                 qPrintable(u"block %1 ends after %2 of its last line's %3 characters"_s.arg(block.blockNumber())
+                                .arg(block.length() - 1 - lastStart)
+                                .arg(wrapsAt)));
+    }
+}
+
+// Scrolls the memo from its top to its bottom a page at a time, drawing each page.
+void scrollThrough(TMemo* memo) {
+    QScrollBar* bar = memo->verticalScrollBar();
+    bar->setValue(0);
+    memo->viewport()->repaint();
+    while (bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        memo->viewport()->repaint();
+    }
 }
 
 } // namespace
@@ -481,7 +521,7 @@ private slots:
             {"double click selects the word", "M>", "DoubleClick", "", "", "S", "E"},
             {"triple click selects the line and its break", "M>", "TripleClick", "", "", "S", "E+2"},
         };
-        for (const int length : {40, 5000}) {
+        for (const int length : {40, 5000, 40000}) {
             for (const Row& row : rows) {
                 QTest::addRow("%s, %d characters", row.name, length)
                     << length << QString::fromLatin1(row.start) << QString::fromLatin1(row.action)
@@ -531,7 +571,11 @@ private slots:
         if (start == u"S"_s) {
             cursor.setPosition(lineBlock.position());
         } else if (start == u"E"_s) {
-            cursor.setPosition(lineBlock.position() + length + (cut ? 1 : 0));
+            QTextBlock last = lineBlock;
+            while (TMemo::continuesLine(last.next())) {
+                last = last.next();
+            }
+            cursor.setPosition(last.position() + last.length() - 1);
         } else {
             // "M<" ends the piece before the cut, "M>" starts the one after it.
             cursor.setPosition(lineBlock.position() + middle + (cut && start == u"M>"_s ? 1 : 0));
@@ -622,6 +666,62 @@ private slots:
         expectWrappedAsOneLine(memo, 1, line);
         QVERIFY(!memo->document()->isUndoAvailable());
         QCOMPARE(memo->text(), u"a\r\n"_s + line);
+    }
+
+    // A line longer than those cut where they wrap at every edit shows no cut either: the pieces
+    // in view are cut where the line wraps when they are drawn, after a jump into the middle of
+    // the line, scrolling through it and after the width changes. The note stays exact and the
+    // paste, with every cut moved since, one step to undo and redo.
+    void veryLongLineShowsNoCut_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("words") << longLine(40000);
+        QTest::newRow("one word") << QString(40000, u'ж');
+    }
+    void veryLongLineShowsNoCut() {
+        QFETCH(QString, line);
+        QVERIFY(line.size() > TMemo::kWrappedLineLength);
+        const QString note = u"a\r\n"_s + line + u"\r\nb"_s;
+        paste(memo, note);
+        memo->viewport()->repaint();
+        QVERIFY(memo->blockCount() > 10);
+
+        // Around the line's 20,000th character: the pieces in view.
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        cursor.setPosition(cursor.position() + 20000);
+        memo->setTextCursor(cursor);
+        memo->centerCursor();
+        memo->viewport()->repaint();
+        const int topPiece = memo->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int bottomPiece = memo->cursorForPosition(QPoint(0, memo->viewport()->height() - 1)).blockNumber();
+        QVERIFY(topPiece > 1);
+        expectNoShortLineAtCuts(memo, topPiece, bottomPiece);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        // Scrolled through from the top, the pieces show the whole line's lines.
+        scrollThrough(memo);
+        expectWrappedAsOneLine(memo, 1, line);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        // Narrower, and scrolled through again.
+        memo->setGeometry(24, 48, 300, 289);
+        scrollThrough(memo);
+        expectNoShortLineAtCuts(memo, 1, memo->blockCount() - 2);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        memo->undo();
+        QCOMPARE(memo->text(), QString());
+        memo->redo();
+        QCOMPARE(memo->text(), note);
+        expectNoShortLineAtCuts(memo, 1, memo->blockCount() - 2);
     }
 
     void tabMovesTheFocus() {
