@@ -450,18 +450,26 @@ private slots:
     // combining mark on it.
     void cutsAtGraphemeBoundaries_data() {
         QTest::addColumn<QString>("line");
-        const QString flags = QString(u"\U0001F1FA\U0001F1E6"_s).repeated(2 * TMemo::kPieceLength);
-        QTest::newRow("flags") << flags;
-        QTest::newRow("flags after one letter") << u"a"_s + flags;
-        QTest::newRow("flags after three letters") << u"abc"_s + flags;
-        QTest::newRow("flags after a lone indicator") << u"\U0001F1FA"_s + flags;
-        QTest::newRow("blanks with an accent") << QString(u"ab \u0301"_s).repeated(3 * TMemo::kPieceLength / 4);
-        QTest::newRow("blanks with accents, odd")
-            << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(TMemo::kPieceLength);
+        // Each line also three times over: longer than the lines cut where they wrap at every
+        // edit, whose pieces are cut again as they are drawn.
+        for (const int times : {1, 3}) {
+            const auto row = [times](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", name, times == 1 ? "" : ", cut as drawn");
+            };
+            const QString flags = QString(u"\U0001F1FA\U0001F1E6"_s).repeated(2 * TMemo::kPieceLength);
+            row("flags") << flags.repeated(times);
+            row("flags after one letter") << u"a"_s + flags.repeated(times);
+            row("flags after three letters") << u"abc"_s + flags.repeated(times);
+            row("flags after a lone indicator") << u"\U0001F1FA"_s + flags.repeated(times);
+            row("blanks with an accent") << QString(u"ab \u0301"_s).repeated(times * 3 * TMemo::kPieceLength / 4);
+            row("blanks with accents, odd")
+                << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(times * TMemo::kPieceLength);
+        }
     }
     void cutsAtGraphemeBoundaries() {
         QFETCH(QString, line);
         paste(memo, line);
+        scrollThrough(memo);
         QCOMPARE(memo->text(), line);
         QVERIFY(memo->blockCount() > 1);
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
