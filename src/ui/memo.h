@@ -17,7 +17,9 @@ namespace velmora::ui {
 // million characters costs more than a second per key). The marks make the pieces one line again
 // in text() and in what is copied, and the keys and clicks that act on characters, words and
 // lines (arrows, word motions, deletion by character and by word, double and triple click) act on
-// the whole line as they do on a short one. A cut never falls inside a grapheme cluster.
+// the whole line as they do on a short one. A cut never falls inside a grapheme cluster, and
+// each piece in view ends where the whole line wraps on screen, so that no cut shows. Moving a cut
+// is part of the last undo step; while there is something to redo, the cuts stay where they are.
 //
 // The document cannot hold U+2029, U+FDD0 and U+FDD1 as characters (it reads them as block
 // breaks): a typed or pasted U+2029 is a boundary mark of its own, and U+FDD0 and U+FDD1 are held

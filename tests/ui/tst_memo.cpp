@@ -116,9 +116,12 @@ void scrollThrough(TMemo* memo) {
     QScrollBar* bar = memo->verticalScrollBar();
     bar->setValue(0);
     memo->viewport()->repaint();
+    // The scroll bar's range grows as the blocks are laid out.
+    QCoreApplication::processEvents();
     while (bar->value() < bar->maximum()) {
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         memo->viewport()->repaint();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -663,14 +666,21 @@ private slots:
         QCOMPARE(memo->text(), edited);
     }
 
-    // A text set before the memo is shown is cut where it wraps once the memo knows its width;
-    // that is no edit to undo.
+    // A text set before the memo is shown is cut where it wraps once the memo knows its width (a
+    // line too long for that once it is drawn); that is no edit to undo.
+    void textSetBeforeShownWrapsAsOneLine_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("cut where it wraps") << 9000;
+        QTest::newRow("cut as drawn") << 40000;
+    }
     void textSetBeforeShownWrapsAsOneLine() {
+        QFETCH(int, length);
         window->hide();
-        const QString line(9000, u'ж');
+        const QString line(length, u'ж');
         memo->setText(u"a\r\n"_s + line);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        scrollThrough(memo);
         expectWrappedAsOneLine(memo, 1, line);
         QVERIFY(!memo->document()->isUndoAvailable());
         QCOMPARE(memo->text(), u"a\r\n"_s + line);
@@ -730,6 +740,17 @@ private slots:
         memo->redo();
         QCOMPARE(memo->text(), note);
         expectNoShortLineAtCuts(memo, 1, memo->blockCount() - 2);
+
+        // Words typed into the middle of the view: the pieces in view move their cuts with them.
+        const QTextCursor middle = memo->cursorForPosition(QPoint(100, memo->viewport()->height() / 2));
+        memo->setTextCursor(middle);
+        const QString typed = u"ещё несколько слов "_s;
+        type(memo, typed);
+        memo->viewport()->repaint();
+        expectNoShortLineAtCuts(memo, memo->cursorForPosition(QPoint(0, 0)).blockNumber(),
+                                memo->cursorForPosition(QPoint(0, memo->viewport()->height() - 1)).blockNumber());
+        QString edited = memo->text();
+        QCOMPARE(edited.remove(typed), note);
     }
 
     void tabMovesTheFocus() {
