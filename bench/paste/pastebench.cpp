@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -52,6 +53,8 @@ struct Figures {
     double pasteSeconds = 0;
     double keyMilliseconds = 0;
     double idleCpuPercent = 0;
+    double pageMilliseconds = 0;
+    double slowestPageMilliseconds = 0;
     bool exact = false;
 };
 
@@ -102,6 +105,22 @@ Figures measure(const QString& pasted, bool typeAtStart) {
     idle.exec();
     figures.idleCpuPercent = 100.0 * (cpuSeconds() - idleFrom) / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
 
+    // Pages drawn from the middle of the note on, each one seen for the first time.
+    QScrollBar* bar = memo->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    memo->viewport()->repaint();
+    std::vector<double> pages;
+    for (int i = 0; i < 9; ++i) {
+        timer.restart();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        memo->viewport()->repaint();
+        pages.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(pages.begin(), pages.end());
+    figures.pageMilliseconds = pages[pages.size() / 2];
+    figures.slowestPageMilliseconds = pages.back();
+
     QString expected = typeAtStart ? typed + pasted : pasted + typed;
     figures.exact = memo->text() == expected;
     return figures;
@@ -121,7 +140,8 @@ int main(int argc, char* argv[]) {
         megabyte = args.at(1).toLongLong(); // a smaller "megabyte" for a quick look
     }
     out << "paste into the note (" << QGuiApplication::platformName() << "): seconds to the window answering, "
-        << "median ms per typed key afterwards, idle CPU with the focus in the note\n";
+        << "median ms per typed key afterwards, idle CPU with the focus in the note, median and slowest ms per "
+        << "page scrolled down from the middle\n";
     bool allExact = true;
     struct Shape {
         const char* name;
@@ -134,10 +154,11 @@ int main(int argc, char* argv[]) {
             const QString pasted = sample(megabytes * megabyte, shape.lineLength, shape.blanks);
             const Figures f = measure(pasted, false);
             allExact = allExact && f.exact;
-            out << QString::asprintf("%2d MB %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   note %s "
-                                     "(goal: paste < 2 s, idle CPU ~0)\n",
-                                     megabytes, shape.name, f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent,
-                                     f.exact ? "exact" : "DIFFERS");
+            out << QString::asprintf(
+                "%2d MB %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   page %5.1f / %5.1f ms   "
+                "note %s (goal: paste < 2 s, idle CPU ~0)\n",
+                megabytes, shape.name, f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent, f.pageMilliseconds,
+                f.slowestPageMilliseconds, f.exact ? "exact" : "DIFFERS");
             out.flush();
         }
     }
@@ -149,8 +170,10 @@ int main(int argc, char* argv[]) {
         const QString pasted = sample(velmora::ui::TMemo::kWrappedLineLength, 0, shape.blanks);
         const Figures f = measure(pasted, true);
         allExact = allExact && f.exact;
-        out << QString::asprintf("   %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   note %s\n", shape.name,
-                                 f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent, f.exact ? "exact" : "DIFFERS");
+        out << QString::asprintf(
+            "   %-16s paste %6.2f s   key %6.1f ms   idle CPU %4.1f %%   page %5.1f / %5.1f ms   note %s\n", shape.name,
+            f.pasteSeconds, f.keyMilliseconds, f.idleCpuPercent, f.pageMilliseconds, f.slowestPageMilliseconds,
+            f.exact ? "exact" : "DIFFERS");
         out.flush();
     }
     return allExact ? 0 : 1;

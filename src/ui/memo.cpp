@@ -202,6 +202,50 @@ std::pair<int, int> onWholeLine(const QTextBlock& block, int position, const std
     }
 }
 
+// `at`, or when it falls inside a grapheme cluster of `text` the boundary before it (after it when
+// the one before is the start). `text` starts where a piece starts, at a boundary of the whole line.
+qsizetype graphemeBoundaryAt(const QString& text, qsizetype at) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(at);
+    if (graphemes.isAtBoundary()) {
+        return at;
+    }
+    const qsizetype previous = graphemes.toPreviousBoundary();
+    if (previous > 0) {
+        return previous;
+    }
+    graphemes.setPosition(at);
+    const qsizetype next = graphemes.toNextBoundary();
+    return next < 0 ? text.size() : next;
+}
+
+// The text of `block` and of the pieces after it on its line, up to at least `size` characters.
+QString pieceTextFrom(const QTextBlock& block, qsizetype size) {
+    QString text = block.text();
+    for (QTextBlock next = block.next(); text.size() < size && continues(next); next = next.next()) {
+        text += next.text();
+    }
+    return text;
+}
+
+// Moves the cut at the end of the piece `block` to `cut` characters from the block's start, by edits
+// of `editor`: the piece joins the pieces after it as far as the new cut reaches, which is then
+// made; a cut at or past the line's end is none.
+void moveCut(QTextCursor& editor, const QTextBlock& block, qsizetype cut) {
+    const QTextDocument* doc = block.document();
+    const int start = block.position();
+    QTextBlock merged = block;
+    do {
+        editor.setPosition(start + merged.length() - 1);
+        editor.deleteChar();
+        merged = doc->findBlock(start);
+    } while (merged.length() - 1 < cut && continues(merged.next()));
+    if (cut < merged.length() - 1) {
+        editor.setPosition(start + static_cast<int>(cut));
+        insertBoundary(editor, Boundary::Continues);
+    }
+}
+
 bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -262,6 +306,108 @@ void TMemo::showEvent(QShowEvent* event) {
 void TMemo::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     alignAllLines();
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+    // Before the pieces are drawn: Qt lays out the blocks in view then, and these only.
+    if (event->type() == QEvent::Paint) {
+        alignShownPieces();
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+qsizetype TMemo::wrappedLineEnd(const QTextBlock& block, qsizetype from, qreal width) const {
+    const qsizetype own = block.length() - 1;
+    // The rest of the piece and a little of the line after it; more while the first line on
+    // screen reaches the end of what is laid out, which could cut it short.
+    for (qsizetype wanted = own + 256;; wanted *= 2) {
+        const QString text = pieceTextFrom(block, wanted);
+        const bool wholeLine = text.size() < wanted;
+        const QString rest = text.mid(from, wanted - from);
+        QTextLayout layout(rest, document()->defaultFont());
+        layout.setTextOption(document()->defaultTextOption());
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(width);
+        const QTextLine second = layout.createLine();
+        const qsizetype end = second.isValid() ? second.textStart() : -1;
+        layout.endLayout();
+        if (end >= 0) {
+            return from + end;
+        }
+        if (wholeLine) {
+            return text.size();
+        }
+    }
+}
+
+qsizetype TMemo::shownPieceEnd(const QTextBlock& block) const {
+    const QTextLayout* layout = block.layout();
+    const qsizetype own = block.length() - 1;
+    const int lines = layout->lineCount();
+    if (lines == 0) {
+        return own;
+    }
+    // Lines before the last are those of the whole line: only the last one's end is in question.
+    qsizetype end = 0;
+    if (own > kPieceLength) {
+        // Grown by typing: cut back at the last line on screen that starts within a piece.
+        for (int i = 1; i < lines && layout->lineAt(i).textStart() <= kPieceLength; ++i) {
+            end = layout->lineAt(i).textStart();
+        }
+    }
+    if (end == 0) {
+        const qsizetype lastStart = layout->lineAt(lines - 1).textStart();
+        const qsizetype lineEnd = wrappedLineEnd(block, lastStart, layout->lineAt(0).width());
+        if (lineEnd == own) {
+            return own;
+        }
+        // A last line cut short ends where the whole line wraps; one that reaches past the cut
+        // moves on to the next piece, unless it is the piece's only line.
+        end = lineEnd < own || lastStart == 0 ? lineEnd : lastStart;
+    }
+    const QString text = pieceTextFrom(block, end + 16);
+    return end >= text.size() ? end : graphemeBoundaryAt(text, end);
+}
+
+void TMemo::alignShownPieces() {
+    if (aligning_ || wrapWidth() <= 0 || document()->isRedoAvailable()) {
+        return;
+    }
+    QTextDocument* doc = document();
+    const bool couldUndo = doc->isUndoAvailable();
+    bool edited = false;
+    aligning_ = true;
+    const qreal bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    // A bound on the moves for one drawing, should a piece's cut never settle.
+    int movesLeft = 64;
+    while (block.isValid() && top < bottom) {
+        // Lays the block out, as drawing it would.
+        const qreal height = blockBoundingRect(block).height();
+        if (continues(block.next()) && movesLeft > 0) {
+            const qsizetype end = shownPieceEnd(block);
+            if (end != block.length() - 1) {
+                // Each move its own edit, so that the layout follows it before the next look.
+                QTextCursor editor(doc);
+                editor.joinPreviousEditBlock();
+                const int position = block.position();
+                moveCut(editor, block, end);
+                editor.endEditBlock();
+                edited = true;
+                --movesLeft;
+                block = doc->findBlock(position);
+                continue;
+            }
+        }
+        top += height;
+        block = block.next();
+    }
+    aligning_ = false;
+    if (edited && !couldUndo) {
+        doc->clearUndoRedoStacks();
+    }
 }
 
 void TMemo::alignAllLines() {
@@ -326,6 +472,10 @@ void TMemo::alignChangedLines() {
             window += b.text();
         }
         qsizetype end = window.size() <= kPieceLength ? window.size() : wrappedPieceEnd(window);
+        if (end > 0 && end < window.size()) {
+            // Qt may wrap between a blank and the combining mark on it.
+            end = graphemeBoundaryAt(window, end);
+        }
         if (end == 0) {
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
             end = pieceEnd(window, 0, graphemes);

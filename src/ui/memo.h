@@ -17,7 +17,9 @@ namespace velmora::ui {
 // million characters costs more than a second per key). The marks make the pieces one line again
 // in text() and in what is copied, and the keys and clicks that act on characters, words and
 // lines (arrows, word motions, deletion by character and by word, double and triple click) act on
-// the whole line as they do on a short one. A cut never falls inside a grapheme cluster.
+// the whole line as they do on a short one. A cut never falls inside a grapheme cluster, and
+// each piece in view ends where the whole line wraps on screen, so that no cut shows. Moving a cut
+// is part of the last undo step; while there is something to redo, the cuts stay where they are.
 //
 // The document cannot hold U+2029, U+FDD0 and U+FDD1 as characters (it reads them as block
 // breaks): a typed or pasted U+2029 is a boundary mark of its own, and U+FDD0 and U+FDD1 are held
@@ -29,8 +31,10 @@ public:
 
     // The longest piece of a line that one block holds.
     static constexpr int kPieceLength = 4096;
-    // Lines up to this length are cut where the memo wraps them anyway, so that the cuts do not
-    // show; longer ones, which no one reads whole, are cut without laying them out.
+    // Lines up to this length are cut where the memo wraps them at every edit. Longer ones are
+    // cut without laying them out, and each piece is cut again where the line wraps when it comes
+    // into view (laying out megabytes at a paste would stall the window for seconds): no cut shows
+    // in either.
     static constexpr int kWrappedLineLength = 32 * 1024;
 
     // The whole text with CR LF line breaks.
@@ -52,6 +56,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -75,6 +80,15 @@ private:
     // nothing to undo before, there is nothing afterwards either.
     void alignAllLines();
     qreal alignedWidth_ = 0;
+    // Moves the cut at the end of each piece in view to where its line wraps, as part of the last
+    // undo step; the pieces out of view are left as they are until they are shown.
+    void alignShownPieces();
+    // Where the piece `block`, laid out, should end so that its last line on screen is the one
+    // the whole line has there: its own length when it is aligned.
+    qsizetype shownPieceEnd(const QTextBlock& block) const;
+    // Where the line on screen that starts `from` characters into `block` ends in the whole
+    // line, as an offset from the block's start; it may lie in a later piece.
+    qsizetype wrappedLineEnd(const QTextBlock& block, qsizetype from, qreal width) const;
     // Where to end the piece of a line that starts `text`: the start of its last line on screen
     // within kPieceLength, or 0 when there is none.
     qsizetype wrappedPieceEnd(const QString& text) const;

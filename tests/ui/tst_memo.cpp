@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -80,6 +81,48 @@ void expectWrappedAsOneLine(TMemo* memo, int blockNumber, const QString& line) {
     }
     layout.endLayout();
     QCOMPARE(shown, whole);
+}
+
+// Checks that no piece of a line from block `first` to block `last` ends in a short line on
+// screen: the last line of each, laid out again from its start with the rest of the line after
+// it, wraps exactly at the cut.
+void expectNoShortLineAtCuts(TMemo* memo, int first, int last) {
+    for (QTextBlock block = memo->document()->findBlockByNumber(first);
+         block.isValid() && block.blockNumber() <= last && TMemo::continuesLine(block.next()); block = block.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* shown = block.layout();
+        QVERIFY(shown->lineCount() > 0);
+        const int lastStart = shown->lineAt(shown->lineCount() - 1).textStart();
+        QString rest = block.text().mid(lastStart);
+        for (QTextBlock next = block.next(); TMemo::continuesLine(next) && rest.size() < 2000; next = next.next()) {
+            rest += next.text();
+        }
+        QTextLayout layout(rest, memo->document()->defaultFont());
+        layout.setTextOption(memo->document()->defaultTextOption());
+        layout.beginLayout();
+        layout.createLine().setLineWidth(shown->lineAt(0).width());
+        const QTextLine second = layout.createLine();
+        const int wrapsAt = second.isValid() ? second.textStart() : -1;
+        layout.endLayout();
+        QVERIFY2(wrapsAt == block.length() - 1 - lastStart,
+                 qPrintable(u"block %1 ends after %2 of its last line's %3 characters"_s.arg(block.blockNumber())
+                                .arg(block.length() - 1 - lastStart)
+                                .arg(wrapsAt)));
+    }
+}
+
+// Scrolls the memo from its top to its bottom a page at a time, drawing each page.
+void scrollThrough(TMemo* memo) {
+    QScrollBar* bar = memo->verticalScrollBar();
+    bar->setValue(0);
+    memo->viewport()->repaint();
+    // The scroll bar's range grows as the blocks are laid out.
+    QCoreApplication::processEvents();
+    while (bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        memo->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -410,18 +453,26 @@ private slots:
     // combining mark on it.
     void cutsAtGraphemeBoundaries_data() {
         QTest::addColumn<QString>("line");
-        const QString flags = QString(u"\U0001F1FA\U0001F1E6"_s).repeated(2 * TMemo::kPieceLength);
-        QTest::newRow("flags") << flags;
-        QTest::newRow("flags after one letter") << u"a"_s + flags;
-        QTest::newRow("flags after three letters") << u"abc"_s + flags;
-        QTest::newRow("flags after a lone indicator") << u"\U0001F1FA"_s + flags;
-        QTest::newRow("blanks with an accent") << QString(u"ab \u0301"_s).repeated(3 * TMemo::kPieceLength / 4);
-        QTest::newRow("blanks with accents, odd")
-            << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(TMemo::kPieceLength);
+        // Each line also three times over: longer than the lines cut where they wrap at every
+        // edit, whose pieces are cut again as they are drawn.
+        for (const int times : {1, 3}) {
+            const auto row = [times](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", name, times == 1 ? "" : ", cut as drawn");
+            };
+            const QString flags = QString(u"\U0001F1FA\U0001F1E6"_s).repeated(2 * TMemo::kPieceLength);
+            row("flags") << flags.repeated(times);
+            row("flags after one letter") << u"a"_s + flags.repeated(times);
+            row("flags after three letters") << u"abc"_s + flags.repeated(times);
+            row("flags after a lone indicator") << u"\U0001F1FA"_s + flags.repeated(times);
+            row("blanks with an accent") << QString(u"ab \u0301"_s).repeated(times * 3 * TMemo::kPieceLength / 4);
+            row("blanks with accents, odd")
+                << u"x"_s + QString(u"abc \u0301\u0302"_s).repeated(times * TMemo::kPieceLength);
+        }
     }
     void cutsAtGraphemeBoundaries() {
         QFETCH(QString, line);
         paste(memo, line);
+        scrollThrough(memo);
         QCOMPARE(memo->text(), line);
         QVERIFY(memo->blockCount() > 1);
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
@@ -481,7 +532,7 @@ private slots:
             {"double click selects the word", "M>", "DoubleClick", "", "", "S", "E"},
             {"triple click selects the line and its break", "M>", "TripleClick", "", "", "S", "E+2"},
         };
-        for (const int length : {40, 5000}) {
+        for (const int length : {40, 5000, 40000}) {
             for (const Row& row : rows) {
                 QTest::addRow("%s, %d characters", row.name, length)
                     << length << QString::fromLatin1(row.start) << QString::fromLatin1(row.action)
@@ -531,7 +582,11 @@ private slots:
         if (start == u"S"_s) {
             cursor.setPosition(lineBlock.position());
         } else if (start == u"E"_s) {
-            cursor.setPosition(lineBlock.position() + length + (cut ? 1 : 0));
+            QTextBlock last = lineBlock;
+            while (TMemo::continuesLine(last.next())) {
+                last = last.next();
+            }
+            cursor.setPosition(last.position() + last.length() - 1);
         } else {
             // "M<" ends the piece before the cut, "M>" starts the one after it.
             cursor.setPosition(lineBlock.position() + middle + (cut && start == u"M>"_s ? 1 : 0));
@@ -611,17 +666,91 @@ private slots:
         QCOMPARE(memo->text(), edited);
     }
 
-    // A text set before the memo is shown is cut where it wraps once the memo knows its width;
-    // that is no edit to undo.
+    // A text set before the memo is shown is cut where it wraps once the memo knows its width (a
+    // line too long for that once it is drawn); that is no edit to undo.
+    void textSetBeforeShownWrapsAsOneLine_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("cut where it wraps") << 9000;
+        QTest::newRow("cut as drawn") << 40000;
+    }
     void textSetBeforeShownWrapsAsOneLine() {
+        QFETCH(int, length);
         window->hide();
-        const QString line(9000, u'ж');
+        const QString line(length, u'ж');
         memo->setText(u"a\r\n"_s + line);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        scrollThrough(memo);
         expectWrappedAsOneLine(memo, 1, line);
         QVERIFY(!memo->document()->isUndoAvailable());
         QCOMPARE(memo->text(), u"a\r\n"_s + line);
+    }
+
+    // A line longer than those cut where they wrap at every edit shows no cut either: the pieces
+    // in view are cut where the line wraps when they are drawn, after a jump into the middle of
+    // the line, scrolling through it and after the width changes. The note stays exact and the
+    // paste, with every cut moved since, one step to undo and redo.
+    void veryLongLineShowsNoCut_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("words") << longLine(40000);
+        QTest::newRow("one word") << QString(40000, u'ж');
+    }
+    void veryLongLineShowsNoCut() {
+        QFETCH(QString, line);
+        QVERIFY(line.size() > TMemo::kWrappedLineLength);
+        const QString note = u"a\r\n"_s + line + u"\r\nb"_s;
+        paste(memo, note);
+        memo->viewport()->repaint();
+        QVERIFY(memo->blockCount() > 10);
+
+        // Around the line's 20,000th character: the pieces in view.
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        cursor.setPosition(cursor.position() + 20000);
+        memo->setTextCursor(cursor);
+        memo->centerCursor();
+        memo->viewport()->repaint();
+        const int topPiece = memo->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int bottomPiece = memo->cursorForPosition(QPoint(0, memo->viewport()->height() - 1)).blockNumber();
+        QVERIFY(topPiece > 1);
+        expectNoShortLineAtCuts(memo, topPiece, bottomPiece);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        // Scrolled through from the top, the pieces show the whole line's lines.
+        scrollThrough(memo);
+        expectWrappedAsOneLine(memo, 1, line);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        // Narrower, and scrolled through again.
+        memo->setGeometry(24, 48, 300, 289);
+        scrollThrough(memo);
+        expectNoShortLineAtCuts(memo, 1, memo->blockCount() - 2);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(memo->text(), note);
+
+        memo->undo();
+        QCOMPARE(memo->text(), QString());
+        memo->redo();
+        QCOMPARE(memo->text(), note);
+        expectNoShortLineAtCuts(memo, 1, memo->blockCount() - 2);
+
+        // Words typed into the middle of the view: the pieces in view move their cuts with them.
+        const QTextCursor middle = memo->cursorForPosition(QPoint(100, memo->viewport()->height() / 2));
+        memo->setTextCursor(middle);
+        const QString typed = u"ещё несколько слов "_s;
+        type(memo, typed);
+        memo->viewport()->repaint();
+        expectNoShortLineAtCuts(memo, memo->cursorForPosition(QPoint(0, 0)).blockNumber(),
+                                memo->cursorForPosition(QPoint(0, memo->viewport()->height() - 1)).blockNumber());
+        QString edited = memo->text();
+        QCOMPARE(edited.remove(typed), note);
     }
 
     void tabMovesTheFocus() {
