@@ -766,10 +766,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         </translation>
     </message>
     <message>
-        <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name (text, markdown, csv, jsonl)</source>
-        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы (text, markdown, csv, jsonl)</translation>
-    </message>
-    <message>
         <source>with --team: only that person&apos;s entries</source>
         <translation>с --team: только записи этого человека</translation>
     </message>
@@ -778,8 +774,8 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>--person работает только вместе с --team</translation>
     </message>
     <message>
-        <source>--team: the team&apos;s entries come as text, markdown, csv or jsonl</source>
-        <translation>--team: записи команды выводятся только как text, markdown, csv или jsonl</translation>
+        <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name</source>
+        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы</translation>
     </message>
 </context>
 <context>
