@@ -129,14 +129,19 @@ private:
     // The server's digest of each range of local ids where it holds entries of this journal.
     void readDigests(PgConnection& server) {
         PgTransaction transaction(server, u"BEGIN READ ONLY"_s);
-        // The rows are sorted for the aggregate: in memory, rather than through a file, for any
-        // journal up to a few hundred thousand entries.
+        // Where the covering index is missing, the rows are sorted by id: in memory, rather than
+        // through a file, for any journal up to a few hundred thousand entries.
         server.exec(u"SET LOCAL work_mem = '32MB'"_s);
-        const PgResult rows = server.exec(
-            u"SELECT local_id / $2::integer, encode(sha256(string_agg(int4send(local_id) || content_hash || "
-            u"CASE WHEN author = current_user THEN '\\x01'::bytea ELSE '\\x00'::bytea END, ''::bytea "
-            u"ORDER BY local_id)), 'hex') FROM velmora.entries WHERE journal_id = $1::uuid GROUP BY 1"_s,
-            {journalId_, QString::number(kDigestRange)});
+        // The rows of a range are joined in the order they come, by id from the covering index (or
+        // the sort), and grouped by hashing, which keeps that order, with no sort by range. Were
+        // they ever to come in another order, the digests would differ and the range's hashes be
+        // fetched: slower, never wrong.
+        const PgResult rows =
+            server.exec(u"SELECT range, encode(sha256(string_agg(part, ''::bytea)), 'hex') FROM ("
+                        u"SELECT local_id / $2::integer AS range, int4send(local_id) || content_hash || "
+                        u"CASE WHEN author = current_user THEN '\\x01'::bytea ELSE '\\x00'::bytea END AS part "
+                        u"FROM velmora.entries WHERE journal_id = $1::uuid ORDER BY local_id) AS e GROUP BY range"_s,
+                        {journalId_, QString::number(kDigestRange)});
         digests_.reserve(rows.rows());
         for (int row = 0; row < rows.rows(); ++row) {
             digests_.insert(rows.integer(row, 0), QByteArray::fromHex(rows.bytes(row, 1)));

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(aliceJoined.out, u"Pushed 4 entries, 2 themes; 0 already there\n"_s);
         const Run bobJoined = join(bob, u"bob"_s, db);
         QVERIFY2(bobJoined.code == 0, qPrintable(bobJoined.err));
-        QCOMPARE(bobJoined.out, u"Pushed 2 entries, 1 themes; 0 already there\n"_s);
+        QCOMPARE(bobJoined.out, u"Pushed 2 entries, 1 theme; 0 already there\n"_s);
 
         // Themes meet by name; each entry keeps its author, day, theme and note.
         const PgReply rows =
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(again.out, u"Pushed 0 entries, 0 themes; 4 already there\n"_s);
         alice.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-15', 'one more')"_s);
         const Run more = push(alice, u"alice"_s);
-        QCOMPARE(more.out, u"Pushed 1 entries, 0 themes; 4 already there\n"_s);
+        QCOMPARE(more.out, u"Pushed 1 entry, 0 themes; 4 already there\n"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"7"_s);
     }
 
@@ -420,7 +420,7 @@ private slots:
         const Run clash = push(copy, u"alice"_s);
         QCOMPARE(clash.code, 1);
         QCOMPARE(clash.out, u"Pushed 0 entries, 0 themes; 3 already there\n"_s);
-        QVERIFY2(clash.err.contains(u"local ids 4)"_s) && clash.err.contains(u"--new-id"_s), qPrintable(clash.err));
+        QVERIFY2(clash.err.contains(u"local id 4)"_s) && clash.err.contains(u"--new-id"_s), qPrintable(clash.err));
         QCOMPARE(scalar(u"SELECT note FROM velmora.entries WHERE local_id = 4"_s, db), u"written in the original"_s);
 
         // The same copy pushed by another person clashes as well, even where the content is the same.
@@ -432,6 +432,66 @@ private slots:
         QVERIFY2(own.code == 0, qPrintable(own.err));
         QCOMPARE(own.out, u"Pushed 4 entries, 0 themes; 0 already there\n"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"8"_s);
+    }
+
+    // The server's copies are compared a range of local ids at a time, through a digest of each:
+    // new entries in a range already held are sent, and a range of the same size whose one entry
+    // differs is found out, without a hash of every entry fetched. `base` entries are pushed, then a
+    // copy of the journal is made; the original adds `originalAdds` and pushes; the copy changes
+    // the note of `changed` (0: none), adds `copyAdds` of its own and pushes.
+    void digestRanges_data() {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("originalAdds");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("copyAdds");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QString>("conflicts"); // empty: none, exit 0
+        QTest::newRow("new entries in a range already held")
+            << 1500 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1500 already there\n"_s << QString();
+        QTest::newRow("new entries across a range's end")
+            << 1995 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1995 already there\n"_s << QString();
+        QTest::newRow("one changed note among full ranges")
+            << 3000 << 0 << 1500 << 0 << u"Pushed 0 entries, 0 themes; 2999 already there\n"_s << u"(local id 1500)"_s;
+        QTest::newRow("a restored copy reusing ids in a held range")
+            << 1200 << 300 << 0 << 3 << u"Pushed 0 entries, 0 themes; 1200 already there\n"_s
+            << u"(local ids 1201, 1202, 1203)"_s;
+    }
+    void digestRanges() {
+        QFETCH(int, base);
+        QFETCH(int, originalAdds);
+        QFETCH(int, changed);
+        QFETCH(int, copyAdds);
+        QFETCH(QString, counts);
+        QFETCH(QString, conflicts);
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture original;
+        addEntries(original, base, u"entry"_s);
+        QVERIFY(join(original, u"alice"_s, db).code == 0);
+        const JournalFixture copy(false);
+        QVERIFY(QFile::copy(original.path(), copy.path()));
+        if (originalAdds > 0) {
+            addEntries(original, originalAdds, u"original"_s);
+            QVERIFY(push(original, u"alice"_s).code == 0);
+        }
+        if (changed > 0) {
+            copy.exec(u"UPDATE Events SET Note = Note || '.' WHERE id = %1"_s.arg(changed));
+        }
+        if (copyAdds > 0) {
+            addEntries(copy, copyAdds, u"copy"_s);
+        }
+        const QString before = scalar(u"SELECT count(*) FROM velmora.entries"_s, db);
+
+        const Run pushed = push(copy, u"alice"_s);
+        QCOMPARE(pushed.out, counts);
+        QCOMPARE(pushed.code, conflicts.isEmpty() ? 0 : 1);
+        QVERIFY2(conflicts.isEmpty() ? pushed.err.isEmpty() : pushed.err.contains(conflicts), qPrintable(pushed.err));
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db).toInt(),
+                 before.toInt() + (conflicts.isEmpty() ? copyAdds : 0));
+        // Every entry the server holds is the one its journal has.
+        QCOMPARE(
+            scalar(u"SELECT count(*) FROM velmora.entries WHERE note LIKE 'copy %' AND local_id <= %1"_s.arg(base), db),
+            u"0"_s);
     }
 
     void unstorableEntriesReportedOthersPushed() {
@@ -446,7 +506,7 @@ private slots:
         QCOMPARE(joined.code, 1);
         QCOMPARE(joined.out, u"Pushed 2 entries, 0 themes; 0 already there\n"_s);
         QVERIFY2(joined.err.contains(u"local ids 2, 3)"_s), qPrintable(joined.err));
-        QVERIFY2(joined.err.contains(u"1 themes were not pushed"_s), qPrintable(joined.err));
+        QVERIFY2(joined.err.contains(u"1 theme was not pushed"_s), qPrintable(joined.err));
     }
 
     void rightsOfMembers_data() {
@@ -505,6 +565,29 @@ private slots:
                         .ok);
             QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(), u"5"_s);
         }
+    }
+
+    // A role outside the team is told so, and what to ask for, in its language; nothing is sent.
+    void notAMember() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 2, u"entry"_s);
+        const Run joined = join(journal, u"outsider"_s, db);
+        QCOMPARE(joined.code, 1);
+        QVERIFY2(joined.err.contains(u"You are not a member of the team on this server"_s) &&
+                     joined.err.contains(u"GRANT velmora_team TO outsider;"_s),
+                 qPrintable(joined.err));
+        QVERIFY2(!joined.err.contains(u"permission denied"_s), qPrintable(joined.err));
+        const Run pushed = russian({u"team"_s, u"push"_s, journal.folder()}, u"outsider"_s);
+        QCOMPARE(pushed.code, 1);
+        QVERIFY2(pushed.err.contains(u"Вы не участник команды на этом сервере"_s) &&
+                     pushed.err.contains(u"GRANT velmora_team TO outsider;"_s),
+                 qPrintable(pushed.err));
+        const Run report = tool({u"report"_s, u"--team"_s, u"--all"_s, journal.folder()}, u"outsider-pw"_s);
+        QCOMPARE(report.code, 1);
+        QVERIFY2(report.err.contains(u"not a member of the team"_s), qPrintable(report.err));
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"0"_s);
     }
 
     void wrongPassword() {

@@ -1073,6 +1073,10 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
         <source>The team server holds no team journal, or this role may not see it: the database&apos;s owner makes it with &apos;velmora-journal team create URL&apos;, and grants velmora_team to each person</source>
         <translation>На сервере команды нет журнала команды, или этой роли он не виден: владелец базы создаёт его командой «velmora-journal team create URL» и выдаёт каждому человеку роль velmora_team</translation>
     </message>
+    <message>
+        <source>You are not a member of the team on this server: the role %1 may not use the team journal. Ask the team database&apos;s owner to run: GRANT velmora_team TO %1;</source>
+        <translation>Вы не участник команды на этом сервере: роли %1 не разрешено работать с журналом команды. Попросите владельца базы данных команды выполнить: GRANT velmora_team TO %1;</translation>
+    </message>
 </context>
 <context>
     <name>ThemeCheck</name>
