@@ -38,7 +38,7 @@ qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevi
         }
     }
     if (options.format == u"xlsx"_s) {
-        const auto writer = makeXlsxWriter(device);
+        const auto writer = makeXlsxWriter(device, options.language, options.team);
         writer->begin();
         reader.read(options.selection, [&writer](const Entry& e) { writer->entry(e); });
         writer->end();
@@ -55,10 +55,19 @@ qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevi
 
 qint64 writeEntries(const std::function<void(const std::function<void(const Entry&)>&)>& read,
                     const ReadOptions& options, QIODevice& device) {
-    Q_ASSERT(options.format != u"html"_s && options.format != u"xlsx"_s);
+    if (options.format == u"xlsx"_s) {
+        const auto writer = makeXlsxWriter(device, options.language, options.team);
+        writer->begin();
+        read([&writer](const Entry& e) { writer->entry(e); });
+        writer->end();
+        return writer->replaced();
+    }
     Utf8Writer out(device);
-    const auto writer =
-        makeWriter(options.format, out, options, parseDay(options.selection.from), parseDay(options.selection.to));
+    const QDate first = parseDay(options.selection.from);
+    const QDate last = parseDay(options.selection.to);
+    // No look at the entries' range before they come: the chart finds the days it spans itself.
+    const auto writer = options.format == u"html"_s ? makeHtmlPage(out, options, first, last, true)
+                                                    : makeWriter(options.format, out, options, first, last);
     writer->begin();
     read([&writer](const Entry& e) { writer->entry(e); });
     writer->end();

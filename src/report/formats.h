@@ -22,8 +22,7 @@ std::unique_ptr<EntryWriter> makeWriter(const QString& format, Utf8Writer& out, 
 qint64 writeSelection(JournalReader& reader, const ReadOptions& options, QIODevice& device);
 
 // The same for entries from elsewhere (a team's, from its server): `read` hands each selected
-// entry to its argument in the report's order (by day, undated last). Text, Markdown, CSV and
-// JSON Lines only.
+// entry to its argument in the report's order (by day, undated last), in any format.
 qint64 writeEntries(const std::function<void(const std::function<void(const Entry&)>&)>& read,
                     const ReadOptions& options, QIODevice& device);
 

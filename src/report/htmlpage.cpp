@@ -5,6 +5,11 @@
 #include "report/reportwords.h"
 #include "report/svgchart.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::report {
@@ -25,6 +30,7 @@ h1 { order: -3; font-size: 1.6rem; margin: 0.5rem 0; }
 .swatch { display: inline-block; width: 0.8rem; height: 0.8rem; border-radius: 2px; margin-right: 0.35rem; vertical-align: -0.05rem; }
 section { background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 0.2rem 1rem 0.6rem; margin: 0.4rem 0; }
 h2 { font-size: 1.15rem; margin: 0.6rem 0 0.4rem; }
+h3 { font-size: 1rem; margin: 0.6rem 0 0.2rem; color: #3a3a3a; overflow-wrap: anywhere; }
 ul.entries { list-style: none; padding: 0; margin: 0; }
 ul.entries li { padding: 0.35rem 0; border-top: 1px solid #eee; display: flex; gap: 0.8rem; }
 ul.entries li:first-child { border-top: none; }
@@ -36,13 +42,14 @@ ul.entries li:first-child { border-top: none; }
   body { background: #fff; }
   main { max-width: none; padding: 0; }
   section, .chart, tr { break-inside: avoid; page-break-inside: avoid; }
-  h2 { break-after: avoid; }
+  h2, h3 { break-after: avoid; }
   .chart .axis { font-size: 16px; fill: #222; }
   .chart, .swatch { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
 table { border-collapse: collapse; }
 td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
 td.n, th.n { text-align: right; }
+table.people { margin-top: 0.6rem; }
 )";
 
 QString asTyped(const QString& text) {
@@ -53,8 +60,8 @@ QString asTyped(const QString& text) {
 // so the page is still written in one pass.
 class HtmlPage : public DayReport {
 public:
-    HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last)
-        : out_(out), options_(options), chart_(first, last, options.language) {}
+    HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last, bool fitChart)
+        : out_(out), options_(options), chart_(first, last, options.language, fitChart) {}
 
     void begin() override {
         const QString title = htmlText(reportTitle(options_));
@@ -80,11 +87,27 @@ protected:
     void dayStarts(const QString& date) override {
         out_.ascii("<section class=\"day\">\n<h2>");
         out_ << htmlText(dayHeading(options_.language, date));
-        out_.ascii("</h2>\n<ul class=\"entries\">\n");
+        out_.ascii("</h2>\n");
+        // A team's day opens a list under each person's heading instead.
+        if (!options_.team) {
+            openList();
+        }
+    }
+
+    void personStarts(const QString& person) override {
+        closeList();
+        out_.ascii("<h3 class=\"person\">");
+        out_ << htmlText(person);
+        out_.ascii("</h3>\n");
+        openList();
     }
 
     void dayEntry(const Entry& e, const QString& label) override {
         chart_.add(e.date, label);
+        if (options_.team) {
+            ++people_[e.person.value_or(QString())];
+        }
+        openList();
         out_.ascii(e.themeName ? "<li><span class=\"theme\">" : "<li><span class=\"theme none\">");
         out_ << htmlText(label);
         out_.ascii("</span><div class=\"note\">");
@@ -93,7 +116,8 @@ protected:
     }
 
     void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) override {
-        out_.ascii("</ul>\n<p class=\"counts\">");
+        closeList();
+        out_.ascii("<p class=\"counts\">");
         out_ << htmlText(countsLine(options_.language, entries, themes, &asTyped));
         out_.ascii("</p>\n</section>\n");
     }
@@ -121,6 +145,9 @@ protected:
                 out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
             }
             out_.ascii("</table>\n");
+            if (options_.team) {
+                writePeople();
+            }
         }
         out_.ascii("</section>\n");
         chart_.write(out_);
@@ -128,15 +155,54 @@ protected:
     }
 
 private:
+    void openList() {
+        if (!listOpen_) {
+            out_.ascii("<ul class=\"entries\">\n");
+            listOpen_ = true;
+        }
+    }
+
+    void closeList() {
+        if (listOpen_) {
+            out_.ascii("</ul>\n");
+            listOpen_ = false;
+        }
+    }
+
+    // Most entries first, then by name, as the themes are.
+    void writePeople() {
+        std::vector<std::pair<QString, qint64>> people;
+        for (auto it = people_.cbegin(); it != people_.cend(); ++it) {
+            people.emplace_back(it.key(), it.value());
+        }
+        std::sort(people.begin(), people.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        out_.ascii("<table class=\"people\">\n<tr><th>");
+        out_ << htmlText(personColumn(options_.language));
+        out_.ascii("</th><th class=\"n\">");
+        out_ << htmlText(entriesColumn(options_.language));
+        out_.ascii("</th></tr>\n");
+        for (const auto& [person, entries] : people) {
+            out_.ascii("<tr><td>");
+            out_ << htmlText(person);
+            out_.ascii("</td><td class=\"n\">").number(entries).ascii("</td></tr>\n");
+        }
+        out_.ascii("</table>\n");
+    }
+
     Utf8Writer& out_;
     const ReadOptions& options_;
     SvgChart chart_;
+    bool listOpen_ = false;
+    QHash<QString, qint64> people_; // a team's entries per person over the period
 };
 
 } // namespace
 
-std::unique_ptr<EntryWriter> makeHtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last) {
-    return std::make_unique<HtmlPage>(out, options, first, last);
+std::unique_ptr<EntryWriter> makeHtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last,
+                                          bool fitChart) {
+    return std::make_unique<HtmlPage>(out, options, first, last, fitChart);
 }
 
 } // namespace velmora::report

@@ -11,7 +11,10 @@
 namespace velmora::report {
 
 // The report by day as one HTML page that needs nothing from outside, with a chart of the days
-// from `first` to `last`.
-std::unique_ptr<EntryWriter> makeHtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last);
+// from `first` to `last` (`fitChart`: of those that hold an entry, when they span more than a
+// year). A team's page heads each person's entries of a day with the person's name, and its
+// totals count the entries of each person.
+std::unique_ptr<EntryWriter> makeHtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last,
+                                          bool fitChart = false);
 
 } // namespace velmora::report

@@ -198,4 +198,8 @@ QString entriesColumn(Language language) {
     return language == Language::Russian ? u"Записей"_s : u"Entries"_s;
 }
 
+QString personColumn(Language language) {
+    return language == Language::Russian ? u"Автор"_s : u"Person"_s;
+}
+
 } // namespace velmora::report

@@ -45,5 +45,7 @@ QString noEntriesLine(Language language);
 QString totalsHeading(Language language);
 QString themeColumn(Language language);
 QString entriesColumn(Language language);
+// Who wrote a team's entries: a column's heading.
+QString personColumn(Language language);
 
 } // namespace velmora::report

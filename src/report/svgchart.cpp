@@ -69,8 +69,14 @@ qint64 axisStep(qint64 highest, int lines) {
     }
 }
 
-SvgChart::SvgChart(QDate first, QDate last, Language language)
-    : first_(first), last_(std::max(first, last)), language_(language) {
+SvgChart::SvgChart(QDate first, QDate last, Language language, bool fit)
+    : periodFirst_(first), periodLast_(std::max(first, last)), fit_(fit), language_(language) {
+    layOut(periodFirst_, periodLast_);
+}
+
+void SvgChart::layOut(QDate first, QDate last) {
+    first_ = first;
+    last_ = std::max(first, last);
     const qint64 days = first_.daysTo(last_) + 1;
     years_ = first_.year() != last_.year();
     unit_ = days <= 62 ? Unit::Day : days <= 7 * 105 ? Unit::Week : Unit::Month;
@@ -83,16 +89,29 @@ SvgChart::SvgChart(QDate first, QDate last, Language language)
 
 void SvgChart::add(const QString& date, const QString& label) {
     const QDate day = parseDay(date);
-    if (!day.isValid() || day < first_ || day > last_) {
+    if (!day.isValid() || day < periodFirst_ || day > periodLast_) {
         return;
     }
-    counts_[bucketOf(day)][label] += 1;
+    days_[day.toJulianDay()][label] += 1;
     totals_[label] += 1;
 }
 
-void SvgChart::write(Utf8Writer& out) const {
+void SvgChart::write(Utf8Writer& out) {
     if (totals_.isEmpty()) {
         return;
+    }
+    // As a journal's chart of every entry spans the days that hold one: years, not millennia. A
+    // week or a month keeps its empty days, which say something too.
+    if (fit_ && periodFirst_.daysTo(periodLast_) > 366) {
+        layOut(std::max(periodFirst_, QDate::fromJulianDay(days_.firstKey())),
+               std::min(periodLast_, QDate::fromJulianDay(days_.lastKey())));
+    }
+    QMap<int, QHash<QString, qint64>> counts;
+    for (auto d = days_.cbegin(); d != days_.cend(); ++d) {
+        auto& bucket = counts[bucketOf(QDate::fromJulianDay(d.key()))];
+        for (auto t = d.value().cbegin(); t != d.value().cend(); ++t) {
+            bucket[t.key()] += t.value();
+        }
     }
     const bool ru = language_ == Language::Russian;
     const QString caption = ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
@@ -130,7 +149,7 @@ void SvgChart::write(Utf8Writer& out) const {
     const int buckets = bucketOf(last_) + 1;
     std::vector<std::vector<qint64>> stacks(static_cast<std::size_t>(buckets), std::vector<qint64>(seriesCount, 0));
     qint64 highest = 1;
-    for (auto b = counts_.cbegin(); b != counts_.cend(); ++b) {
+    for (auto b = counts.cbegin(); b != counts.cend(); ++b) {
         auto& stack = stacks[static_cast<std::size_t>(b.key())];
         for (auto t = b.value().cbegin(); t != b.value().cend(); ++t) {
             stack[series.value(t.key())] += t.value();

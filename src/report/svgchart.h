@@ -18,28 +18,36 @@ qint64 axisStep(qint64 highest, int lines = 5);
 // days up to two months, weeks up to two years, months beyond.
 class SvgChart {
 public:
-    SvgChart(QDate first, QDate last, Language language);
+    // `fit`: a period longer than a year is drawn over the days that hold its entries only, found
+    // as they come, for entries read without a look at their range first.
+    SvgChart(QDate first, QDate last, Language language, bool fit = false);
 
     // Counts one entry; a day outside the period, or no day, is left out.
     void add(const QString& date, const QString& label);
     // The chart as an HTML figure; nothing for a period without a dated entry, which the page
     // says once on its own.
-    void write(Utf8Writer& out) const;
+    void write(Utf8Writer& out);
 
 private:
     enum class Unit { Day, Week, Month };
 
+    // Chooses the unit and the first bucket for the days drawn.
+    void layOut(QDate first, QDate last);
     int bucketOf(QDate day) const;
     QDate bucketStart(int b) const;
     QString bucketName(int b) const;
     QString bucketLabel(int b) const;
 
+    QDate periodFirst_;
+    QDate periodLast_;
+    bool fit_;
     QDate first_;
     QDate last_;
     Language language_;
     bool years_ = false; // the period spans more than one year: labels name it
     Unit unit_ = Unit::Day;
-    QMap<int, QHash<QString, qint64>> counts_;
+    // Counted by day and put in buckets when written, once the days drawn are known.
+    QMap<qint64, QHash<QString, qint64>> days_;
     QHash<QString, qint64> totals_;
 };
 

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +29,6 @@ namespace {
 
 // A cell holds at most this many characters; a longer note goes on in the cells to its right.
 constexpr qsizetype kCellUnits = 32767;
-constexpr lxw_col_t kNoteColumn = 3;
 // The note column's width in characters, and the height of one line of text in points.
 constexpr double kNoteWidth = 80;
 constexpr double kLineHeight = 15;
@@ -56,13 +56,39 @@ double noteLines(QStringView note) {
 // The month key of entries without a day: after every month.
 constexpr int kUndated = std::numeric_limits<int>::max();
 
+// Sheet names and headings.
+struct Words {
+    QString entries;
+    QString counts;
+    QString number;
+    QString person;
+    QString date;
+    QString theme;
+    QString note;
+    QString month;
+    QString entriesCount;
+    QString noDate;
+};
+
+Words wordsFor(Language language) {
+    if (language == Language::English) {
+        return {u"Entries"_s, u"By month"_s, u"No."_s,   u"Person"_s,  u"Date"_s,
+                u"Theme"_s,   u"Note"_s,     u"Month"_s, u"Entries"_s, u"No date"_s};
+    }
+    return {u"Записи"_s, u"По месяцам"_s, u"№"_s,     u"Автор"_s,   u"Дата"_s,
+            u"Тема"_s,   u"Запись"_s,     u"Месяц"_s, u"Записей"_s, u"Без даты"_s};
+}
+
 struct WorkbookClose {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 
 class Xlsx : public XlsxWriter {
 public:
-    Xlsx(QIODevice& device, qint64 rowsPerSheet) : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)) {
+    Xlsx(QIODevice& device, Language language, bool withPerson, qint64 rowsPerSheet)
+        : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)), words_(wordsFor(language)),
+          withPerson_(withPerson), dateColumn_(withPerson ? 2 : 1), themeColumn_(dateColumn_ + 1),
+          noteColumn_(themeColumn_ + 1) {
         if (!dir_.isValid()) {
             throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
                             .arg(dir_.errorString()));
@@ -108,12 +134,15 @@ public:
             check(worksheet_set_row(sheet_, row, std::min(kMaxRowHeight, lines * kLineHeight), nullptr));
         }
         check(worksheet_write_number(sheet_, row, 0, static_cast<double>(e.id), top_));
+        int person = 0;
+        if (withPerson_) {
+            person = labelOf(people_, e.person.value_or(QString()));
+            writeLabel(row, 1, people_, person, top_);
+        }
         const QDate day = parseDay(e.date);
-        writeDay(row, 1, day, e.date, datedTop_);
-        const int label = themeOf(e.themeLabel());
-        const ThemeCell& theme = themeCells_[static_cast<std::size_t>(label)];
-        check(worksheet_write_string(sheet_, row, 2, theme.utf8.constData(), top_));
-        replaced_ += theme.replaced;
+        writeDay(row, dateColumn_, day, e.date, datedTop_);
+        const int label = labelOf(themes_, e.themeLabel());
+        writeLabel(row, themeColumn_, themes_, label, top_);
         // The note is always a string cell: a note that starts with '=' stays the words typed.
         const qsizetype parts = std::max<qsizetype>(1, (e.note.size() + kCellUnits - 1) / kCellUnits);
         qsizetype at = 0;
@@ -123,7 +152,7 @@ public:
             if (at + length < e.note.size() && e.note.at(at + length - 1).isHighSurrogate()) {
                 --length;
             }
-            const auto column = static_cast<lxw_col_t>(kNoteColumn + part);
+            const auto column = static_cast<lxw_col_t>(noteColumn_ + part);
             writeText(row, column, QStringView(e.note).mid(at, length), note_);
             lastColumn_ = std::max(lastColumn_, column);
             at += length;
@@ -134,7 +163,7 @@ public:
         ++row_;
         // Small keys: a journal of many themes over many years keeps many of them.
         const int month = day.isValid() ? day.year() * 12 + day.month() - 1 : kUndated;
-        ++counts_[std::pair{month, label}];
+        ++counts_[std::tuple{month, person, label}];
     }
 
     void end() override {
@@ -153,25 +182,32 @@ public:
     }
 
 private:
-    // A theme's label, numbered in the order first met, with its cell text made once: a journal
-    // repeats a few themes over many entries.
-    struct ThemeCell {
-        QByteArray utf8;
-        qint64 replaced = 0;
+    // Themes' labels and people's names, each numbered in the order first met, with its cell text
+    // made once: a journal repeats a few of them over many entries.
+    struct Labels {
+        QHash<QString, int> index;
+        std::vector<QString> texts;
+        std::vector<QByteArray> utf8;
+        std::vector<qint64> replaced;
     };
-    int themeOf(const QString& theme) {
-        const auto known = themeIndex_.constFind(theme);
-        if (known != themeIndex_.cend()) {
+    int labelOf(Labels& labels, const QString& text) {
+        const auto known = labels.index.constFind(text);
+        if (known != labels.index.cend()) {
             return *known;
         }
-        const int label = static_cast<int>(themeLabels_.size());
-        themeIndex_.insert(theme, label);
-        themeLabels_.push_back(theme);
+        const int label = static_cast<int>(labels.texts.size());
+        labels.index.insert(text, label);
+        labels.texts.push_back(text);
         const qint64 before = replaced_;
-        ThemeCell cell{utf8(theme), 0};
-        cell.replaced = std::exchange(replaced_, before) - before;
-        themeCells_.push_back(std::move(cell));
+        labels.utf8.push_back(utf8(text));
+        labels.replaced.push_back(std::exchange(replaced_, before) - before);
         return label;
+    }
+
+    void writeLabel(lxw_row_t row, lxw_col_t column, const Labels& labels, int label, lxw_format* format) {
+        const auto at = static_cast<std::size_t>(label);
+        check(worksheet_write_string(sheet_, row, column, labels.utf8[at].constData(), format));
+        replaced_ += labels.replaced[at];
     }
 
     void check(lxw_error error) const {
@@ -270,14 +306,19 @@ private:
 
     void startEntrySheet() {
         ++sheets_;
-        sheet_ = addSheet(sheets_ == 1 ? u"Записи"_s : u"Записи %1"_s.arg(sheets_));
+        sheet_ = addSheet(sheets_ == 1 ? words_.entries : u"%1 %2"_s.arg(words_.entries).arg(sheets_));
         check(worksheet_set_column(sheet_, 0, 0, 8, nullptr));
-        check(worksheet_set_column(sheet_, 1, 1, 12, nullptr));
-        check(worksheet_set_column(sheet_, 2, 2, 24, nullptr));
-        check(worksheet_set_column(sheet_, kNoteColumn, kNoteColumn, kNoteWidth, nullptr));
-        writeHeader({u"№"_s, u"Дата"_s, u"Тема"_s, u"Запись"_s});
+        QStringList header{words_.number};
+        if (withPerson_) {
+            check(worksheet_set_column(sheet_, 1, 1, 16, nullptr));
+            header << words_.person;
+        }
+        check(worksheet_set_column(sheet_, dateColumn_, dateColumn_, 12, nullptr));
+        check(worksheet_set_column(sheet_, themeColumn_, themeColumn_, 24, nullptr));
+        check(worksheet_set_column(sheet_, noteColumn_, noteColumn_, kNoteWidth, nullptr));
+        writeHeader(header << words_.date << words_.theme << words_.note);
         row_ = 1;
-        lastColumn_ = kNoteColumn;
+        lastColumn_ = noteColumn_;
     }
 
     // The filter spans the sheet's rows, known only once they are written.
@@ -289,24 +330,36 @@ private:
     }
 
     void startCountSheet(int number) {
-        sheet_ = addSheet(number == 1 ? u"По месяцам"_s : u"По месяцам %1"_s.arg(number));
+        sheet_ = addSheet(number == 1 ? words_.counts : u"%1 %2"_s.arg(words_.counts).arg(number));
+        const lxw_col_t theme = withPerson_ ? 2 : 1;
         check(worksheet_set_column(sheet_, 0, 0, 12, nullptr));
-        check(worksheet_set_column(sheet_, 1, 1, 24, nullptr));
-        check(worksheet_set_column(sheet_, 2, 2, 10, nullptr));
-        writeHeader({u"Месяц"_s, u"Тема"_s, u"Записей"_s});
+        QStringList header{words_.month};
+        if (withPerson_) {
+            check(worksheet_set_column(sheet_, 1, 1, 16, nullptr));
+            header << words_.person;
+        }
+        check(worksheet_set_column(sheet_, theme, theme, 24, nullptr));
+        check(worksheet_set_column(sheet_, theme + 1, theme + 1, 10, nullptr));
+        writeHeader(header << words_.theme << words_.entriesCount);
         row_ = 1;
-        lastColumn_ = 2;
+        lastColumn_ = theme + 1;
     }
 
-    // Months in order, undated entries last; the themes of a month by name.
+    // Months in order, undated entries last; within a month by person, then by theme.
     void writeCounts() {
-        std::vector<std::pair<std::pair<int, int>, qint64>> rows(counts_.cbegin(), counts_.cend());
+        std::vector<std::pair<std::tuple<int, int, int>, qint64>> rows(counts_.cbegin(), counts_.cend());
         std::sort(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
-            if (a.first.first != b.first.first) {
-                return a.first.first < b.first.first;
+            const auto& [monthA, personA, themeA] = a.first;
+            const auto& [monthB, personB, themeB] = b.first;
+            if (monthA != monthB) {
+                return monthA < monthB;
             }
-            return themeLabels_[static_cast<std::size_t>(a.first.second)] <
-                   themeLabels_[static_cast<std::size_t>(b.first.second)];
+            // Without people every entry's person is 0.
+            if (personA != personB) {
+                return people_.texts[static_cast<std::size_t>(personA)] <
+                       people_.texts[static_cast<std::size_t>(personB)];
+            }
+            return themes_.texts[static_cast<std::size_t>(themeA)] < themes_.texts[static_cast<std::size_t>(themeB)];
         });
         int number = 0;
         startCountSheet(++number);
@@ -316,14 +369,19 @@ private:
                 startCountSheet(++number);
             }
             const auto row = static_cast<lxw_row_t>(row_);
-            if (key.first == kUndated) {
-                writeText(row, 0, u"Без даты"_s, nullptr);
+            const auto& [month, person, theme] = key;
+            if (month == kUndated) {
+                writeText(row, 0, words_.noDate, nullptr);
             } else {
-                const QDate first(key.first / 12, key.first % 12 + 1, 1);
+                const QDate first(month / 12, month % 12 + 1, 1);
                 writeDay(row, 0, first, first.toString(u"yyyy-MM"_s), month_);
             }
-            writeText(row, 1, themeLabels_[static_cast<std::size_t>(key.second)], nullptr);
-            check(worksheet_write_number(sheet_, row, 2, static_cast<double>(count), nullptr));
+            lxw_col_t column = 1;
+            if (withPerson_) {
+                writeLabel(row, column++, people_, person, nullptr);
+            }
+            writeLabel(row, column++, themes_, theme, nullptr);
+            check(worksheet_write_number(sheet_, row, column, static_cast<double>(count), nullptr));
             ++row_;
         }
         finishSheet();
@@ -354,6 +412,11 @@ private:
 
     QIODevice& device_;
     qint64 rowsPerSheet_;
+    Words words_;
+    bool withPerson_;
+    lxw_col_t dateColumn_;
+    lxw_col_t themeColumn_;
+    lxw_col_t noteColumn_;
     QTemporaryDir dir_{QDir::tempPath() + u"/velmora-xlsx-XXXXXX"_s};
     QByteArray path_;
     QByteArray tmpdir_;
@@ -367,19 +430,19 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     int sheets_ = 0;
     qint64 row_ = 0;
-    lxw_col_t lastColumn_ = kNoteColumn;
+    lxw_col_t lastColumn_ = 0;
     qint64 replaced_ = 0;
-    // (month as year * 12 + month - 1, or kUndated; theme label's index) -> entries
-    std::map<std::pair<int, int>, qint64> counts_;
-    QHash<QString, int> themeIndex_;
-    std::vector<QString> themeLabels_;
-    std::vector<ThemeCell> themeCells_;
+    // (month as year * 12 + month - 1, or kUndated; person's index, 0 without people; theme
+    // label's index) -> entries
+    std::map<std::tuple<int, int, int>, qint64> counts_;
+    Labels themes_;
+    Labels people_;
 };
 
 } // namespace
 
-std::unique_ptr<XlsxWriter> makeXlsxWriter(QIODevice& device, qint64 rowsPerSheet) {
-    return std::make_unique<Xlsx>(device, rowsPerSheet);
+std::unique_ptr<XlsxWriter> makeXlsxWriter(QIODevice& device, Language language, bool withPerson, qint64 rowsPerSheet) {
+    return std::make_unique<Xlsx>(device, language, withPerson, rowsPerSheet);
 }
 
 } // namespace velmora::report

@@ -9,6 +9,7 @@
 #include "store/schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -16,6 +17,9 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +30,12 @@ namespace {
 using store::schema::Events;
 using store::schema::Themes;
 
+// Entries are compared with the server's a range of local ids at a time: the server sends one
+// digest per range, aggregated over the hashes it keeps, and only a range whose digest differs
+// from the journal's has its entries' hashes fetched. A push of a few new entries onto a large
+// journal so fetches one range, not a hash for every entry.
+constexpr qint64 kDigestRange = 1000;
+
 // Text PostgreSQL keeps exactly: valid UTF-16 without NUL, which its text type has no room for.
 bool storable(const QString& text) {
     return text.isValidUtf16() && !text.contains(QChar(u'\0'));
@@ -33,7 +43,7 @@ bool storable(const QString& text) {
 
 // The server's copy of one of our entries.
 struct Held {
-    QByteArray hash;
+    QByteArray hash;   // raw, as entryHash gives it
     bool ours = false; // pushed by the role this push runs as
 };
 
@@ -43,6 +53,39 @@ struct LocalEntry {
     EntryContent content;
     QByteArray hash;
 };
+
+// A day as the journal writes it, YYYY-MM-DD, in the years the server's date type shares with ours.
+bool storableDay(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
+        return false;
+    }
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        parts[part] = parts[part] * 10 + (c - u'0');
+    }
+    return parts[0] >= 1 && QDate(parts[0], parts[1], parts[2]).isValid();
+}
+
+// What one entry adds to its range's digest; the server's digest query adds the same, in the
+// same order: the local id as four bytes, most significant first, the content hash, and 1 for
+// an entry of the role pushing (0 for another's, which a journal of ours never matches).
+void addToDigest(QCryptographicHash& digest, const LocalEntry& entry) {
+    const auto id = static_cast<quint32>(entry.id);
+    const char bytes[4] = {static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
+                           static_cast<char>(id)};
+    digest.addData(QByteArrayView(bytes, 4));
+    digest.addData(entry.hash);
+    digest.addData(QByteArrayView("\1", 1));
+}
 
 std::optional<QString> optionalText(const sqlite::Statement& stmt, int column) {
     if (stmt.isNull(column)) {
@@ -77,19 +120,47 @@ public:
         journalId_ = membership->journalId;
         PgConnection server(membership->address);
         checkServerSchema(server);
-        readHeld(server);
         pushAllThemes(server);
+        readDigests(server);
         pushEntries(server);
     }
 
 private:
-    void readHeld(PgConnection& server) {
-        const PgResult rows = server.exec(u"SELECT local_id, encode(content_hash, 'hex'), author = current_user "
-                                          u"FROM velmora.entries WHERE journal_id = $1::uuid"_s,
-                                          {journalId_});
-        held_.reserve(rows.rows());
+    // The server's digest of each range of local ids where it holds entries of this journal.
+    void readDigests(PgConnection& server) {
+        PgTransaction transaction(server, u"BEGIN READ ONLY"_s);
+        // Where the covering index is missing, the rows are sorted by id: in memory, rather than
+        // through a file, for any journal up to a few hundred thousand entries.
+        server.exec(u"SET LOCAL work_mem = '32MB'"_s);
+        // The rows of a range are joined in the order they come, by id from the covering index (or
+        // the sort), and grouped by hashing, which keeps that order, with no sort by range. Were
+        // they ever to come in another order, the digests would differ and the range's hashes be
+        // fetched: slower, never wrong.
+        const PgResult rows =
+            server.exec(u"SELECT range, encode(sha256(string_agg(part, ''::bytea)), 'hex') FROM ("
+                        u"SELECT local_id / $2::integer AS range, int4send(local_id) || content_hash || "
+                        u"CASE WHEN author = current_user THEN '\\x01'::bytea ELSE '\\x00'::bytea END AS part "
+                        u"FROM velmora.entries WHERE journal_id = $1::uuid ORDER BY local_id) AS e GROUP BY range"_s,
+                        {journalId_, QString::number(kDigestRange)});
+        digests_.reserve(rows.rows());
         for (int row = 0; row < rows.rows(); ++row) {
-            held_.insert(rows.integer(row, 0), Held{rows.text(row, 1).toLatin1(), rows.text(row, 2) == u"t"_s});
+            digests_.insert(rows.integer(row, 0), QByteArray::fromHex(rows.bytes(row, 1)));
+        }
+        transaction.commit();
+    }
+
+    // The server's copies of this journal's entries in one range.
+    void readHeld(PgConnection& server, qint64 range) {
+        held_.clear();
+        const PgResult rows =
+            server.exec(u"SELECT local_id, encode(content_hash, 'hex'), author = current_user "
+                        u"FROM velmora.entries WHERE journal_id = $1::uuid "
+                        u"AND local_id BETWEEN $2::integer AND $3::integer"_s,
+                        {journalId_, QString::number(range * kDigestRange),
+                         QString::number(std::min<qint64>((range + 1) * kDigestRange - 1, INT32_MAX))});
+        for (int row = 0; row < rows.rows(); ++row) {
+            held_.insert(rows.integer(row, 0),
+                         Held{QByteArray::fromHex(rows.bytes(row, 1)), rows.text(row, 2) == u"t"_s});
         }
     }
 
@@ -145,27 +216,69 @@ private:
             checkStop();
             std::vector<LocalEntry> chunk = readChunk(after);
             if (chunk.empty()) {
-                return;
+                break;
             }
             after = chunk.back().id;
-            std::vector<const LocalEntry*> toSend;
-            QStringList themeNames;
             for (LocalEntry& entry : chunk) {
-                if (!prepare(entry) || !lacking(entry)) {
+                if (!prepare(entry)) {
                     continue;
                 }
-                toSend.push_back(&entry);
-                if (entry.content.theme) {
-                    themeNames << *entry.content.theme;
+                const qint64 range = entry.id / kDigestRange;
+                if (range != range_) {
+                    closeRange(server);
+                    range_ = range;
+                }
+                addToDigest(rangeDigest_, entry);
+                rangeEntries_.push_back(std::move(entry));
+            }
+            sendReady(server, false);
+        }
+        closeRange(server);
+        sendReady(server, true);
+    }
+
+    // Judges the entries of the range just read: all there when the digests agree, all lacking
+    // when the server holds none of the range, else each by its hash.
+    void closeRange(PgConnection& server) {
+        if (rangeEntries_.empty()) {
+            return;
+        }
+        const auto digest = digests_.constFind(range_);
+        if (digest == digests_.cend()) {
+            std::move(rangeEntries_.begin(), rangeEntries_.end(), std::back_inserter(toSend_));
+        } else if (*digest == rangeDigest_.result()) {
+            result_.alreadyThere += static_cast<qint64>(rangeEntries_.size());
+        } else {
+            readHeld(server, range_);
+            for (LocalEntry& entry : rangeEntries_) {
+                if (lacking(entry)) {
+                    toSend_.push_back(std::move(entry));
                 }
             }
-            if (!toSend.empty()) {
-                PgTransaction transaction(server);
-                sendThemes(server, themeNames);
-                sendEntries(server, toSend);
-                transaction.commit();
-                settleBatch();
+        }
+        rangeEntries_.clear();
+        rangeDigest_.reset();
+    }
+
+    // Sends the lacking entries in batches; the last, smaller one only with `all`.
+    void sendReady(PgConnection& server, bool all) {
+        while (toSend_.size() >= static_cast<std::size_t>(kPushBatch) || (all && !toSend_.empty())) {
+            checkStop();
+            const auto count = std::min(toSend_.size(), static_cast<std::size_t>(kPushBatch));
+            std::vector<const LocalEntry*> batch;
+            QStringList themeNames;
+            for (std::size_t i = 0; i < count; ++i) {
+                batch.push_back(&toSend_[i]);
+                if (toSend_[i].content.theme) {
+                    themeNames << *toSend_[i].content.theme;
+                }
             }
+            PgTransaction transaction(server);
+            sendThemes(server, themeNames);
+            sendEntries(server, batch);
+            transaction.commit();
+            settleBatch();
+            toSend_.erase(toSend_.begin(), toSend_.begin() + static_cast<std::ptrdiff_t>(count));
         }
     }
 
@@ -213,10 +326,7 @@ private:
     // Hashes the entry; false (and counted) when the server cannot hold it as it is.
     bool prepare(LocalEntry& entry) {
         const auto& c = entry.content;
-        const bool dayOk = !c.day || [&] {
-            const QDate day = QDate::fromString(*c.day, u"yyyy-MM-dd"_s);
-            return day.isValid() && day.year() >= 1 && c.day->size() == 10;
-        }();
+        const bool dayOk = !c.day || storableDay(*c.day);
         const bool localThemeOk =
             !entry.localTheme || (*entry.localTheme >= INT32_MIN && *entry.localTheme <= INT32_MAX);
         if (!dayOk || !localThemeOk || entry.id > INT32_MAX || entry.id < 1 || (c.theme && !storable(*c.theme)) ||
@@ -224,7 +334,7 @@ private:
             result_.unstorable.push_back(entry.id);
             return false;
         }
-        entry.hash = entryHash(c).toHex();
+        entry.hash = entryHash(c);
         return true;
     }
 
@@ -251,7 +361,7 @@ private:
                 {u"theme"_s, json(entry->content.theme)},
                 {u"local_theme"_s, entry->localTheme ? QJsonValue(*entry->localTheme) : QJsonValue(QJsonValue::Null)},
                 {u"note"_s, json(entry->content.note)},
-                {u"hash"_s, QString::fromLatin1(entry->hash)},
+                {u"hash"_s, QString::fromLatin1(entry->hash.toHex())},
             });
         }
         const QString rows = jsonText(array);
@@ -282,7 +392,8 @@ private:
                                            u"AND local_id = ANY ($2::integer[])"_s,
                                            {journalId_, u"{%1}"_s.arg(missed.join(u','))});
         for (int row = 0; row < found.rows(); ++row) {
-            held_.insert(found.integer(row, 0), Held{found.text(row, 1).toLatin1(), found.text(row, 2) == u"t"_s});
+            held_.insert(found.integer(row, 0),
+                         Held{QByteArray::fromHex(found.bytes(row, 1)), found.text(row, 2) == u"t"_s});
         }
         for (const LocalEntry* entry : entries) {
             // Refused, yet not found: never left uncounted.
@@ -305,6 +416,14 @@ private:
     // The statement goes before the connection it was made on.
     std::optional<sqlite::Database> journal_;
     std::unique_ptr<sqlite::Statement> chunk_;
+    QHash<qint64, QByteArray> digests_;
+    // The range being read, its entries and their digest so far.
+    qint64 range_ = -1;
+    std::vector<LocalEntry> rangeEntries_;
+    QCryptographicHash rangeDigest_{QCryptographicHash::Sha256};
+    // Entries the server lacks, waiting for a batch.
+    std::vector<LocalEntry> toSend_;
+    // The server's copies of the entries being judged one by one.
     QHash<qint64, Held> held_;
     QSet<QString> sentThemes_;
     QStringList pendingNames_;

@@ -44,6 +44,9 @@ CREATE TABLE IF NOT EXISTS velmora.entries (
     PRIMARY KEY (journal_id, local_id)
 );
 CREATE INDEX IF NOT EXISTS entries_by_day ON velmora.entries (day);
+-- A push compares its journal with the server by digests of the content hashes, read in id order
+-- from here without a visit to the rows.
+CREATE INDEX IF NOT EXISTS entries_hashes ON velmora.entries (journal_id, local_id) INCLUDE (content_hash, author);
 
 REVOKE ALL ON velmora.themes, velmora.entries FROM PUBLIC;
 GRANT SELECT, INSERT ON velmora.themes, velmora.entries TO velmora_team;
@@ -102,6 +105,18 @@ void createServerSchema(PgConnection& server) {
 }
 
 void checkServerSchema(PgConnection& server) {
+    // Looked up in the catalogue, which everyone may read: naming a table of the schema without
+    // the right to use it fails with the server's bare "permission denied for schema".
+    const PgResult member = server.exec(u"SELECT n.oid IS NOT NULL AND NOT has_schema_privilege(n.oid, 'USAGE'), "
+                                        u"quote_ident(current_user) FROM (SELECT (SELECT oid FROM pg_namespace "
+                                        u"WHERE nspname = 'velmora') AS oid) AS n"_s);
+    if (member.text(0, 0) == u"t"_s) {
+        throw ETeamError(QCoreApplication::translate("TeamServer",
+                                                     "You are not a member of the team on this server: the role %1 "
+                                                     "may not use the team journal. Ask the team database's owner to "
+                                                     "run: GRANT velmora_team TO %1;")
+                             .arg(member.text(0, 1)));
+    }
     const PgResult found = server.exec(u"SELECT to_regclass('velmora.entries') IS NOT NULL "
                                        u"AND to_regclass('velmora.themes') IS NOT NULL"_s);
     if (found.text(0, 0) != u"t"_s) {

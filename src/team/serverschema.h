@@ -15,7 +15,8 @@ inline constexpr QStringView kTeamRole = u"velmora_team";
 // owner with the right to create roles. Throws ETeamError.
 void createServerSchema(PgConnection& server);
 
-// Throws ETeamError with what to do when the database holds no team schema.
+// Throws ETeamError with what to do when the database holds no team schema, or when the role
+// connected is not a member of the team.
 void checkServerSchema(PgConnection& server);
 
 } // namespace velmora::team

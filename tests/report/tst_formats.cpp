@@ -260,6 +260,50 @@ private slots:
         QCOMPARE(large.count(u"Поддержка"_s), 0); // the small ones are counted, not named
     }
 
+    // A chart told to fit, over entries read without a look at their range: a period of more than a
+    // year spans the days holding entries, so every entry draws years, not millennia; a shorter one
+    // keeps its empty days.
+    void chartFitsItsEntries_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("firstBar");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("every entry, two weeks of them")
+            << QDate(1, 1, 1) << QDate(9999, 12, 31) << QStringList{u"2026-12-14"_s, u"2026-11-30"_s}
+            << u"Записи по темам, по дням"_s << u"30 ноября 2026: Проект, 1"_s << 8;
+        QTest::newRow("every entry, two years of them")
+            << QDate(1, 1, 1) << QDate(9999, 12, 31) << QStringList{u"2025-01-15"_s, u"2026-12-14"_s}
+            << u"Записи по темам, по неделям"_s << u"неделя с 13 января 2025: Проект, 1"_s << 10;
+        QTest::newRow("a month keeps its empty days")
+            << QDate(2026, 12, 1) << QDate(2026, 12, 31) << QStringList{u"2026-12-14"_s}
+            << u"Записи по темам, по дням"_s << u"14 декабря 2026: Проект, 1"_s << 11;
+    }
+    void chartFitsItsEntries() {
+        using namespace velmora::report;
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, days);
+        QFETCH(QString, caption);
+        QFETCH(QString, firstBar);
+        QFETCH(int, labels);
+        SvgChart chart(from, to, Language::Russian, true);
+        for (const QString& day : days) {
+            chart.add(day, u"Проект"_s);
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Utf8Writer out(buffer);
+        chart.write(out);
+        out.flush();
+        const QString svg = QString::fromUtf8(buffer.data());
+        QVERIFY2(svg.contains(u"<figcaption>"_s + caption + u"</figcaption>"_s), qPrintable(svg));
+        QCOMPARE(svg.count(u"<rect "_s), days.size());
+        QVERIFY2(svg.contains(u"<title>"_s + firstBar + u"</title>"_s), qPrintable(svg));
+        QCOMPARE(svg.count(u"text-anchor=\"middle\""_s), labels);
+    }
+
     // The value axis steps by 1, 2 or 5 times a power of ten, in at most five steps to the top.
     void axisSteps_data() {
         QTest::addColumn<qint64>("highest");

@@ -1,119 +1,28 @@
 // The workbook read back as a spreadsheet program reads it: cell types, styles, panes, filters and sheets.
 #include "report/xlsxformat.h"
+#include "support/xlsxreadback.h"
 
 #include <QFile>
-#include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::report::Entry;
+using velmora::test::Cell;
+using velmora::test::Sheet;
+using velmora::test::Workbook;
 
 namespace {
 
-struct Cell {
-    QString type;  // the t attribute: "inlineStr", "s", "n" or empty
-    int style = 0; // index into cellXfs
-    QString text;  // the inline string, or the <v> value
-    bool formula = false;
-};
-
-struct Sheet {
-    QHash<QString, Cell> cells; // by reference, "D2"
-    QString frozen;             // the pane's topLeftCell when the pane is frozen
-    QString filter;             // the autoFilter ref
-    QHash<int, double> heights; // row number -> its custom height in points
-};
-
-struct Workbook {
-    QStringList sheetNames;
-    std::vector<Sheet> sheets;
-    QHash<int, QString> styleFormats; // cellXfs index -> number format code, for custom formats
-};
-
-QByteArray member(const QString& file, const QString& name) {
-    QProcess unzip;
-    unzip.start(u"unzip"_s, {u"-p"_s, file, name});
-    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0) {
-        return {};
-    }
-    return unzip.readAllStandardOutput();
-}
-
-Sheet parseSheet(const QByteArray& xml) {
-    Sheet sheet;
-    QXmlStreamReader r(xml);
-    Cell* cell = nullptr;
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement) {
-            continue;
-        }
-        const auto name = r.name();
-        const auto attrs = r.attributes();
-        if (name == u"pane"_s && attrs.value(u"state"_s) == u"frozen"_s) {
-            sheet.frozen = attrs.value(u"topLeftCell"_s).toString();
-        } else if (name == u"row"_s && attrs.value(u"customHeight"_s) == u"1"_s) {
-            sheet.heights.insert(attrs.value(u"r"_s).toInt(), attrs.value(u"ht"_s).toDouble());
-        } else if (name == u"autoFilter"_s) {
-            sheet.filter = attrs.value(u"ref"_s).toString();
-        } else if (name == u"c"_s) {
-            cell = &sheet.cells[attrs.value(u"r"_s).toString()];
-            cell->type = attrs.value(u"t"_s).toString();
-            cell->style = attrs.value(u"s"_s).toInt();
-        } else if (cell && (name == u"t"_s || name == u"v"_s)) {
-            cell->text += r.readElementText();
-        } else if (cell && name == u"f"_s) {
-            cell->formula = true;
-        }
-    }
-    if (r.hasError()) {
-        qWarning() << "XML:" << r.errorString();
-        return {};
-    }
-    return sheet;
-}
-
-Workbook readBack(const QString& file) {
-    Workbook book;
-    QXmlStreamReader list(member(file, u"xl/workbook.xml"_s));
-    while (!list.atEnd()) {
-        if (list.readNext() == QXmlStreamReader::StartElement && list.name() == u"sheet"_s) {
-            book.sheetNames << list.attributes().value(u"name"_s).toString();
-        }
-    }
-    for (qsizetype i = 0; i < book.sheetNames.size(); ++i) {
-        book.sheets.push_back(parseSheet(member(file, u"xl/worksheets/sheet%1.xml"_s.arg(i + 1))));
-    }
-    QHash<int, QString> codes;
-    QXmlStreamReader styles(member(file, u"xl/styles.xml"_s));
-    bool inXfs = false;
-    int xf = 0;
-    while (!styles.atEnd()) {
-        const auto token = styles.readNext();
-        if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt"_s) {
-            codes.insert(styles.attributes().value(u"numFmtId"_s).toInt(),
-                         styles.attributes().value(u"formatCode"_s).toString());
-        } else if (token == QXmlStreamReader::StartElement && styles.name() == u"cellXfs"_s) {
-            inXfs = true;
-        } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs"_s) {
-            inXfs = false;
-        } else if (inXfs && token == QXmlStreamReader::StartElement && styles.name() == u"xf"_s) {
-            book.styleFormats.insert(xf++, codes.value(styles.attributes().value(u"numFmtId"_s).toInt()));
-        }
-    }
-    return book;
-}
-
 class Written {
 public:
-    explicit Written(const std::vector<Entry>& entries, qint64 rowsPerSheet = velmora::report::kSheetDataRows) {
+    explicit Written(const std::vector<Entry>& entries, qint64 rowsPerSheet = velmora::report::kSheetDataRows,
+                     velmora::report::Language language = velmora::report::Language::Russian, bool withPerson = false) {
         QFile file(dir_.filePath(u"out.xlsx"_s));
         if (!file.open(QIODevice::WriteOnly)) {
             return;
         }
-        const auto writer = velmora::report::makeXlsxWriter(file, rowsPerSheet);
+        const auto writer = velmora::report::makeXlsxWriter(file, language, withPerson, rowsPerSheet);
         writer->begin();
         for (const Entry& e : entries) {
             writer->entry(e);
@@ -121,7 +30,7 @@ public:
         writer->end();
         replaced_ = writer->replaced();
         file.close();
-        book_ = readBack(file.fileName());
+        book_ = velmora::test::readWorkbook(file.fileName());
         if (file.open(QIODevice::ReadOnly)) {
             bytes_ = file.readAll();
         }
@@ -307,6 +216,47 @@ private slots:
         QCOMPARE(ids, expected);
         const Sheet& counts = written.book().sheets.back();
         QCOMPARE(counts.cells.value(u"C2"_s).text, entries > 0 ? u"%1"_s.arg(entries) : QString());
+    }
+
+    // A team's workbook: each entry's person after №, as written (markup stays text), and counts per
+    // month, person and theme; in English, every sheet name and heading is.
+    void teamWorkbook() {
+        using velmora::report::Language;
+        std::vector<Entry> entries{entry(7, u"2026-11-30"_s, u"b1"_s), entry(3, u"2026-12-01"_s, u"a1"_s),
+                                   entry(4, u"2026-12-01"_s, u"a2"_s, std::nullopt), entry(5, u"2026-12-02"_s, u"a3"_s),
+                                   entry(9, u"2026-12-03"_s, u"b2"_s)};
+        for (Entry& e : entries) {
+            e.person = e.note.startsWith(u'a') ? u"<b>Ева</b> & \"Q\""_s : u"bob"_s;
+        }
+        const Written written(entries, velmora::report::kSheetDataRows, Language::English, true);
+        const Workbook& book = written.book();
+        QCOMPARE(book.sheetNames, (QStringList{u"Entries"_s, u"By month"_s}));
+        const Sheet& rows = book.sheets.at(0);
+        QStringList header;
+        for (const QString& ref : {u"A1"_s, u"B1"_s, u"C1"_s, u"D1"_s, u"E1"_s}) {
+            header << rows.cells.value(ref).text;
+        }
+        QCOMPARE(header, (QStringList{u"No."_s, u"Person"_s, u"Date"_s, u"Theme"_s, u"Note"_s}));
+        QCOMPARE(rows.filter, u"A1:E6"_s);
+        QCOMPARE(rows.cells.value(u"B2"_s).text, u"bob"_s);
+        QCOMPARE(rows.cells.value(u"B3"_s).text, u"<b>Ева</b> & \"Q\""_s);
+        QCOMPARE(rows.cells.value(u"C3"_s).text, u"46357"_s);
+        QCOMPARE(rows.cells.value(u"D4"_s).text, u"Без темы"_s);
+        QCOMPARE(rows.cells.value(u"E6"_s).text, u"b2"_s);
+
+        const Sheet& counts = book.sheets.at(1);
+        QCOMPARE(counts.filter, u"A1:D5"_s);
+        QStringList table;
+        for (int row = 1; row <= 5; ++row) {
+            QStringList cells;
+            for (const QChar column : u"ABCD"_s) {
+                cells << counts.cells.value(column + QString::number(row)).text;
+            }
+            table << cells.join(u'|');
+        }
+        QCOMPARE(table, (QStringList{u"Month|Person|Theme|Entries"_s, u"46327|bob|Проект|1"_s,
+                                     u"46357|<b>Ева</b> & \"Q\"|Без темы|1"_s, u"46357|<b>Ева</b> & \"Q\"|Проект|2"_s,
+                                     u"46357|bob|Проект|1"_s}));
     }
 
     // A cell holds 32,767 characters: a longer note goes on in the next cells, whole, and no surrogate

@@ -3,12 +3,15 @@
 #include "support/journalfixture.h"
 #include "support/pgcluster.h"
 #include "support/processrun.h"
+#include "support/xlsxreadback.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,7 +156,7 @@ private slots:
         QCOMPARE(aliceJoined.out, u"Pushed 4 entries, 2 themes; 0 already there\n"_s);
         const Run bobJoined = join(bob, u"bob"_s, db);
         QVERIFY2(bobJoined.code == 0, qPrintable(bobJoined.err));
-        QCOMPARE(bobJoined.out, u"Pushed 2 entries, 1 themes; 0 already there\n"_s);
+        QCOMPARE(bobJoined.out, u"Pushed 2 entries, 1 theme; 0 already there\n"_s);
 
         // Themes meet by name; each entry keeps its author, day, theme and note.
         const PgReply rows =
@@ -181,7 +184,7 @@ private slots:
         QCOMPARE(again.out, u"Pushed 0 entries, 0 themes; 4 already there\n"_s);
         alice.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-15', 'one more')"_s);
         const Run more = push(alice, u"alice"_s);
-        QCOMPARE(more.out, u"Pushed 1 entries, 0 themes; 4 already there\n"_s);
+        QCOMPARE(more.out, u"Pushed 1 entry, 0 themes; 4 already there\n"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"7"_s);
     }
 
@@ -225,8 +228,113 @@ private slots:
         const Run noTheme =
             tool({u"report"_s, u"--team"_s, u"--all"_s, u"--theme"_s, u"работа"_s, alice.folder()}, u"alice-pw"_s);
         QCOMPARE(noTheme.code, 2);
-        const Run html = tool({u"export"_s, u"--team"_s, u"--format"_s, u"html"_s, alice.folder()}, u"alice-pw"_s);
-        QCOMPARE(html.code, 2);
+    }
+
+    // The page and the workbook of a team name each entry's person; a person's name is a role's,
+    // which may hold any text, so it is escaped as a note is. Russian by default, English with --lang.
+    void teamPageAndWorkbook() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const QString eve = u"<b>Ева</b> & \"Q\""_s;
+        const QString eveShown = u"&lt;b&gt;Ева&lt;/b&gt; &amp; &quot;Q&quot;"_s;
+        for (const QString& sql : {u"CREATE ROLE \"<b>Ева</b> & \"\"Q\"\"\" LOGIN PASSWORD 'eve-pw'"_s,
+                                   u"GRANT velmora_team TO \"<b>Ева</b> & \"\"Q\"\"\""_s}) {
+            const PgReply reply = cluster_.exec(sql);
+            QVERIFY2(reply.ok, qPrintable(reply.error));
+        }
+        const JournalFixture eveJournal;
+        const qint64 work = eveJournal.addTheme(u"Работа"_s);
+        eveJournal.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'eve <i>works</i>'), "
+                        u"(NULL, '2026-12-15', 'eve rests')"_s.arg(work));
+        const JournalFixture bob;
+        const qint64 bobWork = bob.addTheme(u"Работа"_s);
+        bob.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'bob works')"_s.arg(bobWork));
+        const QString eveUri = cluster_.uri(QString::fromLatin1(QUrl::toPercentEncoding(eve)), db);
+        const Run eveJoined = tool({u"team"_s, u"join"_s, eveUri, eveJournal.folder()}, u"eve-pw"_s);
+        QVERIFY2(eveJoined.code == 0, qPrintable(eveJoined.err));
+        QVERIFY(join(bob, u"bob"_s, db).code == 0);
+        const QByteArray bobBefore = bytesOf(bob.path());
+
+        const Run page =
+            tool({u"export"_s, u"--team"_s, u"--format"_s, u"html"_s, u"--month"_s, u"2026-12"_s, bob.folder()},
+                 u"bob-pw"_s);
+        QVERIFY2(page.code == 0, qPrintable(page.err));
+        QVERIFY(page.out.contains(u"<html lang=\"ru\">"_s));
+        // Within a day, each person under a heading of its own, in the team's order.
+        const qsizetype day = page.out.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        const qsizetype eveHeading = page.out.indexOf(u"<h3 class=\"person\">"_s + eveShown +
+                                                      u"</h3>\n"_s
+                                                      u"<ul class=\"entries\">\n<li><span class=\"theme\">Работа"
+                                                      u"</span><div class=\"note\">eve &lt;i&gt;works&lt;/i&gt;"_s);
+        const qsizetype bobHeading = page.out.indexOf(u"</ul>\n<h3 class=\"person\">bob</h3>\n"_s);
+        QVERIFY2(day > 0 && eveHeading > day && bobHeading > eveHeading, qPrintable(page.out));
+        QCOMPARE(page.out.count(u"<h3 class=\"person\">"_s), 3);
+        QCOMPARE(page.out.count(u"<ul class=\"entries\">"_s), page.out.count(u"</ul>"_s) - 1); // and the legend's
+        for (const QString& raw : {u"<b>"_s, u"<i>"_s, u"\"Q\""_s}) {
+            QVERIFY2(!page.out.contains(raw), qPrintable(raw));
+        }
+        // One chart for the team, by theme, and the period's entries per person.
+        QCOMPARE(page.out.count(u"<figure class=\"chart\">"_s), 1);
+        QVERIFY(page.out.contains(u"<title>14 декабря 2026: Работа, 2</title>"_s));
+        QVERIFY2(page.out.contains(u"<tr><th>Автор</th><th class=\"n\">Записей</th></tr>\n<tr><td>"_s + eveShown +
+                                   u"</td><td class=\"n\">2</td></tr>\n<tr><td>bob</td><td class=\"n\">1</td></tr>"_s),
+                 qPrintable(page.out));
+
+        // Every entry: the chart spans the days that hold one, not the ten thousand years --all covers.
+        const Run english = tool({u"export"_s, u"--team"_s, u"--format"_s, u"html"_s, u"--all"_s, u"--lang"_s, u"en"_s,
+                                  u"--person"_s, u"bob"_s, bob.folder()},
+                                 u"bob-pw"_s);
+        QVERIFY2(english.code == 0, qPrintable(english.err));
+        QVERIFY(english.out.contains(u"<html lang=\"en\">"_s));
+        QVERIFY(english.out.contains(u"<h2>2026-12-14, Monday</h2>\n<h3 class=\"person\">bob</h3>"_s));
+        QVERIFY(!english.out.contains(u"Ева"_s));
+        QVERIFY(english.out.contains(u"<figcaption>Entries per theme per day</figcaption>"_s));
+        QCOMPARE(english.out.count(u"text-anchor=\"middle\""_s), 1);
+        QVERIFY(english.out.contains(u"<tr><th>Person</th>"_s));
+
+        QTemporaryDir dir;
+        const auto workbook = [&](const QString& lang) {
+            const QString file = dir.filePath(lang + u".xlsx"_s);
+            const Run run = tool({u"export"_s, u"--team"_s, u"--format"_s, u"xlsx"_s, u"--all"_s, u"--lang"_s, lang,
+                                  u"-o"_s, file, eveJournal.folder()},
+                                 u"eve-pw"_s);
+            if (run.code != 0) {
+                qWarning("%s", qPrintable(run.err));
+            }
+            return velmora::test::readWorkbook(file);
+        };
+        const auto row = [](const velmora::test::Sheet& sheet, int number, const QString& columns) {
+            QStringList cells;
+            for (const QChar column : columns) {
+                cells << sheet.cells.value(column + QString::number(number)).text;
+            }
+            return cells.join(u'|');
+        };
+        const velmora::test::Workbook russian = workbook(u"ru"_s);
+        QCOMPARE(russian.sheetNames, (QStringList{u"Записи"_s, u"По месяцам"_s}));
+        const velmora::test::Sheet& entries = russian.sheets.at(0);
+        // By day, then person; each entry's own id in its journal. 2026-12-14 is day 46370.
+        QCOMPARE(row(entries, 1, u"ABCDE"_s), u"№|Автор|Дата|Тема|Запись"_s);
+        QCOMPARE(row(entries, 2, u"ABCDE"_s), u"1|"_s + eve + u"|46370|Работа|eve <i>works</i>"_s);
+        QCOMPARE(row(entries, 3, u"ABCDE"_s), u"1|bob|46370|Работа|bob works"_s);
+        QCOMPARE(row(entries, 4, u"ABCDE"_s), u"2|"_s + eve + u"|46371|Без темы|eve rests"_s);
+        QVERIFY(!entries.cells.contains(u"A5"_s));
+        const velmora::test::Sheet& counts = russian.sheets.at(1);
+        QCOMPARE(row(counts, 1, u"ABCD"_s), u"Месяц|Автор|Тема|Записей"_s);
+        QCOMPARE(row(counts, 2, u"ABCD"_s), u"46357|"_s + eve + u"|Без темы|1"_s);
+        QCOMPARE(row(counts, 3, u"ABCD"_s), u"46357|"_s + eve + u"|Работа|1"_s);
+        QCOMPARE(row(counts, 4, u"ABCD"_s), u"46357|bob|Работа|1"_s);
+        const velmora::test::Workbook englishBook = workbook(u"en"_s);
+        QCOMPARE(englishBook.sheetNames, (QStringList{u"Entries"_s, u"By month"_s}));
+        QCOMPARE(row(englishBook.sheets.at(0), 1, u"ABCDE"_s), u"No.|Person|Date|Theme|Note"_s);
+        QCOMPARE(row(englishBook.sheets.at(1), 1, u"ABCD"_s), u"Month|Person|Theme|Entries"_s);
+
+        // The output is never the journal the team was read through.
+        const Run ontoJournal =
+            tool({u"export"_s, u"--team"_s, u"--format"_s, u"csv"_s, u"--all"_s, u"-o"_s, bob.path(), bob.folder()},
+                 u"bob-pw"_s);
+        QCOMPARE(ontoJournal.code, 2);
+        QCOMPARE(bytesOf(bob.path()), bobBefore);
     }
 
     void joinRecordsAddressWithoutSecret() {
@@ -312,7 +420,7 @@ private slots:
         const Run clash = push(copy, u"alice"_s);
         QCOMPARE(clash.code, 1);
         QCOMPARE(clash.out, u"Pushed 0 entries, 0 themes; 3 already there\n"_s);
-        QVERIFY2(clash.err.contains(u"local ids 4)"_s) && clash.err.contains(u"--new-id"_s), qPrintable(clash.err));
+        QVERIFY2(clash.err.contains(u"local id 4)"_s) && clash.err.contains(u"--new-id"_s), qPrintable(clash.err));
         QCOMPARE(scalar(u"SELECT note FROM velmora.entries WHERE local_id = 4"_s, db), u"written in the original"_s);
 
         // The same copy pushed by another person clashes as well, even where the content is the same.
@@ -324,6 +432,66 @@ private slots:
         QVERIFY2(own.code == 0, qPrintable(own.err));
         QCOMPARE(own.out, u"Pushed 4 entries, 0 themes; 0 already there\n"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"8"_s);
+    }
+
+    // The server's copies are compared a range of local ids at a time, through a digest of each:
+    // new entries in a range already held are sent, and a range of the same size whose one entry
+    // differs is found out, without a hash of every entry fetched. `base` entries are pushed, then a
+    // copy of the journal is made; the original adds `originalAdds` and pushes; the copy changes
+    // the note of `changed` (0: none), adds `copyAdds` of its own and pushes.
+    void digestRanges_data() {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("originalAdds");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("copyAdds");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QString>("conflicts"); // empty: none, exit 0
+        QTest::newRow("new entries in a range already held")
+            << 1500 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1500 already there\n"_s << QString();
+        QTest::newRow("new entries across a range's end")
+            << 1995 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1995 already there\n"_s << QString();
+        QTest::newRow("one changed note among full ranges")
+            << 3000 << 0 << 1500 << 0 << u"Pushed 0 entries, 0 themes; 2999 already there\n"_s << u"(local id 1500)"_s;
+        QTest::newRow("a restored copy reusing ids in a held range")
+            << 1200 << 300 << 0 << 3 << u"Pushed 0 entries, 0 themes; 1200 already there\n"_s
+            << u"(local ids 1201, 1202, 1203)"_s;
+    }
+    void digestRanges() {
+        QFETCH(int, base);
+        QFETCH(int, originalAdds);
+        QFETCH(int, changed);
+        QFETCH(int, copyAdds);
+        QFETCH(QString, counts);
+        QFETCH(QString, conflicts);
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture original;
+        addEntries(original, base, u"entry"_s);
+        QVERIFY(join(original, u"alice"_s, db).code == 0);
+        const JournalFixture copy(false);
+        QVERIFY(QFile::copy(original.path(), copy.path()));
+        if (originalAdds > 0) {
+            addEntries(original, originalAdds, u"original"_s);
+            QVERIFY(push(original, u"alice"_s).code == 0);
+        }
+        if (changed > 0) {
+            copy.exec(u"UPDATE Events SET Note = Note || '.' WHERE id = %1"_s.arg(changed));
+        }
+        if (copyAdds > 0) {
+            addEntries(copy, copyAdds, u"copy"_s);
+        }
+        const QString before = scalar(u"SELECT count(*) FROM velmora.entries"_s, db);
+
+        const Run pushed = push(copy, u"alice"_s);
+        QCOMPARE(pushed.out, counts);
+        QCOMPARE(pushed.code, conflicts.isEmpty() ? 0 : 1);
+        QVERIFY2(conflicts.isEmpty() ? pushed.err.isEmpty() : pushed.err.contains(conflicts), qPrintable(pushed.err));
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db).toInt(),
+                 before.toInt() + (conflicts.isEmpty() ? copyAdds : 0));
+        // Every entry the server holds is the one its journal has.
+        QCOMPARE(
+            scalar(u"SELECT count(*) FROM velmora.entries WHERE note LIKE 'copy %' AND local_id <= %1"_s.arg(base), db),
+            u"0"_s);
     }
 
     void unstorableEntriesReportedOthersPushed() {
@@ -338,7 +506,7 @@ private slots:
         QCOMPARE(joined.code, 1);
         QCOMPARE(joined.out, u"Pushed 2 entries, 0 themes; 0 already there\n"_s);
         QVERIFY2(joined.err.contains(u"local ids 2, 3)"_s), qPrintable(joined.err));
-        QVERIFY2(joined.err.contains(u"1 themes were not pushed"_s), qPrintable(joined.err));
+        QVERIFY2(joined.err.contains(u"1 theme was not pushed"_s), qPrintable(joined.err));
     }
 
     void rightsOfMembers_data() {
@@ -397,6 +565,29 @@ private slots:
                         .ok);
             QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(), u"5"_s);
         }
+    }
+
+    // A role outside the team is told so, and what to ask for, in its language; nothing is sent.
+    void notAMember() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 2, u"entry"_s);
+        const Run joined = join(journal, u"outsider"_s, db);
+        QCOMPARE(joined.code, 1);
+        QVERIFY2(joined.err.contains(u"You are not a member of the team on this server"_s) &&
+                     joined.err.contains(u"GRANT velmora_team TO outsider;"_s),
+                 qPrintable(joined.err));
+        QVERIFY2(!joined.err.contains(u"permission denied"_s), qPrintable(joined.err));
+        const Run pushed = russian({u"team"_s, u"push"_s, journal.folder()}, u"outsider"_s);
+        QCOMPARE(pushed.code, 1);
+        QVERIFY2(pushed.err.contains(u"Вы не участник команды на этом сервере"_s) &&
+                     pushed.err.contains(u"GRANT velmora_team TO outsider;"_s),
+                 qPrintable(pushed.err));
+        const Run report = tool({u"report"_s, u"--team"_s, u"--all"_s, journal.folder()}, u"outsider-pw"_s);
+        QCOMPARE(report.code, 1);
+        QVERIFY2(report.err.contains(u"not a member of the team"_s), qPrintable(report.err));
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"0"_s);
     }
 
     void wrongPassword() {

@@ -204,9 +204,21 @@ private slots:
     }
 
     // The translation is whole: no text waits for one or stays behind after its source went,
-    // and each keeps the placeholders of its source.
+    // and each keeps the placeholders of its source. English holds only the texts with a count.
+    void translationIsComplete_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("pluralForms");
+        QTest::addColumn<int>("leastMessages");
+        QTest::addColumn<bool>("countsOnly");
+        QTest::newRow("ru") << u"ru"_s << 3 << 100 << false; // one, few, many
+        QTest::newRow("en") << u"en"_s << 2 << 10 << true;   // one, other
+    }
     void translationIsComplete() {
-        QFile file(QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_ru.ts"));
+        QFETCH(QString, language);
+        QFETCH(int, pluralForms);
+        QFETCH(int, leastMessages);
+        QFETCH(bool, countsOnly);
+        QFile file(QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_") + language + u".ts"_s);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QXmlStreamReader ts(&file);
         int messages = 0;
@@ -231,7 +243,8 @@ private slots:
             } else if (ts.isStartElement() && ts.name() == u"numerusform"_s) {
                 forms << ts.readElementText();
             } else if (ts.isEndElement() && ts.name() == u"message"_s) {
-                QVERIFY2(forms.size() == (numerus ? 3 : 1), qPrintable(source)); // Russian: one, few, many
+                QVERIFY2(forms.size() == (numerus ? pluralForms : 1), qPrintable(source));
+                QVERIFY2(numerus || !countsOnly, qPrintable(source));
                 for (const QString& form : forms) {
                     QVERIFY2(!form.trimmed().isEmpty(), qPrintable(source));
                     QVERIFY2(placeholders(form) == placeholders(source), qPrintable(source + u" -> "_s + form));
@@ -239,7 +252,7 @@ private slots:
             }
         }
         QVERIFY2(!ts.hasError(), qPrintable(ts.errorString()));
-        QVERIFY(messages > 100);
+        QVERIFY(messages >= leastMessages);
     }
 };
 

@@ -96,7 +96,7 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
         {.names = {u"team"_s},
          .description = QCoreApplication::translate(
              "ReadCommand", "the team's entries, read from the team server the journal in FOLDER has joined, with each "
-                            "entry's person; --theme then takes a theme's exact name (text, markdown, csv, jsonl)")},
+                            "entry's person; --theme then takes a theme's exact name")},
         {.names = {u"person"_s},
          .valueName = u"NAME"_s,
          .description = QCoreApplication::translate("ReadCommand", "with --team: only that person's entries")},
@@ -214,10 +214,6 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     }
     if (args.isSet(u"person"_s) && !args.isSet(u"team"_s)) {
         throw UsageError(QCoreApplication::translate("ReadCommand", "--person goes with --team"));
-    }
-    if (args.isSet(u"team"_s) && (options.format == u"html"_s || options.format == u"xlsx"_s)) {
-        throw UsageError(QCoreApplication::translate(
-            "ReadCommand", "--team: the team's entries come as text, markdown, csv or jsonl"));
     }
     options.team = args.isSet(u"team"_s);
     request.person = args.value(u"person"_s);

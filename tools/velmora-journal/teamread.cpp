@@ -20,6 +20,15 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
     const report::ReadOptions& options = request.options;
     try {
         const QString path = journalIn(folder);
+        // The team's entries never replace the journal they were read through.
+        if (!request.output.isEmpty() && isSameFile(request.output, path)) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("ReadCommand",
+                                                  "'%1' is the journal itself; choose another file for -o")
+                          .arg(request.output)
+                   << u'\n';
+            return 2;
+        }
         std::optional<team::Membership> membership;
         {
             auto journal = store::openJournalForReading(path);

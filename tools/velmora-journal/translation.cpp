@@ -53,7 +53,7 @@ QStringList wantedLanguages() {
 std::unique_ptr<QTranslator> installTranslation() {
     for (const QString& language : wantedLanguages()) {
         if (language == u"en"_s || language.startsWith(u"en_"_s)) {
-            return nullptr;
+            break;
         }
         auto translator = std::make_unique<QTranslator>();
         // load() also tries the name cut at each '_' from the end: ru_RU finds the "ru" translation.
@@ -61,6 +61,11 @@ std::unique_ptr<QTranslator> installTranslation() {
             QCoreApplication::installTranslator(translator.get())) {
             return translator;
         }
+    }
+    // A source text names a count in one form only: "1 themes" without this.
+    auto english = std::make_unique<QTranslator>();
+    if (english->load(u"velmora-journal_en"_s, u":/i18n"_s) && QCoreApplication::installTranslator(english.get())) {
+        return english;
     }
     return nullptr;
 }

@@ -14,7 +14,8 @@ namespace velmora::tool {
 QStringList wantedLanguages();
 
 // The tool's messages in the first wanted language it has a translation for, installed on the
-// application; nothing when English (the source texts) comes first or none is there.
+// application; when English (the source texts) comes first or none is there, the English one,
+// which holds only the singular and plural forms of the texts with a count.
 std::unique_ptr<QTranslator> installTranslation();
 
 } // namespace velmora::tool

@@ -766,10 +766,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         </translation>
     </message>
     <message>
-        <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name (text, markdown, csv, jsonl)</source>
-        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы (text, markdown, csv, jsonl)</translation>
-    </message>
-    <message>
         <source>with --team: only that person&apos;s entries</source>
         <translation>с --team: только записи этого человека</translation>
     </message>
@@ -778,8 +774,8 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>--person работает только вместе с --team</translation>
     </message>
     <message>
-        <source>--team: the team&apos;s entries come as text, markdown, csv or jsonl</source>
-        <translation>--team: записи команды выводятся только как text, markdown, csv или jsonl</translation>
+        <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name</source>
+        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1072,10 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>The team server holds no team journal, or this role may not see it: the database&apos;s owner makes it with &apos;velmora-journal team create URL&apos;, and grants velmora_team to each person</source>
         <translation>На сервере команды нет журнала команды, или этой роли он не виден: владелец базы создаёт его командой «velmora-journal team create URL» и выдаёт каждому человеку роль velmora_team</translation>
+    </message>
+    <message>
+        <source>You are not a member of the team on this server: the role %1 may not use the team journal. Ask the team database&apos;s owner to run: GRANT velmora_team TO %1;</source>
+        <translation>Вы не участник команды на этом сервере: роли %1 не разрешено работать с журналом команды. Попросите владельца базы данных команды выполнить: GRANT velmora_team TO %1;</translation>
     </message>
 </context>
 <context>

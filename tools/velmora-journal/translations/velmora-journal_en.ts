@@ -1,0 +1,111 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>ImportReport</name>
+    <message numerus="yes">
+        <source>theme names shortened to %n characters: %1</source>
+        <translation>
+            <numerusform>theme names shortened to %n characters: %1</numerusform>
+            <numerusform>theme names shortened to %n characters: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReadCommand</name>
+    <message numerus="yes">
+        <source>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</source>
+        <translation>
+            <numerusform>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</numerusform>
+            <numerusform>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Sqlite</name>
+    <message numerus="yes">
+        <source>the journal did not answer within %n seconds, so the operation was stopped (the journal may hold a rule that never ends)</source>
+        <translation>
+            <numerusform>the journal did not answer within %n seconds, so the operation was stopped (the journal may hold a rule that never ends)</numerusform>
+            <numerusform>the journal did not answer within %n seconds, so the operation was stopped (the journal may hold a rule that never ends)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TeamPush</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Pushed %n entries</source>
+        <translation>
+            <numerusform>Pushed %n entry</numerusform>
+            <numerusform>Pushed %n entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n themes</source>
+        <translation>
+            <numerusform>%n theme</numerusform>
+            <numerusform>%n themes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already there</source>
+        <comment>entries</comment>
+        <translation>
+            <numerusform>%n already there</numerusform>
+            <numerusform>%n already there</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
+        <translation>
+            <numerusform>%n entry was not pushed: the server holds another entry under its key, so this journal is a copy of another or was restored from an older copy (local id %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
+            <numerusform>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries were not pushed: the server cannot keep them as they are (a NUL character, a broken character or a day before the year 1) (local ids %1)</source>
+        <translation>
+            <numerusform>%n entry was not pushed: the server cannot keep it as it is (a NUL character, a broken character or a day before the year 1) (local id %1)</numerusform>
+            <numerusform>%n entries were not pushed: the server cannot keep them as they are (a NUL character, a broken character or a day before the year 1) (local ids %1)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n themes were not pushed: the server cannot keep their names as they are (a NUL character or a broken character)</source>
+        <translation>
+            <numerusform>%n theme was not pushed: the server cannot keep its name as it is (a NUL character or a broken character)</numerusform>
+            <numerusform>%n themes were not pushed: the server cannot keep their names as they are (a NUL character or a broken character)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ThemeCheck</name>
+    <message numerus="yes">
+        <source>theme %1: %n characters</source>
+        <translation>
+            <numerusform>theme %1: %n characters</numerusform>
+            <numerusform>theme %1: %n characters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n theme name(s) longer than %1 characters, which the journal does not allow:</source>
+        <translation>
+            <numerusform>%n theme name(s) longer than %1 characters, which the journal does not allow:</numerusform>
+            <numerusform>%n theme name(s) longer than %1 characters, which the journal does not allow:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</source>
+        <translation>
+            <numerusform>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</numerusform>
+            <numerusform>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
