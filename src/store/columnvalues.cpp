@@ -1,6 +1,7 @@
 #include "store/columnvalues.h"
 
 #include "common/errors.h"
+#include "store/largepages.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,10 +16,27 @@ namespace {
 // not turn a column of a hundred thousand consecutive ids into one number a row.
 constexpr qsizetype kRunsAlwaysKept = 64;
 
+// From this size on a column's text buffer asks for large memory pages: a hundred thousand names
+// fill a few MiB, and touching each small page of it for the first time costs more than reading
+// the names.
+constexpr std::size_t kLargeTextBytes = 2 * 1024 * 1024;
+
 // Where a text may end in a column's buffer; ends are kept in 32 bits.
 constexpr qsizetype kMaxTextEnd = std::numeric_limits<quint32>::max();
 
 } // namespace
+
+void ColumnValues::reserve(std::size_t rows, std::size_t unitsPerRow) {
+    nulls_.reserve(rows);
+    if (holds_ == Holds::Texts) {
+        ends_.reserve(static_cast<qsizetype>(rows));
+        texts_.reserve(static_cast<qsizetype>(std::min<std::size_t>(rows * unitsPerRow, kMaxTextEnd)));
+        const auto bytes = static_cast<std::size_t>(texts_.capacity()) * sizeof(char16_t);
+        if (bytes >= kLargeTextBytes) {
+            adviseLargePages(texts_.constData(), bytes);
+        }
+    }
+}
 
 void ColumnValues::appendNull() {
     nulls_.push_back(true);

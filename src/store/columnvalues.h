@@ -34,6 +34,10 @@ public:
     Holds holds() const noexcept { return holds_; }
     std::size_t size() const noexcept { return nulls_.size(); }
 
+    // Room for `rows` rows with texts of `unitsPerRow` code units on average, so that reading a
+    // large table does not move what it has read at each growth. Memory reserved and never
+    // written is address space only.
+    void reserve(std::size_t rows, std::size_t unitsPerRow);
     void appendNull();
     void appendInteger(qint64 value);
     void appendText(QStringView text);

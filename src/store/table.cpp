@@ -29,6 +29,11 @@ bool namesARule(const QString& tableSql, const QString& name) {
     return rule.match(tableSql).hasMatch();
 }
 
+// What reading the rows reserves at most (a larger table grows from there), and the text it reserves
+// a row: a theme's name holds up to 50 code units, and most are far shorter.
+constexpr qint64 kReserveRowsMax = 1'000'000;
+constexpr std::size_t kReserveUnitsPerRow = 24;
+
 // Reading every row walks the table's pages once, so a page kept in SQLite's cache is never asked
 // for again during the walk. With the usual cache, a table of some megabytes fills it first: a
 // page buffer of fresh memory for every page read, about 2 MiB, and each fresh memory page costs
@@ -146,6 +151,17 @@ void TADOTable::readRows() {
         u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), sqlite::quotedName(tableName_));
     std::vector<ColumnValues> columns = emptyColumns();
     const ScanCache cache(connection_->database());
+    {
+        // A count first (SQLite counts without reading a row's values) lets the columns take
+        // their room once; it is only a hint, should the table change in between.
+        sqlite::Statement count(connection_->database(),
+                                u"SELECT count(*) FROM %1"_s.arg(sqlite::quotedName(tableName_)));
+        const qint64 expected = count.step() ? count.int64(0) : 0;
+        for (ColumnValues& column : columns) {
+            column.reserve(static_cast<std::size_t>(std::clamp<qint64>(expected, 0, kReserveRowsMax)),
+                           kReserveUnitsPerRow);
+        }
+    }
     std::size_t count = 0;
     sqlite::Statement stmt(connection_->database(), sql);
     while (stmt.step()) {
