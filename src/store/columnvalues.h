@@ -13,8 +13,13 @@ namespace velmora::store {
 
 // The values of one column of a row set, row after row, held compactly: a column of texts keeps
 // every text in one buffer with each row's end beside it, a column of numbers keeps the numbers.
-// A row set of a hundred thousand names then costs the names' code units and two words a row,
+// A row set of a hundred thousand names then costs the names' code units and four bytes a row,
 // where a QVariant per value cost a QString, its allocation and its header each.
+//
+// Numbers are kept as runs of consecutive values: a table's ids, read in their order, mostly count
+// up by one, and a run costs the same for one row or a hundred thousand. Where runs would take
+// more room than the numbers themselves (ids with many gaps, numbers in no order), the column
+// keeps one number a row instead.
 //
 // A value is no value, an integer or a text (what the journal's reader yields). SQLite lets any
 // column hold any kind, so a value of the kind the column does not hold is kept aside as it came,
@@ -46,14 +51,26 @@ public:
     QStringView textView(std::size_t row) const;
 
 private:
+    // Numbers from row `row` on: `first` there, one more at each row after it, up to the next run.
+    struct Run {
+        std::size_t row;
+        qint64 first;
+    };
+
+    void appendNumber(qint64 value);
+    qint64 number(std::size_t row) const;
+    void endText();
+
     Holds holds_;
     // Qt's containers grow by realloc, which moves a large block by remapping its pages; a
     // std::vector copies every element into fresh pages at each growth, and at a hundred thousand
     // names those copies and their page faults cost more than reading the names.
     std::vector<bool> nulls_;
-    QList<qint64> numbers_;                  // one a row, in a column of integers
+    QList<Run> runs_;                        // a column of integers, while runs take less room
+    QList<qint64> numbers_;                  // a column of integers otherwise, one a row
+    bool numbersByRow_ = false;              // which of the two holds them
     QString texts_;                          // every row's text, one after another, in a column of texts
-    QList<qsizetype> ends_;                  // where each row's text ends in texts_
+    QList<quint32> ends_;                    // where each row's text ends in texts_
     std::map<std::size_t, QVariant> others_; // rows whose value is not of the column's kind
 };
 

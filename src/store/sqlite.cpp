@@ -25,20 +25,28 @@ constexpr int kInstructionsPerCheck = 1000;
 // program's lock (bounded by the busy timeout, which is longer) or for a slow disk shows as a
 // long gap between two calls of the progress handler, which run every few microseconds while
 // the engine works, and the deadline moves by that gap.
+//
+// A step only arms the watch; the clock is first read by the handler, once the step has done
+// some work. Reading a large table steps once a row and most steps never reach the handler, so
+// they read no clock at all; the deadline then counts from a few microseconds into the step.
 struct StepWatch {
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kWaitGap{200};
     Clock::time_point deadline;
     Clock::time_point last;
+    bool armed = false;
 
-    void start() {
-        last = Clock::now();
-        deadline = last + kStepLimit;
-    }
+    void start() noexcept { armed = true; }
 
     static int expired(void* self) {
         auto& watch = *static_cast<StepWatch*>(self);
         const auto now = Clock::now();
+        if (watch.armed) {
+            watch.armed = false;
+            watch.last = now;
+            watch.deadline = now + kStepLimit;
+            return 0;
+        }
         if (now - watch.last > kWaitGap) {
             watch.deadline += now - watch.last;
         }

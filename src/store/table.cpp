@@ -34,6 +34,38 @@ bool namesARule(const QString& tableSql, const QString& name) {
 constexpr qint64 kReserveRowsMax = 1'000'000;
 constexpr std::size_t kReserveUnitsPerRow = 24;
 
+// Reading every row walks the table's pages once, so a page kept in SQLite's cache is never asked
+// for again during the walk. With the usual cache, a table of some megabytes fills it first: a
+// page buffer of fresh memory for every page read, about 2 MiB, and each fresh memory page costs
+// more to touch than reading that journal page again from the system's file cache. The walk runs
+// with a cache of a few pages, and the connection then gets the cache size it had.
+class ScanCache {
+public:
+    explicit ScanCache(sqlite::Database& db) : db_(db) {
+        sqlite::Statement size(db_, u"PRAGMA cache_size"_s);
+        previous_ = size.step() ? size.int64(0) : kSqliteDefault;
+        db_.exec(u"PRAGMA cache_size = %1"_s.arg(kScanKiB));
+    }
+    ~ScanCache() {
+        try {
+            db_.exec(u"PRAGMA cache_size = %1"_s.arg(previous_));
+        } catch (const Error&) {
+            // Setting the cache size reads and writes nothing; should it fail all the same, the
+            // connection only works with the smaller cache.
+        }
+    }
+    ScanCache(const ScanCache&) = delete;
+    ScanCache& operator=(const ScanCache&) = delete;
+
+private:
+    // Negative sizes are KiB, SQLite's own convention: 64 KiB is a root-to-leaf path and a few
+    // leaves at any page size the journal may have.
+    static constexpr qint64 kScanKiB = -64;
+    static constexpr qint64 kSqliteDefault = -2000;
+    sqlite::Database& db_;
+    qint64 previous_ = kSqliteDefault;
+};
+
 } // namespace
 
 TADOTable::TADOTable(TADOConnection& connection, QString name, QString tableName)
@@ -118,6 +150,7 @@ void TADOTable::readRows() {
     const QString sql =
         u"SELECT %1 FROM %2"_s.arg(names.isEmpty() ? u"NULL"_s : names.join(u", "_s), sqlite::quotedName(tableName_));
     std::vector<ColumnValues> columns = emptyColumns();
+    const ScanCache cache(connection_->database());
     {
         // A count first (SQLite counts without reading a row's values) lets the columns take
         // their room once; it is only a hint, should the table change in between.

@@ -315,6 +315,81 @@ private slots:
         QCOMPARE(c.ETblNote.asWideString(), QString());
     }
 
+    // Every number of an integer column reads back as stored, row by row, however the numbers run:
+    // counting up by one, with gaps, in no order, around rows holding no value or a text, across
+    // the ends of the 64-bit range; a row posted after them too.
+    void numbersReadBackAsStored_data() {
+        QTest::addColumn<QList<QVariant>>("stored");
+        const auto upTo = [](qint64 from, qint64 to, qint64 step = 1) {
+            QList<QVariant> values;
+            for (qint64 v = from; v <= to; v += step) {
+                values << qint(v);
+            }
+            return values;
+        };
+        QTest::newRow("counting up") << upTo(1, 300);
+        QTest::newRow("a few gaps, then counting up") << upTo(1, 30, 3) + upTo(31, 300);
+        QTest::newRow("every other number") << upTo(1, 799, 2);
+        QTest::newRow("every other, then counting up") << upTo(1, 299, 2) + upTo(300, 700);
+        QList<QVariant> scattered;
+        for (qint64 i = 0; i < 400; ++i) {
+            scattered << (i % 7 == 3 ? QVariant() : i % 11 == 5 ? QVariant(u"x%1"_s.arg(i)) : qint(i * i % 997 - 500));
+        }
+        QTest::newRow("no order, with no value and texts") << scattered;
+        QTest::newRow("counting over no value and a text")
+            << QList<QVariant>{qint(5), QVariant(), qint(7), QVariant(u"t"_s), qint(9), qint(10)};
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        constexpr qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("across the 64-bit ends")
+            << QList<QVariant>{qint(max - 1), qint(max), qint(min), qint(min + 1), qint(-1), qint(0), qint(1)};
+    }
+
+    void numbersReadBackAsStored() {
+        QFETCH(QList<QVariant>, stored);
+        JournalFixture journal(false);
+        makeJournal(journal, kThemes + kEvents);
+        QStringList rows;
+        for (const QVariant& value : stored) {
+            rows << (value.isNull()                          ? u"(NULL)"_s
+                     : value.typeId() == QMetaType::LongLong ? u"(%1)"_s.arg(value.toLongLong())
+                                                             : u"('%1')"_s.arg(value.toString()));
+        }
+        journal.exec(u"INSERT INTO Events (Theme) VALUES "_s + rows.join(u", "_s));
+        JournalComponents c(journal.folder());
+        c.ETbl.setReadsRows(true);
+        c.open();
+        c.ETbl.insert();
+        c.ETblTheme.setAsInteger(42);
+        c.ETbl.post();
+        const QList<QVariant> expected = stored + QList<QVariant>{qint(42)};
+        QCOMPARE(c.ETbl.rowCount(), std::size_t(expected.size()));
+
+        qsizetype row = 0;
+        for (c.ETbl.first(); !c.ETbl.eof(); c.ETbl.next(), ++row) {
+            const QVariant& value = expected.at(row);
+            QCOMPARE(c.ETblTheme.isNull(), value.isNull());
+            QCOMPARE(c.ETblTheme.asWideString(), value.isNull() ? QString() : value.toString());
+            QCOMPARE(c.ETblid.asInteger(), qint32(row + 1));
+        }
+        QCOMPARE(row, expected.size());
+    }
+
+    // Reading the rows narrows SQLite's page cache for the walk only: the connection keeps the
+    // cache it had for the writes that follow.
+    void readingRowsKeepsTheConnectionsCache() {
+        JournalFixture journal;
+        journal.addTheme(u"a"_s);
+        JournalComponents c(journal.folder());
+        c.Connect.afterConnect = {};
+        c.open();
+        c.Connect.database().exec(u"PRAGMA cache_size = -3000"_s);
+        c.openTables();
+        QCOMPARE(c.themeNames(), QStringList{u"a"_s});
+        velmora::sqlite::Statement size(c.Connect.database(), u"PRAGMA cache_size"_s);
+        QVERIFY(size.step());
+        QCOMPARE(size.int64(0), -3000);
+    }
+
     // No theme set: nothing is written to Theme, so the file holds NULL there.
     void entryWithoutThemeWritesNoTheme() {
         JournalFixture journal;
