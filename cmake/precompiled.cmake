@@ -17,6 +17,11 @@ add_library(velmora_qttest INTERFACE)
 target_link_libraries(velmora_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Widgets)
 target_include_directories(velmora_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(velmora_qttest INTERFACE QT_TESTLIB_LIB)
+# The test programs' own code is built for a quick build, not for speed: what they test, the layers,
+# keeps the optimisation that ships. -Og takes a third off a test file's build, the part the
+# precompiled header cannot save. Everything of the tests kind links this, so its header is built
+# with the same level, as GCC requires.
+target_compile_options(velmora_qttest INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
 
 function(velmora_pch_host kind)
     set(host velmora_pch_${kind})
