@@ -58,6 +58,17 @@ const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
 
 } // namespace
 
+bool writesOverJournal(const ReadRequest& request, const QString& journalPath, Streams io) {
+    if (request.output.isEmpty() || !isSameFile(request.output, journalPath)) {
+        return false;
+    }
+    io.err << u"velmora-journal: "_s
+           << QCoreApplication::translate("ReadCommand", "'%1' is the journal itself; choose another file for -o")
+                  .arg(request.output)
+           << u'\n';
+    return true;
+}
+
 ReadCommand::ReadCommand(ReadKind kind, Definition definition) : Command(std::move(definition)), kind_(kind) {}
 
 std::vector<Option> ReadCommand::options(ReadKind kind) {
@@ -256,12 +267,7 @@ int ReadCommand::run(const Arguments& args, Streams io) {
             }
             options.selection.theme = labels.first();
         }
-        if (!request.output.isEmpty() && isSameFile(request.output, path)) {
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate("ReadCommand",
-                                                  "'%1' is the journal itself; choose another file for -o")
-                          .arg(request.output)
-                   << u'\n';
+        if (writesOverJournal(request, path, io)) {
             return 2;
         }
         io.out.flush();

@@ -22,6 +22,9 @@ struct ReadRequest {
 // has joined. Returns the exit code.
 int readTeamJournal(const ReadRequest& request, const QString& folder, Streams io);
 
+// When -o names the journal at `journalPath` itself: says so on the error stream and returns true.
+bool writesOverJournal(const ReadRequest& request, const QString& journalPath, Streams io);
+
 // After a read that wrote `replaced` unpaired surrogates as U+FFFD: says so on the error stream.
 void warnReplacedSurrogates(qint64 replaced, Streams io);
 

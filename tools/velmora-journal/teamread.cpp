@@ -21,12 +21,7 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
     try {
         const QString path = journalIn(folder);
         // The team's entries never replace the journal they were read through.
-        if (!request.output.isEmpty() && isSameFile(request.output, path)) {
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate("ReadCommand",
-                                                  "'%1' is the journal itself; choose another file for -o")
-                          .arg(request.output)
-                   << u'\n';
+        if (writesOverJournal(request, path, io)) {
             return 2;
         }
         std::optional<team::Membership> membership;
