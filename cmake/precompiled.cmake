@@ -54,13 +54,4 @@ function(velmora_precompile target kind)
     endif()
     velmora_pch_host(${kind})
     target_precompile_headers(${target} REUSE_FROM velmora_pch_${kind})
-    # Every target compiles one more file, the moc output not included elsewhere. Outside the widget
-    # layers it is empty (the tests include their own .moc), and loading a header of some 200 MB for an
-    # empty file cost more than the rest of a small test's build.
-    get_target_property(automoc ${target} AUTOMOC)
-    if(automoc AND NOT kind STREQUAL "widgets")
-        get_target_property(build_dir ${target} BINARY_DIR)
-        set_source_files_properties(${build_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
-                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
 endfunction()
