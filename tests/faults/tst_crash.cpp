@@ -186,6 +186,9 @@ void TestCrash::killedWhileImporting() {
         qEnvironmentVariableIsSet("VELMORA_CRASH_KILLS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_KILLS") : 25;
     const quint32 seed = crashSeed();
     QRandomGenerator random(seed);
+    if (!QFile::exists(QStringLiteral(VELMORA_FIXTURES) + u"/access-journal.mdb"_s)) {
+        QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the clone)");
+    }
     // What a whole import adds, and how long it takes here, start-up included.
     qint64 imported = 0;
     QElapsedTimer whole;

@@ -338,6 +338,9 @@ private slots:
     void importStates() {
         QFETCH(bool, intoExisting);
         const QString source = QStringLiteral(VELMORA_FIXTURES) + u"/access-journal.mdb"_s;
+        if (!QFile::exists(source)) {
+            QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the clone)");
+        }
         // What a complete import adds, from a run without the recorder.
         JournalFixture reference(intoExisting);
         QProcess plain;
