@@ -29,7 +29,14 @@ mkdir -p "$BUILD/artifacts"
 # The Access reader starts from real structure (the fixture, its damaged copies): random bytes
 # alone do not reach its pages, rows and memo chains. The seeds go to the scratch folder, since
 # the fixtures may be read-only.
-"$BUILD/fuzz_accessseeds" "$FIXTURES/access-journal.mdb" "$WORK/seeds-access"
+# Without the fixture (a clone with no shared/ beside it) the reader is fuzzed from random bytes,
+# and the run says so, as the tests skip their fixture cases with the reason.
+if [[ -f "$FIXTURES/access-journal.mdb" ]]; then
+    "$BUILD/fuzz_accessseeds" "$FIXTURES/access-journal.mdb" "$WORK/seeds-access"
+else
+    echo "== fuzz: $FIXTURES/access-journal.mdb is absent; the Access reader starts from random bytes"
+    mkdir -p "$WORK/seeds-access"
+fi
 seeds() {
     if [[ -d "$ROOT/fuzz/corpus/$1" ]]; then echo "$ROOT/fuzz/corpus/$1"; else echo "$WORK/seeds-$1"; fi
 }
