@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills copies of the program with SIGKILL at random moments while they add, KILLS times
 # (default 100), and velmora-journal init as often while it makes a journal (which must leave
 # no journal or a whole one); checks that every add reported done is stored exactly once and that the

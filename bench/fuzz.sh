@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in their own tree and runs each for SECONDS (default 60)
 # from the seeds in fuzz/corpus. A broken property, a crash, a sanitizer report or a leak stops
 # the run with the failing input saved under $BUILD/artifacts and a non-zero exit.

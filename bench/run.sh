@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark programs (Release), generates journals in a temporary folder, runs the
 # benchmarks and prints each figure with its goal, then a summary of the goals.
 #

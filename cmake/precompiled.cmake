@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled headers. Most of each file's compile time is spent parsing Qt's headers, so three
 # shared headers are compiled once each and reused by every target of the same kind:
 #   core     targets that link Qt Core only (store, access, report, import, the tool)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Access reader on any bytes: it either reads the journal or refuses it with an EFileError;
 // no other exception, crash, sanitizer report or runaway allocation. Seeded (bench/fuzz.sh) with
 // the shared fixture and its damaged copies, so mutations start from real pages, rows and chains.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the access fuzzer's seeds into a folder: the shared fixture, a copy with compressed text
 // and one copy for each damage the reader must refuse. Run by bench/fuzz.sh at run time, so the
 // seeds follow the fixture and the damage table without being kept in the tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection string: parsing any text either gives items or fails with the program's own
 // error, never anything else; the string built for any folder names that folder's journal and
 // the provider; items built with quoteValue() read back as written, whatever their values hold.

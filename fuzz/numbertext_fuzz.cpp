@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number fields' text rule: never crashes; a text reads as the number a plain reading of it
 // gives (checked against std::from_chars), else as the field's minimum; every int written in any
 // of the accepted forms reads back as itself.

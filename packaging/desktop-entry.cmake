@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the desktop entry SOURCE to OUTPUT with an absolute Exec for PROGRAM, so the menu entry
 # works whether or not the folder of the links is on the desktop session's PATH.
 #   cmake -DSOURCE=... -DOUTPUT=... -DPROGRAM=/abs/path/velmora -P desktop-entry.cmake

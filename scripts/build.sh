@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into ./build (Release with debug info): the programs and the tests. The
 # benchmarks are left to bench/run.sh's own tree and to the sanitized tree, which compiles them.
 set -euo pipefail

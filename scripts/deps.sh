@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the tests and the benchmarks need.
 # Quick when everything is already there: apt is only touched for what is missing.
 # --list-missing only prints the missing ones, one a line, and installs nothing (no root needed).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs Velmora for the current user, without root:
 #   ~/.local/lib/velmora/        velmora and velmora-journal, and the journal db.mdb beside them;
 #                                velmora-report for the menu entry's report actions

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, puts an empty journal beside the program
 # when there is none yet, and starts the program.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds every test with AddressSanitizer and UBSan into build-asan and runs them there. Any
 # sanitizer report, a leak included, fails the test that made it; nothing of ours is suppressed.
 # The test command runs it after the plain tests; alone, it checks a change quickly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test headless; then the same tests built with
 # AddressSanitizer and UBSan (scripts/sanitize.sh); then each fuzz target for about 30 seconds.
 # A failure, a sanitizer report or a fuzzer finding fails the run. Each step prints the time it

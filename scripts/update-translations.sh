@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Refreshes the translations of velmora-journal's messages from the sources: new texts appear as
 # unfinished, texts gone from the sources as obsolete (tst_translations fails on both until they
 # are translated or dropped). Needs lupdate (Debian qt6-l10n-tools).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-add: the Add button, from the click to the row durable in the journal, against
 // one bare autocommit INSERT through SQLite's C API on the same file with the same settings.
 // The real main window is built (offscreen) beside the journal; each click is timed until it

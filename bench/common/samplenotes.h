@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Notes for the benchmarks to write: the same texts in every run, so figures compare.

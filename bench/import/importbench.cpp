@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-import: how fast an import writes entries, against the bare SQLite inserts it
 // comes down to. libmdb cannot add pages to an Access file, so no Access file of this size can be
 // made here: the rows are made up in memory, shaped like an old journal's, and go through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-paste: a long paste into the note editor, as a user makes it with Ctrl+V. For each
 // size and shape the window is built afresh; the figures are the time from the paste to the
 // editor drawn again with its cursor, the median time of a typed key drawn, the CPU the process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-plaincsv DB: the floor for `export --format csv --all`: the same rows in the same
 // order and the same bytes, written by a plain loop over the SQLite C API and stdio, with none of
 // our layers (no chunked reads, no QString, no checks beyond what SQLite reports).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-report: `velmora-journal report --month` and `export --format csv --all` against
 // the sqlite3 shell reading the same rows, each a whole process with its output thrown away;
 // the peak memory of each on the large and on a small journal; CSV against a plain loop over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-bare: the floor under the program's start-up. A plain Qt Widgets window with
 // the same kinds of widgets, at the same places and in the same size, font and colours, that
 // opens the journal beside its program file and lists the themes' names in its theme box, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-startup: the whole life of a window program, from its start to its window shown
 // and closed, as a user starts and closes it. Each program is started on the X display in
 // DISPLAY (a bare Xvfb, no window manager); when its window is mapped, the launcher closes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-genjournal: makes a journal of realistic size for the benchmarks. The file is
 // made by createJournal, so it has exactly the shipped schema, and filled in one transaction
 // through prepared statements. The content is the same on every run (fixed seed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-store: what the journal's size costs at start-up, and what a Post costs over
 // the bare SQLite insert it comes down to. Each figure is the median of many interleaved runs,
 // with the page cache warm for both sides of a ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-team: `velmora-journal team push` of a whole journal (100,000 new entries) against
 // a plain COPY of the same rows into a bare table, and the push of one new entry (the common case)
 // against a plain INSERT of one row; each side connects afresh, the push as a whole process.

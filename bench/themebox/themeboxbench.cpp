@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-bench-themebox: the theme box of the real window with a journal of many themes, from a
 // key to the repaint it causes: opening the drop-down, typing a letter that completes a theme, one
 // that begins no item (every name is compared), Backspace, and a letter typed into the open list

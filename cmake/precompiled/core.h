@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt Core and standard headers most files of the non-graphical layers include.
 #include <QByteArray>
 #include <QByteArrayView>

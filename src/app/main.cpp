@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: builds the one window and runs until it is closed.
 #include "app/mainform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bringing an Access journal across. Everything is read and checked before the first write where
 // it can be (themes), and the entries are written in the same single transaction, so a refusal,
 // a failure or an interruption leaves the target as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access day counts to days, across the whole range a journal allows.
 #include "access/accessdate.h"
 

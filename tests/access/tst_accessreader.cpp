@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an Access journal: exact values from the shared fixture, and clear refusals.
 #include "access/accessfile.h"
 #include "support/accesscopy.h"

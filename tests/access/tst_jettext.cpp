@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Jet 4 text bytes to UTF-16 code units: plain, compressed, and damaged.
 #include "access/jettext.h"
 

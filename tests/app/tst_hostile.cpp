@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journals that someone else made, damaged or aimed at the program: each opens, or fails with
 // a message of its own, the window never hangs, and nothing is written but the journal.
 #include "common/localpath.h"

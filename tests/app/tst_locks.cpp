@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window beside another program that holds the journal locked.
 #include "store/journalfile.h"
 #include "store/sqlite.h"

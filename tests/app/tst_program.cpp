@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started as a user would start it.
 #include "common/localpath.h"
 #include "store/journalfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a whole: which Enter presses the Add button, where the window goes when it grows,
 // how it fits a screen of any size and scale, and how its controls are drawn.
 #include "support/appfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the program for the fault tests: the real window, offscreen, with its journal in
 // FOLDER, types numbered notes and presses Add, and tells the parent on standard output what
 // became of each one. A line is written only once the press has returned, each with one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Four copies of the program add to one journal at the same time, each through its own window;
 // as they start, another program holds the journal locked for longer than a copy waits.
 // Every add is stored once; an add that could not get the lock says so in the error box and

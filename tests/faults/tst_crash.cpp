@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Power-cut stand-in: copies of the program are killed with SIGKILL at random moments while
 // they add. Every add a copy reported done must be in the journal exactly once, under the id it
 // was reported with, and the file must stay sound. And velmora-journal init, killed at random

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add on a full disk: the journal lies on a small tmpfs that a filler file has used up. The
 // engine's disk-full message shows, the note stays, the file stays sound, and once space is
 // freed the next Add stores the note once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system-wide layout: the install rules under a prefix, the Debian package built from them, and
 // the package installed on this machine, with a journal its group shares.
 #include "installsupport.h"

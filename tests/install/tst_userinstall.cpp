@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/install.sh in a home of its own: install, start from the link and from the menu entry,
 // install again, uninstall. The slots run in order, each on what the one before left.
 #include "installsupport.h"

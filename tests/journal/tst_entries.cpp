@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/sqlite.h"
 #include "support/appfixture.h"
 #include "support/unwritable.h"

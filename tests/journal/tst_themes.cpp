@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/themes.h"
 #include "support/appfixture.h"
 #include "ui/combobox.h"

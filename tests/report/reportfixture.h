@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A journal to read back: notes with CR LF, an empty line, emoji and Cyrillic; entries without a

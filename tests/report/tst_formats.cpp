@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs' escaping, entry by entry: what a strict reader of each format gets back is the note as typed.
 #include "report/formats.h"
 #include "report/reportwords.h"

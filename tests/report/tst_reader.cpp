@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the journal back: order, chunks, both ways of reading, and never in a writer's way.
 #include "report/day.h"
 #include "report/reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal report and export as a user runs them, on a journal made in the test.
 #include "reportfixture.h"
 #include "support/bytenamedfolder.h"

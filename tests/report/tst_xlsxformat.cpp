@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook read back as a spreadsheet program reads it: cell types, styles, panes, filters and sheets.
 #include "report/xlsxformat.h"
 #include "support/xlsxreadback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names are bytes: every byte string comes back from its text exactly.
 #include "common/localpath.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's settings: made on an existing journal when first written, replaced whole, and
 // of no concern to the window, which works the same with or without them.
 #include "common/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away PostgreSQL cluster for the team tests: made in a temporary folder owned by the
 // postgres user (the server refuses to run as root), reached only through a Unix socket in that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A workbook read back as a spreadsheet program reads it: sheet names, cells with their type,
 // style and text, frozen panes, filters, row heights and number formats.

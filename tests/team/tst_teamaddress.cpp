@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // team join and team create refuse a server address that carries a password, before anything
 // is written or any server is asked, and never print the password.
 #include "support/journalfixture.h"

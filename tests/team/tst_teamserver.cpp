@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The team journal against a real PostgreSQL server: pushes from two journals, pushes repeated or
 // cut short, a server that goes away, wrong passwords, and members who try what they may not.
 #include "support/journalfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal backup beside a program that keeps adding entries.
 #include "support/journalfixture.h"
 #include "support/processrun.h"

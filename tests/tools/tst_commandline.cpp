@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command frame and the period read from the command line, in-process: no journal needed.
 #include "command.h"
 #include "folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import: the shared Access fixture brought into new and existing journals, and
 // every refusal or failure leaving the target exactly as it was.
 #include "command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import, run as a user runs it, on damaged copies of the shared Access fixture:
 // each one refused with exit 1 and one clear line, the target folder byte for byte as before.
 #include "support/accesscopy.h"

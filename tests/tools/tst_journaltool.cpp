@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal as a user runs it.
 #include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal in the language its user's locale asks for, and the translation it carries.
 #include "support/accesscopy.h"
 #include "support/journalfixture.h"

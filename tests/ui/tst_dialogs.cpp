@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real modal boxes, answered the way a user would answer them.
 #include "ui/dialogs.h"
 

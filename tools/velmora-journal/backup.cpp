@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal backup: a copy of the journal that is whole even while the window adds to it.
 // A plain copy of db.mdb taken during an Add can catch pages half rewritten.
 #include "command.h"

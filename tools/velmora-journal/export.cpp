@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal export: the journal as a file for a spreadsheet, a program or a browser.
 #include "readcommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
 #include "command.h"
 #include "folder.h"

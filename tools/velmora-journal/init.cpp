@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal init: makes a new, empty journal. The program itself never creates one, so that
 // a mistyped folder or a lost file shows up as an error instead of an empty log.
 #include "command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal: everything around the journal that the window does not do. The window only
 // adds; making, bringing in and reading journals lives here, one file per command.
 #include "commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal report: the journal read back by day, as text that is also Markdown.
 #include "readcommand.h"
 

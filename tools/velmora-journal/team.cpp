@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal team: each person's journal gathered on one PostgreSQL server. The window goes
 // on writing the local journal only; these commands carry it to the server.
 #include "command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal team create: the team journal's tables, group role and rights on the server.
 #include "command.h"
 #include "teamcommands.h"

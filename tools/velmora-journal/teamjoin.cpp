@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal team join: the journal learns its team server and gets an id of its own there.
 #include "command.h"
 #include "folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal team push: sends what the team server lacks of the journal.
 #include "command.h"
 #include "folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // report and export --team: the team's entries, read back from its server in the report formats.
 #include "folder.h"
 #include "outputfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adds entries to the journal in FOLDER through the store's own path (the connection, table
 // Events, Post), as the window does, and says "added ID" on standard output, with one write,
 // once each Post has returned. The crash-state checker records it.

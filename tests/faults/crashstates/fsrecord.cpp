@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a child process with LD_PRELOAD, this records what the child does to the files
 // under one folder: every open, write, truncate, sync, rename, link, unlink, mkdir and close,
 // in the order it happened, each once it succeeded. Lines written to standard output are kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Power cuts at every moment of real runs. Each run's file operations are recorded by a shim
 // loaded into the child; every state the folder could be found in after a cut at any of them
 // (crashreplay.h says which, under a strict and an ordered model of the disk) is then opened as
