@@ -5,19 +5,21 @@
 #include "access/jetrow.h"
 #include "access/jettext.h"
 #include "common/accesssignature.h"
+#include "common/localpath.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include <fcntl.h>
 #include <mdbtools.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,8 +29,12 @@ namespace velmora::access {
 namespace {
 
 QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
+    return shownPath(path.mid(path.lastIndexOf(u'/') + 1));
 }
+
+// Access keeps page numbers and offsets in ways that stop a file at 2 GiB; a larger one is no
+// Access file, whatever its first bytes say, and is refused before anything reads it whole.
+constexpr qint64 kLargestFile = qint64(1) << 31;
 
 // Sends standard error to /dev/null while it lives: the library prints its own warnings there,
 // and what they hint at reaches the caller as an EFileError anyway.
@@ -174,6 +180,15 @@ struct JournalReader::Impl {
                              .arg(fileName(path), tableName));
     }
 
+    // How a message names a column of the definition: by its name, or by its place when the
+    // name is empty, so that no message speaks of a column with nothing between two blanks.
+    static QString columnLabel(const MdbColumn* col, unsigned index) {
+        const QString name = QString::fromUtf8(col->name);
+        return name.trimmed().isEmpty()
+                   ? QCoreApplication::translate("AccessFile", "number %1 (without a name)").arg(index + 1)
+                   : name;
+    }
+
     // The definition's own counts must agree with its columns, or rows cannot be read by it.
     void checkDefinition(const Table& table) const {
         unsigned variable = 0;
@@ -186,7 +201,7 @@ struct JournalReader::Impl {
                 damaged(
                     QCoreApplication::translate(
                         "AccessFile", "the definition of %1 numbers its column %2 as %3, but the table has at most %4")
-                        .arg(table.name, QString::fromUtf8(col->name))
+                        .arg(table.name, columnLabel(col, i))
                         .arg(col->row_col_num)
                         .arg(table.maxColumns));
             }
@@ -348,6 +363,7 @@ struct JournalReader::Impl {
     template <typename Take> void forEachRow(const Table& table, Take&& take) {
         qint64 read = 0;
         quint32 pageNumber = 0;
+        std::set<quint32> followed;
         for (;;) {
             gint32 next = 0;
             {
@@ -372,6 +388,7 @@ struct JournalReader::Impl {
                             .arg(pageNumber));
             }
             std::vector<RowSlot> rows;
+            QByteArray movedTo;
             try {
                 rows = pages->rowSlots(page);
             } catch (const Damage& d) {
@@ -387,13 +404,16 @@ struct JournalReader::Impl {
                 ++read;
                 bool more = true;
                 try {
+                    // A row moved by an edit is read here, in its old place, and passed by where
+                    // the scan meets its new one.
                     if (slot.moved) {
-                        throw Damage{QCoreApplication::translate(
-                            "AccessFile",
-                            "the row was moved elsewhere in the file, which this reader does not follow")};
+                        const RowSlot target = pages->movedRow(page, slot, table.definitionPage, followed, movedTo);
+                        const Row row(*this, table, movedTo, target);
+                        more = take(row);
+                    } else {
+                        const Row row(*this, table, page, slot);
+                        more = take(row);
                     }
-                    const Row row(*this, table, page, slot);
-                    more = take(row);
                 } catch (const Damage& d) {
                     damaged(QCoreApplication::translate("AccessFile", "%1, row %2 (page %3): %4")
                                 .arg(table.name)
@@ -415,27 +435,45 @@ struct JournalReader::Impl {
     }
 
     void open() {
-        const QFileInfo info(path);
-        if (!info.exists()) {
-            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' does not exist").arg(path));
+        // The path's bytes as the user gave them (see common/localpath.h): QFile and QFileInfo
+        // would turn a name that is no valid UTF-8 into another name.
+        const QByteArray bytes = encodePath(path);
+        const QString shown = shownPath(path);
+        struct stat info {};
+        if (::stat(bytes.constData(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) {
+                throw EFileError(QCoreApplication::translate("AccessFile", "'%1' does not exist").arg(shown));
+            }
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2")
+                                 .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
         }
-        if (!info.isFile()) {
-            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not a file").arg(path));
+        if (!S_ISREG(info.st_mode)) {
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not a file").arg(shown));
         }
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            throw EFileError(
-                QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2").arg(path, probe.errorString()));
+        if (info.st_size > kLargestFile) {
+            throw EFileError(QCoreApplication::translate(
+                                 "AccessFile", "'%1' is %2 MiB, larger than any Access file can be (2048 MiB)")
+                                 .arg(shown)
+                                 .arg(info.st_size >> 20));
         }
-        const QByteArray first = probe.read(0x15);
-        probe.close();
-        if (!fileHasAccessSignature(path)) {
-            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not an Access database").arg(path));
+        QByteArray first(0x15, '\0');
+        {
+            const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                throw EFileError(QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2")
+                                     .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            const ssize_t got = ::read(fd, first.data(), std::size_t(first.size()));
+            ::close(fd);
+            first.truncate(got > 0 ? qsizetype(got) : 0);
+        }
+        if (!hasAccessSignature(first)) {
+            throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not an Access database").arg(shown));
         }
         // An Access file is made of whole pages; anything else was cut short on the way.
         jet3 = first.size() > 0x14 && first.at(0x14) == 0;
         const PageFormat format = jet3 ? PageFormat{2048, 8} : PageFormat{4096, 12};
-        if (info.size() < 2 * format.pageSize || info.size() % format.pageSize != 0) {
+        if (info.st_size < 2 * format.pageSize || info.st_size % format.pageSize != 0) {
             damaged(QCoreApplication::translate("AccessFile",
                                                 "its size is not a whole number of pages; it may have been cut short"));
         }
@@ -444,16 +482,24 @@ struct JournalReader::Impl {
         GPtrArray* catalog = nullptr;
         {
             const QuietStderr q = quiet();
-            mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+            mdb.reset(mdb_open(bytes.constData(), MDB_NOFLAGS));
             if (mdb && (mdb->fmt->pg_size != format.pageSize || (mdb->f->jet_version == MDB_VER_JET3) != jet3)) {
                 damaged(QCoreApplication::translate("AccessFile", "its header contradicts its first page"));
             }
-            if (mdb) {
+            // An encoded file's pages are scrambled with the key its header keeps; the checks
+            // below read pages as they lie, so such a file is refused for what it is.
+            if (mdb && mdb->f->db_key == 0) {
                 catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
             }
         }
         if (!mdb) {
             damaged(QCoreApplication::translate("AccessFile", "its header cannot be read"));
+        }
+        if (mdb->f->db_key != 0) {
+            throw EFileError(QCoreApplication::translate(
+                                 "AccessFile", "'%1' is encrypted, and this tool cannot read encrypted Access files; "
+                                               "remove the encryption in Access, then import the file")
+                                 .arg(fileName(path)));
         }
         if (catalog == nullptr) {
             damaged(QCoreApplication::translate("AccessFile", "its list of tables cannot be read"));

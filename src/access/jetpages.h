@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace velmora::access {
@@ -26,7 +27,7 @@ struct RowSlot {
     int start = 0;
     int end = 0;
     bool deleted = false;
-    bool moved = false; // the row lives elsewhere; its slot holds only a pointer
+    bool moved = false; // the row lives elsewhere; its slot holds only a pointer to it
 };
 
 // The pages of a Jet file, read by number, never trusted: every page asked for must lie inside the
@@ -43,6 +44,13 @@ public:
     // The rows of a data page, in slot order. Throws Damage when the row count disagrees with the
     // offsets (too many for the page, a row starting inside the offset table or after its neighbour).
     std::vector<RowSlot> rowSlots(QByteArrayView page) const;
+    // Where a moved row lives: its old slot `slot` on `page` holds the row number and page of its
+    // new place, which must be a row of a data page of the table whose definition is on page
+    // `owner`, marked so that a scan passes it by, and no pointer itself. `targetPage` receives
+    // that page. Throws Damage otherwise, or when `followed` (the targets met so far in this
+    // table) already holds it: two rows cannot have moved to one place.
+    RowSlot movedRow(QByteArrayView page, const RowSlot& slot, quint32 owner, std::set<quint32>& followed,
+                     QByteArray& targetPage);
     // The bytes of a memo value, given the 12-byte head in its row: inline, on one long-value
     // row, or on a chain of them. Walked through long-value pages of this file only, never twice
     // through the same row; throws Damage when the walk loops, leaves the file or gathers more or

@@ -26,8 +26,9 @@ public:
     // Throws Damage when the row's own layout is impossible: more columns than the table ever had,
     // or counts and offsets that do not fit the row.
     Jet4Row(QByteArrayView row, int maxColumns);
-    // The value's bytes; empty for a NULL. Throws Damage when the row lacks the column or the
-    // value lies outside the row.
+    // The value's bytes; empty for a NULL, and for a column added after the row was written (its
+    // number at or past the row's column count). Throws Damage when the row lacks the column it
+    // counts, holds one it does not count, or the value lies outside the row.
     std::optional<QByteArrayView> value(const ColumnPlace& column) const;
 
 private:

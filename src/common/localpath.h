@@ -80,6 +80,24 @@ inline QByteArray encodePath(const QString& path) {
     return bytes;
 }
 
+// A path as a message shows it: each byte that is no valid UTF-8, and each control character,
+// written as \xHH, so that a terminal shows what the name holds and nothing garbles the line.
+inline QString shownPath(const QString& path) {
+    QString shown;
+    shown.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t unit = path.at(i).unicode();
+        const bool rawByte = unit >= 0xDC80 && unit <= 0xDCFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
+        if (rawByte || unit < 0x20 || unit == 0x7f) {
+            const uint byte = rawByte ? uint(unit - 0xDC00) : uint(unit);
+            shown += QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
+        } else {
+            shown += path.at(i);
+        }
+    }
+    return shown;
+}
+
 // The full path of the running program file, as the system gives it (/proc/self/exe),
 // independent of the current folder and the command line; empty when the system cannot tell.
 inline QString runningProgramPath() {

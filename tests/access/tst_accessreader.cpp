@@ -24,6 +24,16 @@ QString longNote() {
     return text;
 }
 
+// The fixture's entries 1 to 5: their themes, raw dates and notes.
+const QList<std::optional<qint32>> kThemeOf{1, std::nullopt, 2, 2, 1};
+const QList<std::optional<double>> kDates{45413.0, -657434.0, 2958465.0, 0.0, -693593.0};
+
+QString fixtureNote(int id) {
+    const QStringList notes{u"Написал отчёт.\r\nВторая строка «кавычки»"_s, u"Без темы, год 100"_s, longNote(),
+                            u"Emoji \U0001F600 and lone? no"_s, u"year 1"_s};
+    return notes.at(id - 1);
+}
+
 // Opens and reads everything; the error's message, or empty when all was read.
 QString readAll(const QString& path) {
     try {
@@ -65,16 +75,12 @@ private slots:
             return true;
         });
         QCOMPARE(events.size(), 5U);
-        const QList<std::optional<qint32>> themeOf{1, std::nullopt, 2, 2, 1};
-        const QList<double> dates{45413.0, -657434.0, 2958465.0, 0.0, -693593.0};
-        const QStringList notes{u"Написал отчёт.\r\nВторая строка «кавычки»"_s, u"Без темы, год 100"_s, longNote(),
-                                u"Emoji \U0001F600 and lone? no"_s, u"year 1"_s};
         for (int i = 0; i < 5; ++i) {
             const auto& e = events[std::size_t(i)];
             QCOMPARE(e.id, i + 1);
-            QCOMPARE(e.theme, themeOf[i]);
-            QCOMPARE(e.date, dates[i]);
-            QCOMPARE(e.note, notes[i]);
+            QCOMPARE(e.theme, kThemeOf[i]);
+            QCOMPARE(e.date, kDates[i]);
+            QCOMPARE(e.note, fixtureNote(i + 1));
         }
         // The emoji is one surrogate pair, not the "??" libmdb's own conversion gives.
         QCOMPARE(events[3].note->at(6).unicode(), 0xD83D);
@@ -150,6 +156,40 @@ private slots:
         const QString message = readAll(path);
         QVERIFY2(message.contains(says), qPrintable(message));
         QVERIFY2(!message.contains(u'\n'), qPrintable(message));
+    }
+
+    // Rows as Access leaves them after edits: each entry read once, in its own place, with the
+    // values the fixture holds, and NULL for a column the row was written before.
+    void readsRowsAsAccessLeavesThem_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<int>>("withoutNote");
+        for (const auto& shape : velmora::test::intactAccessCases()) {
+            QTest::newRow(shape.name) << shape.ids << shape.withoutNote;
+        }
+    }
+    void readsRowsAsAccessLeavesThem() {
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<int>, withoutNote);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"old.mdb"_s);
+        velmora::test::writeDamagedAccess(velmora::test::accessFixture(), path,
+                                          QString::fromLatin1(QTest::currentDataTag()));
+        JournalReader reader(path);
+        QCOMPARE(reader.themes().size(), 2U);
+        std::vector<velmora::access::Event> events;
+        reader.readEvents([&](const velmora::access::Event& e) {
+            events.push_back(e);
+            return true;
+        });
+        QCOMPARE(events.size(), std::size_t(ids.size()));
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const int id = ids[qsizetype(i)];
+            const auto& e = events[i];
+            QCOMPARE(e.id, id);
+            QCOMPARE(e.theme, kThemeOf[id - 1]);
+            QCOMPARE(e.date, kDates[id - 1]);
+            QCOMPARE(e.note, withoutNote.contains(id) ? std::nullopt : std::optional<QString>(fixtureNote(id)));
+        }
     }
 
     // Access writes text compressed by default: one byte per code unit where it can, two elsewhere.

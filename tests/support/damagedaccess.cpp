@@ -4,6 +4,7 @@
 #include "support/jetlayout.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <functional>
 
@@ -43,6 +44,63 @@ void setColumnNumber(JetLayout& file, const char* table, const QString& column, 
 
 void setEventPageRowCount(JetLayout& file, quint16 count) {
     file.set16(qint64(file.rows("Events")[0].page) * JetLayout::kPage + 12, count);
+}
+
+// Entry 2 lies on the fixture's one page of entries, with room to spare.
+constexpr std::size_t kMovedEntry = 1;
+constexpr quint16 kDeletedFlag = 0x8000;
+constexpr quint16 kMovedFlag = 0x4000;
+
+// The slot of `row` on its page.
+std::size_t slotOf(const Row& row) {
+    return std::size_t((row.slotAt - qint64(row.page) * JetLayout::kPage - 14) / 2);
+}
+
+// What Access does when an edit makes entry 2 too long for its page: the row goes to a new place
+// (`ownPage`: a new page of the table, else the end of its own page), marked with `targetFlags`
+// (the deleted flag, so that a scan passes it by); its old slot keeps its size, holds the row
+// number and page of the new place, and takes `pointerFlags`.
+void moveEntry(JetLayout& file, bool ownPage, quint16 pointerFlags = kMovedFlag, quint16 targetFlags = kDeletedFlag) {
+    const Row row = file.rows("Events")[kMovedEntry];
+    std::vector<JetLayout::Slot> rows = file.pageSlots(row.page);
+    const std::size_t slot = slotOf(row);
+    const QByteArray bytes = rows[slot].bytes;
+    quint32 target = 0;
+    if (ownPage) {
+        const quint32 page = file.appendDataPage("Events");
+        file.writeSlots(page, {{bytes, targetFlags}});
+        target = page << 8;
+    } else {
+        rows.push_back({bytes, targetFlags});
+        target = (row.page << 8) | quint32(rows.size() - 1);
+    }
+    QByteArray pointer(bytes.size(), '\0');
+    qToLittleEndian(target, pointer.data());
+    rows[slot] = {pointer, pointerFlags};
+    file.writeSlots(row.page, rows);
+}
+
+// Points the moved entry's old slot somewhere else.
+void repointMovedEntry(JetLayout& file, quint32 target) {
+    const Row row = file.rows("Events")[kMovedEntry];
+    file.set32(row.at, target);
+}
+
+// Entry 2 as it stands when it was written before the column Note was added: three columns,
+// their fixed values, no variable value, a null mask of three bits.
+void writeEntryBeforeNote(JetLayout& file) {
+    const Row row = file.rows("Events")[kMovedEntry];
+    std::vector<JetLayout::Slot> rows = file.pageSlots(row.page);
+    const qint64 fixedEnd = file.u16(file.variableOffsetAt(row, 0));
+    QByteArray old;
+    old += QByteArray("\x03\x00", 2);
+    old += file.bytes().mid(row.at + 2, fixedEnd - 2);
+    old += QByteArray(2, '\0');
+    qToLittleEndian(quint16(fixedEnd), old.data() + old.size() - 2);
+    old += QByteArray(2, '\0'); // no variable values
+    old += char(file.bytes().at(row.at + row.size - 1) & 0x07);
+    rows[slotOf(row)].bytes = old;
+    file.writeSlots(row.page, rows);
 }
 
 struct Patch {
@@ -96,6 +154,17 @@ const std::vector<Patch>& patches() {
          }},
         {"Note numbered 200", u"the definition of Events numbers its column Note as 200, but the table has at most 4"_s,
          [](JetLayout& file) { setColumnNumber(file, "Events", u"Note"_s, 200); }},
+        {"column without a name numbered 200",
+         u"the definition of Events numbers its column number 4 (without a name) as 200, but the table has at most 4"_s,
+         [](JetLayout& file) {
+             setColumnNumber(file, "Events", u"Note"_s, 200);
+             const QByteArray name = QByteArray("N\0o\0t\0e\0", 8);
+             const qint64 at = file.bytes().indexOf(name, qint64(file.definitionPage("Events")) * JetLayout::kPage);
+             file.bytes().replace(at, name.size(), QByteArray(name.size(), '\0'));
+         }},
+        // A key in the header: the pages are scrambled with it.
+        {"encoded with a key", u"'old.mdb' is encrypted, and this tool cannot read encrypted Access files"_s,
+         [](JetLayout& file) { file.bytes()[0x3e] = char(file.bytes().at(0x3e) ^ 0x5a); }},
         {"no variable columns", u"the definition of Events counts 0 columns of variable size, but describes 1"_s,
          [](JetLayout& file) { file.set16(qint64(file.definitionPage("Events")) * JetLayout::kPage + 43, 0); }},
         {"Note typed Text", u"the column Events.Note is not a memo"_s,
@@ -110,8 +179,93 @@ const std::vector<Patch>& patches() {
          [](JetLayout& file) { setEventPageRowCount(file, 65535); }},
         {"row of 255 columns", u"Events, row 2 (page 33): the row claims 255 columns"_s,
          [](JetLayout& file) { file.set16(file.rows("Events")[1].at, 255); }},
-        {"row of 3 columns", u"Events, row 2 (page 33): the row lacks the column Note (it holds 3 columns)"_s,
+        // Three columns and a value of the fourth: the count contradicts the row's own layout.
+        {"row of 3 columns", u"Events, row 2 (page 33): the row holds 3 columns, too few for the column Note"_s,
          [](JetLayout& file) { file.set16(file.rows("Events")[1].at, 3); }},
+        {"moved row pointing at a pointer",
+         u"Events, row 2 (page 33): the row was moved to row 1 of page 33, "
+         u"which is moved elsewhere too"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 33U << 8 | 1);
+         }},
+        {"moved row pointing at a moved and deleted row", u"which is moved elsewhere too"_s,
+         [](JetLayout& file) { moveEntry(file, false, kMovedFlag, kDeletedFlag | kMovedFlag); }},
+        {"moved row whose new place is unmarked",
+         u"Events, row 2 (page 33): the row was moved to row 5 of page 33, "
+         u"which is also a row of its own"_s,
+         [](JetLayout& file) { moveEntry(file, false, kMovedFlag, 0); }},
+        {"moved row pointing at a page of themes", u"the row was moved to page 30, which holds no rows of its table"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 30U << 8);
+         }},
+        {"moved row pointing at a long value", u"the row was moved to page 32, which holds no rows of its table"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 32U << 8);
+         }},
+        {"moved row pointing past its page's rows", u"the row was moved to row 9 of page 33, which does not exist"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 33U << 8 | 9);
+         }},
+        {"moved row pointing beyond the file", u"the row was moved to page 1000, outside the file"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 1000U << 8);
+         }},
+        {"moved row pointing at the header", u"the row was moved to page 0, which holds no rows of its table"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             repointMovedEntry(file, 0);
+         }},
+        {"two rows moved to one place",
+         u"Events, row 3 (page 33): the row was moved to row 5 of page 33, "
+         u"where another row moved too"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             const Row third = file.rows("Events")[2];
+             std::vector<JetLayout::Slot> rows = file.pageSlots(third.page);
+             rows[slotOf(third)].bytes.fill('\0');
+             qToLittleEndian(quint32(33U << 8 | 5), rows[slotOf(third)].bytes.data());
+             rows[slotOf(third)].flags = kMovedFlag;
+             file.writeSlots(third.page, rows);
+         }},
+        {"moved row with no room for a pointer", u"the row was moved, but its old place is 3 bytes"_s,
+         [](JetLayout& file) {
+             moveEntry(file, false);
+             const Row row = file.rows("Events")[kMovedEntry];
+             std::vector<JetLayout::Slot> rows = file.pageSlots(row.page);
+             rows[slotOf(row)].bytes.truncate(3);
+             file.writeSlots(row.page, rows);
+         }},
+    };
+    return all;
+}
+
+struct Reshape {
+    IntactAccess expected;
+    std::function<void(JetLayout&)> apply;
+};
+
+const std::vector<Reshape>& reshapes() {
+    static const std::vector<Reshape> all{
+        {{"entry 2 moved on its page", {1, 2, 3, 4, 5}, {}}, [](JetLayout& file) { moveEntry(file, false); }},
+        {{"entry 2 moved to a page of its own", {1, 2, 3, 4, 5}, {}}, [](JetLayout& file) { moveEntry(file, true); }},
+        // Deleting a moved row flags its old slot; the table then counts one row fewer.
+        {{"entry 2 moved, then deleted", {1, 3, 4, 5}, {}},
+         [](JetLayout& file) {
+             moveEntry(file, true, kMovedFlag | kDeletedFlag);
+             const qint64 count = file.rowCountAt("Events");
+             file.set32(count, file.u32(count) - 1);
+         }},
+        {{"entry 2 written before Note was added", {1, 2, 3, 4, 5}, {2}}, writeEntryBeforeNote},
+        {{"entry 2 written before Note was added, then moved", {1, 2, 3, 4, 5}, {2}},
+         [](JetLayout& file) {
+             writeEntryBeforeNote(file);
+             moveEntry(file, true);
+         }},
     };
     return all;
 }
@@ -129,6 +283,17 @@ const std::vector<DamagedAccess>& damagedAccessCases() {
     return cases;
 }
 
+const std::vector<IntactAccess>& intactAccessCases() {
+    static const std::vector<IntactAccess> cases = [] {
+        std::vector<IntactAccess> result;
+        for (const Reshape& r : reshapes()) {
+            result.push_back(r.expected);
+        }
+        return result;
+    }();
+    return cases;
+}
+
 void writeDamagedAccess(const QString& source, const QString& path, const QString& name) {
     QFile::remove(path);
     if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
@@ -138,6 +303,13 @@ void writeDamagedAccess(const QString& source, const QString& path, const QStrin
     for (const Patch& p : patches()) {
         if (name == QLatin1StringView(p.name)) {
             p.apply(file);
+            file.save();
+            return;
+        }
+    }
+    for (const Reshape& r : reshapes()) {
+        if (name == QLatin1StringView(r.expected.name)) {
+            r.apply(file);
             file.save();
             return;
         }

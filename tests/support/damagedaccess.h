@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -16,7 +17,17 @@ struct DamagedAccess {
 // Every damage the reader must refuse, each one a few bytes patched in the fixture.
 const std::vector<DamagedAccess>& damagedAccessCases();
 
-// Writes the fixture `source` to `path` with the damage `name` done to it.
+// A shape the fixture takes when Access edits it, which the reader must read as the format says:
+// the fixture's entries with these ids, in this order, those in `withoutNote` with a NULL note
+// and every other value as the fixture holds it.
+struct IntactAccess {
+    const char* name;
+    QList<int> ids;
+    QList<int> withoutNote;
+};
+const std::vector<IntactAccess>& intactAccessCases();
+
+// Writes the fixture `source` to `path` with the damage or the intact shape `name` done to it.
 void writeDamagedAccess(const QString& source, const QString& path, const QString& name);
 
 // Writes the fixture `source` to `path` with a theme name and a note turned into compressed text

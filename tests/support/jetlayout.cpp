@@ -19,6 +19,9 @@ constexpr qint64 kRealIndexCountAt = 51;
 constexpr qint64 kIndexEntriesAt = 63;
 constexpr qint64 kIndexEntrySize = 12;
 constexpr qint64 kColumnEntrySize = 25;
+constexpr qint64 kRowsAt = 16;      // a definition's row count
+constexpr qint64 kUsedPagesAt = 55; // a definition's pointer to its map of pages
+constexpr quint16 kOffsetMask = 0x1fff;
 } // namespace
 
 JetLayout::JetLayout(const QString& path) : path_(path) {
@@ -118,6 +121,73 @@ qint64 JetLayout::variableOffsetAt(const Row& row, int index) const {
 
 std::pair<qint64, qint64> JetLayout::variableValue(const Row& row, int index) const {
     return {row.at + u16(variableOffsetAt(row, index)), row.at + u16(variableOffsetAt(row, index + 1))};
+}
+
+std::vector<JetLayout::Slot> JetLayout::pageSlots(quint32 page) const {
+    std::vector<Slot> result;
+    const qint64 base = qint64(page) * kPage;
+    qint64 end = kPage;
+    for (int i = 0; i < u16(base + kRowCountAt); ++i) {
+        const quint16 word = u16(base + kRowCountAt + 2 + 2 * i);
+        const qint64 start = word & kOffsetMask;
+        result.push_back(Slot{bytes_.mid(base + start, end - start), quint16(word & ~kOffsetMask)});
+        end = start;
+    }
+    return result;
+}
+
+void JetLayout::writeSlots(quint32 page, const std::vector<Slot>& rows) {
+    const qint64 base = qint64(page) * kPage;
+    const qint64 tableEnd = kRowCountAt + 2 + 2 * qint64(rows.size());
+    qint64 end = kPage;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        end -= rows[i].bytes.size();
+        if (end < tableEnd) {
+            qFatal("the rows do not fit on page %u", page);
+        }
+        bytes_.replace(base + end, rows[i].bytes.size(), rows[i].bytes);
+        set16(base + kRowCountAt + 2 + 2 * qint64(i), quint16(end | rows[i].flags));
+    }
+    bytes_.replace(base + tableEnd, end - tableEnd, QByteArray(end - tableEnd, '\0'));
+    set16(base + kRowCountAt, quint16(rows.size()));
+    set16(base + 2, quint16(end - tableEnd));
+}
+
+quint32 JetLayout::appendDataPage(const char* table) {
+    const quint32 owner = definitionPage(table);
+    const auto page = quint32(bytes_.size() / kPage);
+    QByteArray fresh(kPage, '\0');
+    fresh[0] = 0x01;
+    fresh[1] = 0x01;
+    bytes_ += fresh;
+    set32(qint64(page) * kPage + 4, owner);
+    writeSlots(page, {});
+    // The map is a row elsewhere: either a first page and a bitmap from it (kind 0), or the
+    // numbers of pages that hold bitmaps, each of (page size - 4) * 8 pages in turn (kind 1).
+    const quint32 pointer = u32(qint64(owner) * kPage + kUsedPagesAt);
+    const Row map = pageRows(pointer >> 8).at(pointer & 0xff);
+    if (bytes_.at(map.at) == 0) {
+        const quint32 first = u32(map.at + 1);
+        const qint64 bit = qint64(page) - first;
+        if (bit < 0 || bit / 8 >= map.size - 5) {
+            qFatal("page %u lies outside the map of %s", page, table);
+        }
+        bytes_[map.at + 5 + bit / 8] = char(bytes_.at(map.at + 5 + bit / 8) | (1 << (bit % 8)));
+        return page;
+    }
+    const qint64 perMapPage = (kPage - 4) * 8;
+    const qint64 mapPage = u32(map.at + 1 + 4 * (page / perMapPage));
+    const qint64 bit = page % perMapPage;
+    const qint64 at = mapPage * kPage + 4 + bit / 8;
+    if (mapPage == 0) {
+        qFatal("page %u lies outside the map of %s", page, table);
+    }
+    bytes_[at] = char(bytes_.at(at) | (1 << (bit % 8)));
+    return page;
+}
+
+qint64 JetLayout::rowCountAt(const char* table) const {
+    return qint64(definitionPage(table)) * kPage + kRowsAt;
 }
 
 } // namespace velmora::test

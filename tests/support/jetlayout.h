@@ -40,6 +40,20 @@ public:
     // The rows of the long-value page `page`.
     std::vector<Row> pageRows(quint32 page) const;
 
+    // Every slot of a data page, deleted ones included: the row's bytes and the flags of its offset.
+    struct Slot {
+        QByteArray bytes;
+        quint16 flags = 0;
+    };
+    std::vector<Slot> pageSlots(quint32 page) const;
+    // Lays `rows` out on data page `page` as the format does: rows from the page's end down, the
+    // offsets after the row count, the free space counted in the header.
+    void writeSlots(quint32 page, const std::vector<Slot>& rows);
+    // A new, empty data page of `table` at the end of the file, on the table's map of pages.
+    quint32 appendDataPage(const char* table);
+    // The number of rows the table's definition counts.
+    qint64 rowCountAt(const char* table) const;
+
     quint16 u16(qint64 at) const;
     quint32 u32(qint64 at) const;
     void set16(qint64 at, quint16 value);

@@ -545,10 +545,10 @@ private slots:
 
     // The same from outside, as a user presses Ctrl+C: the tool, once it reads far beyond what the
     // reader needs (so it is hashing), gets SIGINT and ends with exit code 1, leaving nothing. The
-    // file is large enough that the hash could not have finished by then on any machine.
+    // file, as large as an Access file can be, is far from hashed by then.
     void ctrlCDuringTheHashEndsTheTool() {
         const QString big = source(u"huge.mdb"_s);
-        QVERIFY(QFile(big).resize(qint64(64) << 30));
+        QVERIFY(QFile(big).resize(qint64(2) << 30));
         JournalFixture journal(false);
         QProcess tool;
         tool.start(QString::fromUtf8(VELMORA_JOURNAL_TOOL), {u"import"_s, big, journal.folder()});

@@ -77,6 +77,35 @@ private slots:
         QCOMPARE(snapshot(journal.folder()), before);
     }
 
+    // Rows as Access leaves them after edits go in with the values the fixture holds.
+    void intactShapesGoIn_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<int>>("withoutNote");
+        for (const auto& shape : velmora::test::intactAccessCases()) {
+            QTest::newRow(shape.name) << shape.ids << shape.withoutNote;
+        }
+    }
+    void intactShapesGoIn() {
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<int>, withoutNote);
+        QTemporaryDir sources;
+        const QString old = sources.filePath(u"old.mdb"_s);
+        velmora::test::writeDamagedAccess(velmora::test::accessFixture(), old,
+                                          QString::fromLatin1(QTest::currentDataTag()));
+        JournalFixture journal(false);
+        const velmora::test::Run run = velmora::test::runTool({u"import"_s, old, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        const QList<QVariant> themeOf{1, QVariant(), 2, 2, 1};
+        const QStringList dates{u"2024-05-01"_s, u"0100-01-01"_s, u"9999-12-31"_s, u"1899-12-30"_s, u"0001-01-01"_s};
+        std::vector<std::vector<QVariant>> expected;
+        for (const int id : ids) {
+            expected.push_back({id, themeOf[id - 1], dates[id - 1], !withoutNote.contains(id)});
+        }
+        QCOMPARE(journal.rows(u"SELECT id, Theme, Date, Note IS NOT NULL FROM Events ORDER BY id"_s), expected);
+        QCOMPARE(journal.scalar(u"SELECT Note FROM Events WHERE id = 5"_s).toString(), u"year 1"_s);
+    }
+
     // The same file undamaged goes in whole, so the refusals above are the damage's doing.
     void undamagedGoesIn() {
         JournalFixture journal(false);
