@@ -63,6 +63,17 @@ void writeReport(const Tally& t, QTextStream& out) {
     if (t.dangling > 0) {
         out << u" (%1)"_s.arg(idList(t.danglingIds, t.dangling));
     }
+    // Only a new journal keeps ids, so only there can one be given anew; elsewhere the lines would
+    // only say 0.
+    if (t.themesRenumbered > 0 || t.entriesRenumbered > 0) {
+        out << u"\n  "_s
+            << QCoreApplication::translate("ImportReport",
+                                           "themes whose id was below 1, given new ids (their entries kept them): %1")
+                   .arg(t.themesRenumbered)
+            << u"\n  "_s
+            << QCoreApplication::translate("ImportReport", "entries whose id was below 1, given new ids: %1")
+                   .arg(t.entriesRenumbered);
+    }
     out << u"\n  "_s
         << QCoreApplication::translate("ImportReport", "theme names shortened to %n characters: %1", "", kept)
                .arg(t.namesShortened)

@@ -19,6 +19,9 @@ struct Tally {
     qint64 withTime = 0;
     qint64 undated = 0;
     qint64 dangling = 0;
+    // In a new journal, which keeps ids: themes and entries whose id was below 1, given new ones.
+    qint64 themesRenumbered = 0;
+    qint64 entriesRenumbered = 0;
     // The first few entries whose theme does not exist: the entry's id (0 for an entry without
     // one) and the theme number it held.
     QList<std::pair<qint64, qint64>> danglingIds;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Bringing an Access journal across. Everything is read and checked before the first write where
-// it can be (themes), and the entries are written in the same single transaction, so a refusal,
-// a failure or an interruption leaves the target as it was.
+// Bringing an Access journal across. Everything is read and checked before the journal is
+// touched, then written in one short transaction, so a refusal, a failure or an interruption
+// leaves the target as it was, and the window beside it waits for its lock at most that long.
 #include "import/journalimport.h"
 
 #include "common/accesssignature.h"
@@ -12,6 +12,7 @@
 #include "import/importlog.h"
 #include "import/importreport.h"
 #include "import/newjournalfile.h"
+#include "import/pendingentries.h"
 #include "import/stopsignals.h"
 #include "import/themecheck.h"
 #include "store/durablefile.h"
@@ -75,16 +76,35 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
                              store::shellQuoted(withoutSlash(folder))));
     }
 
+    const QString sourceName = shownPath(sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1));
     const QString untouched =
         newJournal ? QCoreApplication::translate("JournalImport", "; no journal was made")
                    : QCoreApplication::translate("JournalImport", "; the journal '%1' was left as it was").arg(target);
     Tally tally;
     try {
+        const auto alreadyImported = [&](sqlite::Database& db) -> std::optional<QString> {
+            const auto earlier = earlierImport(db, sha);
+            if (!earlier || options.again) {
+                return std::nullopt;
+            }
+            return QCoreApplication::translate("JournalImport",
+                                               "'%1' was already imported into this journal (as %2). Nothing was "
+                                               "imported; use --again to import it once more")
+                .arg(shownPath(sourcePath), *earlier);
+        };
+        if (!newJournal) {
+            // Said before the whole file is read; asked again below, under the write lock.
+            sqlite::Database db = store::openJournal(target);
+            if (const auto refusal = alreadyImported(db)) {
+                return fail(*refusal);
+            }
+        }
         std::vector<access::Theme> themes = source.themes();
         tally.themesRead = qint64(themes.size());
-        if (!checkThemes(themes, newJournal, options.truncateNames, tally, io.err)) {
+        if (!checkThemes(themes, options.truncateNames, sourceName, tally, io.err)) {
             return 1;
         }
+        const std::vector<PendingEntry> entries = readEntries(source, themes, newJournal, tally, progress);
 
         std::optional<NewJournalFile> made;
         if (newJournal) {
@@ -93,14 +113,10 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         {
             sqlite::Database db = store::openJournal(made ? made->path() : target);
             sqlite::Transaction transaction(db);
-            if (const auto earlier = earlierImport(db, sha); earlier && !options.again) {
-                return fail(QCoreApplication::translate(
-                                "JournalImport",
-                                "'%1' was already imported into this journal (as %2). Nothing was imported; "
-                                "use --again to import it once more")
-                                .arg(sourcePath, *earlier));
+            if (const auto refusal = alreadyImported(db)) {
+                return fail(*refusal);
             }
-            Importer(source, db, newJournal, progress).run(themes, tally);
+            Importer(db, newJournal, progress).run(themes, entries, tally);
             recordImport(db, sha, sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1), tally.themesRead,
                          tally.entriesRead);
             StopSignals::check();
@@ -134,7 +150,7 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
     io.out << (newJournal
                    ? QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the new journal '%3'.")
                    : QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the journal '%3'."))
-                  .arg(sourcePath, source.formatName(), target)
+                  .arg(shownPath(sourcePath), source.formatName(), shownPath(target))
            << u'\n';
     writeReport(tally, io.out);
     return 0;

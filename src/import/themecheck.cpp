@@ -4,8 +4,7 @@
 #include "store/schema.h"
 
 #include <QCoreApplication>
-#include <QSet>
-#include <QStringList>
+#include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,68 +25,51 @@ QString truncatedName(const QString& name) {
 
 } // namespace
 
-bool checkThemes(std::vector<access::Theme>& themes, bool keepIds, bool truncateNames, Tally& tally, QTextStream& err) {
-    QSet<qint32> ids;
-    QStringList problems;
-    for (const access::Theme& theme : themes) {
+bool checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const QString& fileName, Tally& tally,
+                 QTextStream& err) {
+    // Row numbers count from 1 in the file's order, as the reader's own messages do.
+    QHash<qint32, qsizetype> rowOf;
+    bool refused = false;
+    const auto refuse = [&](qsizetype row, const QString& what) {
+        err << u"velmora-journal: "_s
+            << QCoreApplication::translate("ThemeCheck", "'%1', Themes, row %2: %3; nothing was imported")
+                   .arg(fileName)
+                   .arg(row)
+                   .arg(what)
+            << u'\n';
+        refused = true;
+    };
+    for (qsizetype i = 0; i < qsizetype(themes.size()); ++i) {
+        access::Theme& theme = themes[std::size_t(i)];
+        const qsizetype row = i + 1;
         if (!theme.id) {
-            problems << u"  "_s + QCoreApplication::translate(
-                                      "ThemeCheck", "a theme without an id (named '%1'): no entry can point at it")
-                                      .arg(theme.name.value_or(QString()));
-        } else if (keepIds && *theme.id < 1) {
-            problems << u"  "_s + QCoreApplication::translate("ThemeCheck",
-                                                              "theme %1: a new journal keeps ids, and they start at 1")
-                                      .arg(*theme.id);
-        } else if (ids.contains(*theme.id)) {
-            problems << u"  "_s +
-                            QCoreApplication::translate(
-                                "ThemeCheck", "theme %1: the id occurs twice, so entries cannot tell the themes apart")
-                                .arg(*theme.id);
+            refuse(row, QCoreApplication::translate("ThemeCheck", "the theme has no id, so no entry can point at it"));
+        } else if (rowOf.contains(*theme.id)) {
+            refuse(row, QCoreApplication::translate(
+                            "ThemeCheck", "theme %1 has the id of row %2 too, so entries cannot tell the two apart")
+                            .arg(*theme.id)
+                            .arg(rowOf.value(*theme.id)));
         } else {
-            ids.insert(*theme.id);
+            rowOf.insert(*theme.id, row);
         }
-    }
-    QStringList longNames;
-    for (access::Theme& theme : themes) {
         if (!theme.name || theme.name->size() <= kMaxName) {
             continue;
         }
         if (truncateNames) {
             theme.name = truncatedName(*theme.name);
             ++tally.namesShortened;
-        } else {
-            // Never fewer than 51 here, so the English text needs no singular; %n picks the translation's form.
-            const int length = static_cast<int>(theme.name->size());
-            longNames << u"  "_s + QCoreApplication::translate("ThemeCheck", "theme %1: %n characters", "", length)
-                                       .arg(theme.id ? QString::number(*theme.id)
-                                                     : QCoreApplication::translate("ThemeCheck", "without id"));
+            continue;
         }
+        // Never fewer than 51 here, so the English text needs no singular; %n picks the translation's form.
+        const int length = static_cast<int>(theme.name->size());
+        refuse(row, QCoreApplication::translate("ThemeCheck",
+                                                "the name has %n characters, more than the journal allows (%1): "
+                                                "shorten it in the old file, or run again with --truncate-names "
+                                                "to keep its first %1 characters",
+                                                "", length)
+                        .arg(kMaxName));
     }
-    if (!longNames.isEmpty()) {
-        const int count = static_cast<int>(longNames.size());
-        const int kept = static_cast<int>(kMaxName);
-        err << u"velmora-journal: "_s
-            << QCoreApplication::translate(
-                   "ThemeCheck", "%n theme name(s) longer than %1 characters, which the journal does not allow:", "",
-                   count)
-                   .arg(kMaxName)
-            << u'\n' << longNames.join(u'\n') << u'\n'
-            << QCoreApplication::translate(
-                   "ThemeCheck",
-                   "Nothing was imported. Shorten these names in the old file, or run again with "
-                   "--truncate-names to keep their first %n characters.",
-                   "", kept)
-            << u'\n';
-        return false;
-    }
-    if (!problems.isEmpty()) {
-        err << u"velmora-journal: "_s
-            << QCoreApplication::translate("ThemeCheck", "the themes cannot be brought across:") << u'\n'
-            << problems.join(u'\n') << u'\n' << QCoreApplication::translate("ThemeCheck", "Nothing was imported.")
-            << u'\n';
-        return false;
-    }
-    return true;
+    return !refused;
 }
 
 } // namespace velmora::importing

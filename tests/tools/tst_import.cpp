@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,12 +231,14 @@ private slots:
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("says");
         const QList<std::pair<QString, QString>> cases{
-            {u"long name"_s, u"theme 3: 51 characters"_s},
-            {u"duplicate theme id"_s, u"theme 2: the id occurs twice"_s},
+            {u"long name"_s, u"'old.mdb', Themes, row 3: the name has 51 characters"_s},
+            {u"duplicate theme id"_s,
+             u"'old.mdb', Themes, row 3: theme 2 has the id of row 2 too, so entries cannot tell the two apart"_s},
             // Entries are written one by one, so these fail after the themes and earlier entries went in.
             {u"date out of range"_s, u"Entry 6 has a date outside the years 1 to 9999 (the raw value 3000000)"_s},
             {u"pages cut off"_s, u"a note is shorter than its length says"_s},
             {u"Ctrl+C"_s, u"Interrupted"_s},
+            {u"Ctrl+C while writing"_s, u"Interrupted"_s},
             {u"SIGTERM"_s, u"Interrupted"_s},
         };
         for (const auto& [kind, says] : cases) {
@@ -245,8 +248,6 @@ private slots:
         // A new journal keeps ids, so they must be unique; appended entries get new ones anyway.
         QTest::newRow("duplicate entry id, new journal")
             << u"duplicate entry id"_s << false << u"The entry id 3 occurs twice"_s;
-        QTest::newRow("theme id 0, new journal")
-            << u"theme id 0"_s << false << u"theme 0: a new journal keeps ids, and they start at 1"_s;
     }
     void refusalsAndFailuresLeaveTheTargetAsItWas() {
         QFETCH(QString, kind);
@@ -257,8 +258,6 @@ private slots:
             velmora::test::appendAccessRow(old, "Themes", {3, QString(51, u'x')});
         } else if (kind == u"duplicate theme id"_s) {
             velmora::test::appendAccessRow(old, "Themes", {2, u"Копия"_s});
-        } else if (kind == u"theme id 0"_s) {
-            velmora::test::appendAccessRow(old, "Themes", {0, u"Ноль"_s});
         } else if (kind == u"date out of range"_s) {
             velmora::test::appendAccessRow(old, "Events", entry(6, 1, 3000000.0));
         } else if (kind == u"duplicate entry id"_s) {
@@ -268,10 +267,12 @@ private slots:
             QVERIFY(file.resize(file.size() - 2 * 4096));
         }
         velmora::importing::ImportProgress progress;
-        if (kind == u"Ctrl+C"_s || kind == u"SIGTERM"_s) {
-            const int signal = kind == u"Ctrl+C"_s ? SIGINT : SIGTERM;
-            progress = [signal](qint64 done, qint64) {
-                if (done == 2) {
+        if (kind.startsWith(u"Ctrl+C"_s) || kind == u"SIGTERM"_s) {
+            const int signal = kind == u"SIGTERM"_s ? SIGTERM : SIGINT;
+            const auto phase = kind.endsWith(u"writing"_s) ? velmora::importing::ImportPhase::Writing
+                                                           : velmora::importing::ImportPhase::Reading;
+            progress = [signal, phase](velmora::importing::ImportPhase now, qint64 done, qint64) {
+                if (now == phase && done == 2) {
                     std::raise(signal);
                 }
             };
@@ -292,7 +293,7 @@ private slots:
             QCOMPARE(sha256(journal.path()), before);
             QCOMPARE(listing(journal.folder()), QStringList{u"db.mdb"_s});
         } else {
-            QVERIFY2(r.err.contains(u"Nothing was imported"_s) || r.err.contains(u"no journal was made"_s),
+            QVERIFY2(r.err.contains(u"nothing was imported"_s) || r.err.contains(u"no journal was made"_s),
                      qPrintable(r.err));
             QCOMPARE(listing(journal.folder()), QStringList());
         }
@@ -309,11 +310,12 @@ private slots:
         JournalFixture journal(false);
         const Result refused = runImport(old, journal.folder());
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains(u"2 theme name(s) longer than 50 characters"_s), qPrintable(refused.err));
-        QVERIFY2(refused.err.contains(u"  theme 3: 51 characters\n  theme 4: 51 characters\n"_s),
-                 qPrintable(refused.err));
-        QVERIFY2(!refused.err.contains(u"theme 5"_s), qPrintable(refused.err));
-        QVERIFY2(refused.err.contains(u"--truncate-names"_s), qPrintable(refused.err));
+        // One line for each name too long, naming the file, the table and the row.
+        const QString tail =
+            u" has 51 characters, more than the journal allows (50): shorten it in the old file, or "
+            u"run again with --truncate-names to keep its first 50 characters; nothing was imported\n"_s;
+        QCOMPARE(refused.err, u"velmora-journal: 'old.mdb', Themes, row 3: the name"_s + tail +
+                                  u"velmora-journal: 'old.mdb', Themes, row 4: the name"_s + tail);
         QCOMPARE(listing(journal.folder()), QStringList());
 
         const Result cut = runImport(old, journal.folder(), {.truncateNames = true});
@@ -348,6 +350,55 @@ private slots:
                        {7, 2, u"1899-12-29"_s, QVariant()},
                        {8, QVariant(), u"0001-01-01"_s, QVariant()}}));
         QCOMPARE(journal.scalar(u"SELECT Name FROM Themes WHERE id = 3"_s).toString(), lone);
+    }
+
+    // Random numbering gives ids of 0 and below, which a new journal cannot keep: those themes
+    // and entries get new ids after every kept one, each entry keeps its theme, the report says so.
+    void idsBelowOneGetNewIdsInANewJournal() {
+        const QString old = source(u"old.mdb"_s);
+        velmora::test::appendAccessRow(old, "Themes", {-7, u"Минус"_s});
+        velmora::test::appendAccessRow(old, "Themes", {0, u"Ноль"_s});
+        velmora::test::appendAccessRow(old, "Events", entry(-2, -7, 45413.0));
+        velmora::test::appendAccessRow(old, "Events", entry(0, 2, 45414.0));
+        velmora::test::appendAccessRow(old, "Events", entry(9, 0, 45415.0));
+        velmora::test::appendAccessRow(old, "Events", entry(-2147483647 - 1, 1, 45416.0));
+
+        JournalFixture journal(false);
+        const Result r = runImport(old, journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"  themes whose id was below 1, given new ids (their entries kept them): 2\n"
+                                u"  entries whose id was below 1, given new ids: 3\n"_s),
+                 qPrintable(r.out));
+        QCOMPARE(journal.rows(u"SELECT id, Name FROM Themes ORDER BY id"_s),
+                 (Rows{{1, u"Работа"_s}, {2, u"Дом и семья"_s}, {3, u"Минус"_s}, {4, u"Ноль"_s}}));
+        QCOMPARE(journal.rows(u"SELECT id, Theme, Date FROM Events WHERE id > 5 ORDER BY id"_s),
+                 (Rows{{9, 4, u"2024-05-03"_s},
+                       {10, 3, u"2024-05-01"_s},
+                       {11, 2, u"2024-05-02"_s},
+                       {12, 1, u"2024-05-04"_s}}));
+    }
+
+    // The journal's write lock is held only while rows go in: an Add beside a long import, while
+    // it reads, goes in at once (the window's connection here waits for no lock at all), and the
+    // import still adds everything, all or nothing.
+    void anAddBesideALongImportGoesIn() {
+        JournalFixture journal;
+        journal.addTheme(u"Работа"_s);
+        MadeSource source;
+        source.themeRows = {{1, u"Работа"_s}};
+        source.generated = 50'000;
+        int added = 0;
+        source.beforeEntry = [&](qint64 n) {
+            if (n % 10'000 == 0) {
+                journal.exec(u"INSERT INTO Events(Theme, Date, Note) VALUES (1, '2026-01-01', 'beside')"_s);
+                ++added;
+            }
+        };
+        const Result r = runFrom(source, journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(added, 5);
+        QCOMPARE(journal.scalar(u"SELECT count(*) FROM Events WHERE Note = 'beside'"_s).toInt(), 5);
+        QCOMPARE(journal.count(u"Events"_s), 50'005);
     }
 
     // Ctrl+C or SIGTERM during a long import stops the reading itself, not only the commit at the
@@ -649,6 +700,51 @@ private slots:
         QVERIFY2(quiet.err.startsWith(u"velmora-journal: "_s) && quiet.err.count(u'\n') == 1, qPrintable(quiet.err));
         QVERIFY2(verbose.err.endsWith(quiet.err) && verbose.err.size() > quiet.err.size(), qPrintable(verbose.err));
         QCOMPARE(listing(journal.folder()), QStringList());
+    }
+
+    // A file larger than any Access file is refused before anything reads it; a source named with
+    // bytes that are no valid UTF-8 is the file the user named, and messages show those bytes.
+    void sourcesAsTheUserNamesThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("3 GiB, sparse") << u"big.mdb"_s << (qint64(3) << 30) << 1
+                                       << u"big.mdb' is 3072 MiB, larger than any Access file can be (2048 MiB)\n"_s;
+        QTest::newRow("name no valid UTF-8") << u"old\\377.mdb"_s << qint64(0) << 0 << QString();
+        QTest::newRow("missing, name no valid UTF-8")
+            << u"gone\\377\\n.mdb"_s << qint64(-1) << 1 << u"gone\\xff\\x0a.mdb' does not exist\n"_s;
+    }
+    void sourcesAsTheUserNamesThem() {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        const velmora::test::ByteNamedFolder folder;
+        QVERIFY(folder.made());
+        // The shell makes the name's bytes; the tool gets them as they are.
+        if (size >= 0) {
+            const velmora::test::Run copy = velmora::test::run(
+                u"/bin/sh"_s,
+                {u"-c"_s,
+                 u"f=\"$1/$(printf 'bad\\377dir')/$(printf \"$2\")\" && cp \"$0\" \"$f\" && truncate -s \"$3\" \"$f\""_s,
+                 velmora::test::accessFixture(), folder.top(), name,
+                 QString::number(size > 0 ? size : QFileInfo(velmora::test::accessFixture()).size())});
+            QVERIFY2(copy.code == 0, qPrintable(copy.err));
+        }
+        JournalFixture journal(false);
+        const velmora::test::Run r = velmora::test::run(
+            u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" import \"$1/$(printf 'bad\\377dir')/$(printf \"$2\")\" \"$3\""_s,
+                           QString::fromUtf8(VELMORA_JOURNAL_TOOL), folder.top(), name, journal.folder()});
+        QVERIFY2(r.code == code, qPrintable(r.err));
+        if (code == 0) {
+            QCOMPARE(journal.count(u"Events"_s), 5);
+            QCOMPARE(journal.scalar(u"SELECT hex(CAST(FileName AS BLOB)) FROM Imports"_s).toString(),
+                     u"6F006C006400FFDC2E006D0064006200"_s);
+        } else {
+            QVERIFY2(r.err.endsWith(says) && r.err.count(u'\n') == 1, qPrintable(r.err));
+            QCOMPARE(listing(journal.folder()), QStringList());
+        }
     }
 
     // A folder whose name is no valid UTF-8 is the folder the user named, byte for byte.

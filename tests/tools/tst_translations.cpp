@@ -176,10 +176,11 @@ private slots:
         velmora::test::appendAccessRow(old, "Themes", {5, QString(55, u'c')});
         const Run refused = runIn(kRussian, {u"import"_s, old, journal.folder()});
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains(u"velmora-journal: 3 названия тем длиннее 50 знаков, а журнал такого не "
-                                      u"допускает:\n  тема 3: 51 знак\n  тема 4: 52 знака\n  тема 5: 55 знаков\n"_s),
-                 qPrintable(refused.err));
-        QVERIFY2(refused.err.contains(u"чтобы оставить первые 50 знаков."_s), qPrintable(refused.err));
+        const QString advice = u", больше, чем допускает журнал (50): сократите его в старом файле или запустите снова "
+                               u"с --truncate-names, чтобы оставить первые 50 знаков; ничего не импортировано\n"_s;
+        QCOMPARE(refused.err, u"velmora-journal: «old.mdb», Themes, строка 3: в названии 51 знак"_s + advice +
+                                  u"velmora-journal: «old.mdb», Themes, строка 4: в названии 52 знака"_s + advice +
+                                  u"velmora-journal: «old.mdb», Themes, строка 5: в названии 55 знаков"_s + advice);
     }
 
     // Every command's help in Russian keeps within a terminal's 100 columns; team's own help lists

@@ -36,9 +36,14 @@ public:
             err_.flush();
         }
     }
-    void entries(qint64 done, qint64 total) {
-        if (show(2, done == total)) {
-            err_ << u'\r' << QCoreApplication::translate("Import", "Importing entries: %1 of %2").arg(done).arg(total);
+    void entries(importing::ImportPhase phase, qint64 done, qint64 total) {
+        const bool reading = phase == importing::ImportPhase::Reading;
+        if (show(reading ? 2 : 3, done == total)) {
+            err_ << u'\r'
+                 << (reading ? QCoreApplication::translate("Import", "Reading entries: %1 of %2")
+                             : QCoreApplication::translate("Import", "Writing entries: %1 of %2"))
+                        .arg(done)
+                        .arg(total);
             err_.flush();
         }
     }
@@ -135,7 +140,9 @@ protected:
             TerminalProgress progress(io.err);
             return importing::importJournal(
                 source, folder, options, {io.out, io.err},
-                [&progress](qint64 done, qint64 total) { progress.entries(done, total); },
+                [&progress](importing::ImportPhase phase, qint64 done, qint64 total) {
+                    progress.entries(phase, done, total);
+                },
                 [&progress](qint64 done, qint64 total) { progress.hashing(done, total); });
         }
         return importing::importJournal(source, folder, options, {io.out, io.err});

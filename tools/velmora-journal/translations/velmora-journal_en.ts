@@ -87,24 +87,10 @@
 <context>
     <name>ThemeCheck</name>
     <message numerus="yes">
-        <source>theme %1: %n characters</source>
+        <source>the name has %n characters, more than the journal allows (%1): shorten it in the old file, or run again with --truncate-names to keep its first %1 characters</source>
         <translation>
-            <numerusform>theme %1: %n characters</numerusform>
-            <numerusform>theme %1: %n characters</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n theme name(s) longer than %1 characters, which the journal does not allow:</source>
-        <translation>
-            <numerusform>%n theme name(s) longer than %1 characters, which the journal does not allow:</numerusform>
-            <numerusform>%n theme name(s) longer than %1 characters, which the journal does not allow:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</source>
-        <translation>
-            <numerusform>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</numerusform>
-            <numerusform>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</numerusform>
+            <numerusform>the name has %n character, more than the journal allows (%1): shorten it in the old file, or run again with --truncate-names to keep its first %1 characters</numerusform>
+            <numerusform>the name has %n characters, more than the journal allows (%1): shorten it in the old file, or run again with --truncate-names to keep its first %1 characters</numerusform>
         </translation>
     </message>
 </context>

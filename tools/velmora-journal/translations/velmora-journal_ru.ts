@@ -80,10 +80,6 @@
         <translation>%1, страница %2: %3</translation>
     </message>
     <message>
-        <source>the row was moved elsewhere in the file, which this reader does not follow</source>
-        <translation>строка перенесена в другое место файла, а за такими переносами эта программа не следует</translation>
-    </message>
-    <message>
         <source>%1, row %2 (page %3): %4</source>
         <translation>%1, строка %2 (страница %3): %4</translation>
     </message>
@@ -138,6 +134,146 @@
     <message>
         <source>a memo</source>
         <translation>поле MEMO</translation>
+    </message>
+    <message>
+        <source>number %1 (without a name)</source>
+        <translation>номер %1 (без имени)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2 MiB, larger than any Access file can be (2048 MiB)</source>
+        <translation>«%1» занимает %2 МиБ — больше, чем может быть файл Access (2048 МиБ)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is encrypted, and this tool cannot read encrypted Access files; remove the encryption in Access, then import the file</source>
+        <translation>«%1» зашифрован, а зашифрованные файлы Access эта программа прочитать не может; снимите шифрование в Access, затем импортируйте файл</translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation>его нельзя прочитать: %1</translation>
+    </message>
+    <message>
+        <source>page %1 lies beyond the end of the file (%2 pages)</source>
+        <translation>страница %1 лежит за концом файла (страниц в нём: %2)</translation>
+    </message>
+    <message>
+        <source>page %1 cannot be read: %2</source>
+        <translation>страницу %1 нельзя прочитать: %2</translation>
+    </message>
+    <message>
+        <source>the page claims %1 rows, more than it can hold</source>
+        <translation>страница заявляет строк: %1, больше, чем на ней помещается</translation>
+    </message>
+    <message>
+        <source>the page claims %1 rows, but row %2 of them starts at %3, outside the room for rows</source>
+        <translation>страница заявляет строк: %1, но строка %2 из них начинается на %3, вне места для строк</translation>
+    </message>
+    <message>
+        <source>the row was moved, but its old place is %1 bytes, too short to say where</source>
+        <translation>строка перенесена, но её прежнее место занимает байтов: %1 — слишком мало, чтобы сказать куда</translation>
+    </message>
+    <message>
+        <source>the row was moved to page %1, outside the file</source>
+        <translation>строка перенесена на страницу %1 за пределами файла</translation>
+    </message>
+    <message>
+        <source>the row was moved to page %1, which holds no rows of its table</source>
+        <translation>строка перенесена на страницу %1, где нет строк её таблицы</translation>
+    </message>
+    <message>
+        <source>the row was moved to row %1 of page %2, which does not exist</source>
+        <translation>строка перенесена в строку %1 страницы %2, а такой строки нет</translation>
+    </message>
+    <message>
+        <source>the row was moved to row %1 of page %2, which is moved elsewhere too</source>
+        <translation>строка перенесена в строку %1 страницы %2, которая сама перенесена</translation>
+    </message>
+    <message>
+        <source>the row was moved to row %1 of page %2, which is also a row of its own</source>
+        <translation>строка перенесена в строку %1 страницы %2, которая читается и как отдельная строка</translation>
+    </message>
+    <message>
+        <source>the row was moved to row %1 of page %2, where another row moved too</source>
+        <translation>строка перенесена в строку %1 страницы %2, куда перенесена и другая строка</translation>
+    </message>
+    <message>
+        <source>the note points at the file&apos;s header page</source>
+        <translation>заметка указывает на страницу заголовка файла</translation>
+    </message>
+    <message>
+        <source>a note is shorter than its length says: its page %1 lies beyond the end of the file (%2 pages)</source>
+        <translation>заметка короче заявленной длины: её страница %1 лежит за концом файла (страниц в нём: %2)</translation>
+    </message>
+    <message>
+        <source>the note points at page %1, which holds no long values</source>
+        <translation>заметка указывает на страницу %1, где нет длинных значений</translation>
+    </message>
+    <message>
+        <source>the note points at row %1 of page %2, which does not exist</source>
+        <translation>заметка указывает на строку %1 страницы %2, а такой строки нет</translation>
+    </message>
+    <message>
+        <source>the note&apos;s head is %1 bytes, not %2</source>
+        <translation>заголовок заметки занимает байтов: %1, а не %2</translation>
+    </message>
+    <message>
+        <source>the note declares %1 bytes, but its row holds %2</source>
+        <translation>заметка заявляет байтов: %1, а в её строке их %2</translation>
+    </message>
+    <message>
+        <source>the note declares no text, yet points at pages</source>
+        <translation>заметка заявляет, что текста нет, но указывает на страницы</translation>
+    </message>
+    <message>
+        <source>the note declares %1 bytes, but its page holds %2</source>
+        <translation>заметка заявляет байтов: %1, а на её странице их %2</translation>
+    </message>
+    <message>
+        <source>the note&apos;s chain of pages loops (back to row %1 of page %2)</source>
+        <translation>цепочка страниц заметки замыкается (обратно на строку %1 страницы %2)</translation>
+    </message>
+    <message>
+        <source>a page of the note&apos;s chain is cut short</source>
+        <translation>страница из цепочки заметки обрезана</translation>
+    </message>
+    <message>
+        <source>the note declares %1 bytes, but its pages hold more</source>
+        <translation>заметка заявляет байтов: %1, а на её страницах их больше</translation>
+    </message>
+    <message>
+        <source>the note declares %1 bytes, but its pages hold %2</source>
+        <translation>заметка заявляет байтов: %1, а на её страницах их %2</translation>
+    </message>
+    <message>
+        <source>the row is %1 bytes long, too short for any row</source>
+        <translation>длина строки в байтах: %1 — слишком мало для любой строки</translation>
+    </message>
+    <message>
+        <source>the row claims %1 columns, but the table has at most %2</source>
+        <translation>строка заявляет столбцов: %1, а в таблице их не больше %2</translation>
+    </message>
+    <message>
+        <source>the row claims %1 columns, which its %2 bytes cannot hold</source>
+        <translation>строка заявляет столбцов: %1, а её %2 байт(а) их не вмещают</translation>
+    </message>
+    <message>
+        <source>the row claims %1 variable values, which its %2 bytes cannot hold</source>
+        <translation>строка заявляет значений переменной длины: %1, а её %2 байт(а) их не вмещают</translation>
+    </message>
+    <message>
+        <source>the row&apos;s variable value %1 starts at %2, outside the row&apos;s room for values</source>
+        <translation>значение переменной длины %1 начинается на %2, вне места для значений строки</translation>
+    </message>
+    <message>
+        <source>the row holds %1 columns, too few for the column %2, yet holds its value</source>
+        <translation>в строке столбцов: %1 — слишком мало для столбца %2, но его значение в ней есть</translation>
+    </message>
+    <message>
+        <source>the row lacks the column %1 (it holds %2 columns)</source>
+        <translation>в строке нет столбца %1 (столбцов в ней: %2)</translation>
+    </message>
+    <message>
+        <source>the value of %1 lies outside the row&apos;s fixed values</source>
+        <translation>значение %1 лежит вне значений постоянной длины в строке</translation>
     </message>
 </context>
 <context>
@@ -343,10 +479,6 @@ PERIOD и фильтры — как у «velmora-journal report» (по умол
         <translation>Проверка файла: %1 из %2 МБ</translation>
     </message>
     <message>
-        <source>Importing entries: %1 of %2</source>
-        <translation>Импорт записей: %1 из %2</translation>
-    </message>
-    <message>
         <source>bring in a journal kept in the old Access format</source>
         <translation>перенести журнал, который вёлся в старом формате Access</translation>
     </message>
@@ -436,6 +568,14 @@ velmora ищет свой журнал).
         <translation>Коды выхода: 0 — импортировано, 1 — ошибка или отказ (ничего не записано), 2 — неверный вызов.
 </translation>
     </message>
+    <message>
+        <source>Reading entries: %1 of %2</source>
+        <translation>Чтение записей: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Writing entries: %1 of %2</source>
+        <translation>Запись в журнал: %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>ImportReport</name>
@@ -474,6 +614,14 @@ velmora ищет свой журнал).
             <numerusform>названия тем, сокращённые до %n знаков: %1</numerusform>
             <numerusform>названия тем, сокращённые до %n знаков: %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>themes whose id was below 1, given new ids (their entries kept them): %1</source>
+        <translation>темы с id меньше 1, получившие новые id (их записи остались при них): %1</translation>
+    </message>
+    <message>
+        <source>entries whose id was below 1, given new ids: %1</source>
+        <translation>записи с id меньше 1, получившие новые id: %1</translation>
     </message>
 </context>
 <context>
@@ -559,10 +707,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>An entry has no id, so it cannot keep it</source>
         <translation>У записи нет номера (id), поэтому сохранить его нельзя</translation>
-    </message>
-    <message>
-        <source>Entry %1 has an id below 1, which the journal does not allow</source>
-        <translation>У записи %1 номер меньше 1, а журнал такого не допускает</translation>
     </message>
     <message>
         <source>The entry id %1 occurs twice</source>
@@ -1081,51 +1225,23 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
 <context>
     <name>ThemeCheck</name>
     <message>
-        <source>a theme without an id (named &apos;%1&apos;): no entry can point at it</source>
-        <translation>тема без номера (название «%1»): ни одна запись не может на неё указывать</translation>
+        <source>&apos;%1&apos;, Themes, row %2: %3; nothing was imported</source>
+        <translation>«%1», Themes, строка %2: %3; ничего не импортировано</translation>
     </message>
     <message>
-        <source>theme %1: a new journal keeps ids, and they start at 1</source>
-        <translation>тема %1: новый журнал сохраняет номера, а они начинаются с 1</translation>
+        <source>the theme has no id, so no entry can point at it</source>
+        <translation>у темы нет id, поэтому ни одна запись не может на неё указывать</translation>
     </message>
     <message>
-        <source>theme %1: the id occurs twice, so entries cannot tell the themes apart</source>
-        <translation>тема %1: номер встречается дважды, и записи не могут различить темы</translation>
-    </message>
-    <message>
-        <source>without id</source>
-        <translation>без номера</translation>
-    </message>
-    <message>
-        <source>the themes cannot be brought across:</source>
-        <translation>темы нельзя перенести:</translation>
-    </message>
-    <message>
-        <source>Nothing was imported.</source>
-        <translation>Ничего не импортировано.</translation>
+        <source>theme %1 has the id of row %2 too, so entries cannot tell the two apart</source>
+        <translation>у темы %1 тот же id, что и в строке %2, поэтому записи не могут их различить</translation>
     </message>
     <message numerus="yes">
-        <source>theme %1: %n characters</source>
+        <source>the name has %n characters, more than the journal allows (%1): shorten it in the old file, or run again with --truncate-names to keep its first %1 characters</source>
         <translation>
-            <numerusform>тема %1: %n знак</numerusform>
-            <numerusform>тема %1: %n знака</numerusform>
-            <numerusform>тема %1: %n знаков</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n theme name(s) longer than %1 characters, which the journal does not allow:</source>
-        <translation>
-            <numerusform>%n название темы длиннее %1 знаков, а журнал такого не допускает:</numerusform>
-            <numerusform>%n названия тем длиннее %1 знаков, а журнал такого не допускает:</numerusform>
-            <numerusform>%n названий тем длиннее %1 знаков, а журнал такого не допускает:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Nothing was imported. Shorten these names in the old file, or run again with --truncate-names to keep their first %n characters.</source>
-        <translation>
-            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первый %n знак.</numerusform>
-            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первые %n знака.</numerusform>
-            <numerusform>Ничего не импортировано. Сократите эти названия в старом файле или запустите снова с --truncate-names, чтобы оставить первые %n знаков.</numerusform>
+            <numerusform>в названии %n знак, больше, чем допускает журнал (%1): сократите его в старом файле или запустите снова с --truncate-names, чтобы оставить первые %1 знаков</numerusform>
+            <numerusform>в названии %n знака, больше, чем допускает журнал (%1): сократите его в старом файле или запустите снова с --truncate-names, чтобы оставить первые %1 знаков</numerusform>
+            <numerusform>в названии %n знаков, больше, чем допускает журнал (%1): сократите его в старом файле или запустите снова с --truncate-names, чтобы оставить первые %1 знаков</numerusform>
         </translation>
     </message>
 </context>
