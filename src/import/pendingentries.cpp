@@ -18,7 +18,8 @@ std::vector<PendingEntry> readEntries(ImportSource& source, const std::vector<ac
     }
     const qint64 total = source.eventCount();
     std::vector<PendingEntry> entries;
-    entries.reserve(std::size_t(qBound(qint64(0), total, qint64(1) << 20)));
+    // The count comes from the file: a guide for the first allocation, never a promise.
+    entries.reserve(std::size_t(qBound(qint64(0), total, qint64(1) << 16)));
     QSet<qint32> seen;
     source.readEvents([&](const access::Event& event) {
         StopSignals::check();

@@ -488,7 +488,9 @@ PERIOD и фильтры — как у «velmora-journal report» (по умол
 program lies in, where velmora looks for its journal).
 
   - No journal in FOLDER yet: a new one is made, and every theme and entry keeps
-    its id, so the entries keep their themes.
+    its id, so the entries keep their themes. An id of 0 or below, which the
+    journal does not allow, is replaced by a new one after the others, and the
+    report counts them.
   - A journal in FOLDER already: the entries are added after its own with new ids.
     An old theme whose name equals the name of a theme there, character for
     character, becomes that theme; the other themes are added.
@@ -507,7 +509,7 @@ What is kept exactly:
 
 What is refused:
   - a theme name longer than 50 characters, which the journal does not allow:
-    each is listed with its id and nothing is imported (see --truncate-names);
+    each is named by its row and nothing is imported (see --truncate-names);
   - a file this journal already took in: the journal remembers every import
     (in its table Imports, by the file&apos;s SHA-256), so a second run adds nothing
     twice (see --again).
@@ -521,7 +523,8 @@ standard error is a terminal.
 velmora ищет свой журнал).
 
   - В FOLDER ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
-    номер (id), так что записи остаются при своих темах.
+    номер (id), так что записи остаются при своих темах. Номер 0 и меньше журнал
+    не допускает: такой заменяется новым, после остальных, и отчёт считает такие.
   - В FOLDER уже есть журнал: записи добавляются после его собственных с новыми номерами.
     Старая тема, название которой совпадает с названием темы журнала знак в знак,
     становится этой темой; остальные темы добавляются.
@@ -540,7 +543,7 @@ velmora ищет свой журнал).
 
 Что отклоняется:
   - название темы длиннее 50 знаков, которое журнал не допускает: каждое такое
-    перечисляется с номером, и ничего не импортируется (см. --truncate-names);
+    называется по своей строке, и ничего не импортируется (см. --truncate-names);
   - файл, который этот журнал уже принял: журнал помнит каждый импорт (в таблице
     Imports, по SHA-256 файла), так что повторный запуск ничего не добавит дважды
     (см. --again).
