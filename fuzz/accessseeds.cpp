@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the access fuzzer's seeds into a folder: the shared fixture, a copy with compressed text
-// and one copy for each damage the reader must refuse. Run by bench/fuzz.sh at run time, so the
-// seeds follow the fixture and the damage table without being kept in the tree.
+// Writes the access fuzzer's seeds into a folder: the shared fixture, a copy with compressed text,
+// one copy for each damage the reader must refuse and one for each shape Access leaves after
+// edits. Run by bench/fuzz.sh at run time, so the seeds follow the fixture and the damage table
+// without being kept in the tree.
 #include "support/damagedaccess.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     for (const auto& damage : velmora::test::damagedAccessCases()) {
         velmora::test::writeDamagedAccess(fixture, folder.filePath(QStringLiteral("damaged-%1").arg(++n)),
                                           QString::fromLatin1(damage.name));
+    }
+    for (const auto& shape : velmora::test::intactAccessCases()) {
+        velmora::test::writeDamagedAccess(fixture, folder.filePath(QStringLiteral("intact-%1").arg(++n)),
+                                          QString::fromLatin1(shape.name));
     }
     return 0;
 }
