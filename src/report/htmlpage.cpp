@@ -62,7 +62,7 @@ QString asTyped(const QString& text) {
 class HtmlPage : public DayReport {
 public:
     HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last, bool fitChart)
-        : out_(out), options_(options), chart_(first, last, options.language, fitChart) {}
+        : DayReport(options.language), out_(out), options_(options), chart_(first, last, options.language, fitChart) {}
 
     void begin() override {
         const QString title = htmlText(reportTitle(options_));
@@ -176,8 +176,9 @@ private:
         for (auto it = people_.cbegin(); it != people_.cend(); ++it) {
             people.emplace_back(it.key(), it.value());
         }
-        std::sort(people.begin(), people.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        const NameOrder order(options_.language);
+        std::sort(people.begin(), people.end(), [&order](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : order(a.first, b.first);
         });
         out_.ascii("<table class=\"people\">\n<tr><th>");
         out_ << htmlText(personColumn(options_.language));

@@ -126,6 +126,17 @@ QString periodTitle(Language language, PeriodKind kind, QDate from, QDate to) {
     return {};
 }
 
+QString shownTheme(Language language, const Entry& e) {
+    if (language == Language::English && !e.themeId) {
+        return u"No theme"_s;
+    }
+    return e.themeLabel();
+}
+
+QString quoted(Language language, const QString& text) {
+    return language == Language::Russian ? u"\u00AB"_s + text + u"\u00BB"_s : u"\u201C"_s + text + u"\u201D"_s;
+}
+
 QString reportTitle(const ReadOptions& options) {
     return (options.language == Language::Russian ? u"Журнал: "_s : u"Journal: "_s) + options.title;
 }
@@ -134,11 +145,17 @@ QString filterLine(Language language, const Selection& selection) {
     const bool ru = language == Language::Russian;
     QStringList filters;
     if (selection.theme) {
-        filters << (ru ? u"тема \u00AB%1\u00BB"_s : u"theme \u00AB%1\u00BB"_s).arg(*selection.theme);
+        // The entries without a theme, named as the report names them.
+        const QString theme =
+            *selection.theme == QString::fromUtf16(kNoTheme) ? shownTheme(language, Entry{}) : *selection.theme;
+        filters << (ru ? u"тема "_s : u"theme "_s) + quoted(language, theme);
     }
     if (!selection.search.isEmpty()) {
-        filters << (ru ? u"в заметке \u00AB%1\u00BB"_s : u"notes holding \u00AB%1\u00BB"_s)
-                       .arg(selection.search.join(u"\u00BB, \u00AB"_s));
+        QStringList words;
+        for (const QString& word : selection.search) {
+            words << quoted(language, word);
+        }
+        filters << (ru ? u"в заметке "_s : u"notes holding "_s) + words.join(u", "_s);
     }
     if (filters.isEmpty()) {
         return {};

@@ -32,8 +32,14 @@ QString dayInWords(Language language, QDate day);
 // "декабрь 2026"; "2026-12" in English.
 QString monthInWords(Language language, QDate day);
 
+// The theme an entry is shown under: its label, and for an entry without a theme the theme box's
+// «Без темы», "No theme" in English.
+QString shownTheme(Language language, const Entry& e);
+// A name or words in the language's quotes: «…», “…” in English.
+QString quoted(Language language, const QString& text);
+
 QString reportTitle(const ReadOptions& options);
-// "Only theme «…» and notes holding «…»."; empty without a filter.
+// "Only theme “…” and notes holding “…”."; empty without a filter.
 QString filterLine(Language language, const Selection& selection);
 // "2026-12-14, Monday", "понедельник, 14 декабря 2026"; the group of entries without a day for a
 // null text; the text as it is when it is not a day.

@@ -3,6 +3,7 @@
 
 #include "report/day.h"
 #include "report/escaping.h"
+#include "report/nameorder.h"
 #include "report/reportwords.h"
 
 #include <algorithm>
@@ -23,14 +24,15 @@ struct Series {
 };
 
 // Most entries first, then by label, so equal counts come out in the same order every time.
-std::vector<Series> ranked(const QHash<QString, qint64>& counts) {
+std::vector<Series> ranked(const QHash<QString, qint64>& counts, Language language) {
     std::vector<Series> list;
     list.reserve(static_cast<std::size_t>(counts.size()));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         list.push_back({it.key(), it.value()});
     }
-    std::sort(list.begin(), list.end(), [](const Series& a, const Series& b) {
-        return a.entries != b.entries ? a.entries > b.entries : a.label < b.label;
+    const NameOrder order(language);
+    std::sort(list.begin(), list.end(), [&order](const Series& a, const Series& b) {
+        return a.entries != b.entries ? a.entries > b.entries : order(a.label, b.label);
     });
     return list;
 }
@@ -125,7 +127,7 @@ void SvgChart::write(Utf8Writer& out) {
     out << htmlText(caption);
     out.ascii("</figcaption>\n");
     // The eight themes with most entries are named, each in its own colour; the rest share one.
-    const std::vector<Series> themes = ranked(totals_);
+    const std::vector<Series> themes = ranked(totals_, language_);
     QHash<QString, std::size_t> series;
     for (std::size_t i = 0; i < themes.size(); ++i) {
         series.insert(themes[i].label, std::min(i, kNamed));
@@ -168,10 +170,12 @@ void SvgChart::write(Utf8Writer& out) {
     constexpr double kWidth = 960;
     constexpr double kHeight = 320;
     constexpr double kLeft = 48;
-    constexpr double kRight = 8;
+    // The last label is centred under the last bar: room for half of it at the printed size, a
+    // little over half an em per character, or it is cut at the edge.
+    const double right = std::max(8.0, std::ceil(static_cast<double>(bucketLabel(buckets - 1).size()) * 16 * 0.62 / 2));
     constexpr double kTop = 12;
     constexpr double kBottom = 36;
-    const double plotWidth = kWidth - kLeft - kRight;
+    const double plotWidth = kWidth - kLeft - right;
     const double plotHeight = kHeight - kTop - kBottom;
     const double slot = plotWidth / buckets;
     const double gap = slot > 4 ? slot * 0.15 : 0;
@@ -187,7 +191,7 @@ void SvgChart::write(Utf8Writer& out) {
         const double y = kTop + plotHeight - plotHeight * static_cast<double>(value) / static_cast<double>(highest);
         out << u"<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
                u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(kLeft))
-                   .arg(num(kWidth - kRight))
+                   .arg(num(kWidth - right))
                    .arg(num(y))
                    .arg(num(kLeft - 6))
                    .arg(num(y + 4))

@@ -24,7 +24,8 @@ QString asMarkdown(const QString& text) {
 class TextReport : public DayReport {
 public:
     TextReport(Utf8Writer& out, const ReadOptions& options, bool markdown)
-        : out_(out), options_(options), markdown_(markdown), inline_(markdown ? &asMarkdown : &asTyped) {}
+        : DayReport(options.language), out_(out), options_(options), markdown_(markdown),
+          inline_(markdown ? &asMarkdown : &asTyped) {}
 
     void begin() override {
         out_ << u"# "_s << inline_(reportTitle(options_)) << u"\n"_s;

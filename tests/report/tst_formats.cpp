@@ -42,6 +42,37 @@ QString reportItem(const QString& format, const QString& note) {
     return start < 0 || end < start ? report : report.mid(start + 8, end - start - 8);
 }
 
+// The whole output of one format for `entries`, all on 2026-12-14, in `language`.
+QString writeAll(const QString& format, velmora::report::Language language, const std::vector<Entry>& entries,
+                 const std::optional<QString>& theme = std::nullopt) {
+    velmora::report::ReadOptions options;
+    options.title = u"2026-12-14"_s;
+    options.format = format;
+    options.language = language;
+    options.selection.from = options.selection.to = u"2026-12-14"_s;
+    options.selection.theme = theme;
+    const QDate day(2026, 12, 14);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    velmora::report::Utf8Writer out(buffer);
+    const auto writer = velmora::report::makeWriter(format, out, options, day, day);
+    writer->begin();
+    for (const Entry& e : entries) {
+        writer->entry(e);
+    }
+    writer->end();
+    out.flush();
+    return QString::fromUtf8(buffer.data());
+}
+
+Entry filed(qint64 id, const std::optional<QString>& theme, const QString& note = u"n"_s) {
+    return Entry{.id = id,
+                 .themeId = theme ? std::optional<qint64>(id) : std::nullopt,
+                 .themeName = theme,
+                 .date = u"2026-12-14"_s,
+                 .note = note};
+}
+
 } // namespace
 
 class TestFormats : public QObject {
@@ -303,6 +334,92 @@ private slots:
         QCOMPARE(svg.count(u"<rect "_s), days.size());
         QVERIFY2(svg.contains(u"<title>"_s + firstBar + u"</title>"_s), qPrintable(svg));
         QCOMPARE(svg.count(u"text-anchor=\"middle\""_s), labels);
+    }
+
+    // Every date label of the axis lies whole inside the chart at the printed size (16 px, the
+    // widths of the page's font), the last one under the last bar included.
+    void chartLabelsFit_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("61 months") << QDate(2021, 12, 1) << QDate(2026, 12, 31) << u"12.2026"_s;
+        QTest::newRow("weeks over two years") << QDate(2025, 1, 6) << QDate(2026, 12, 6) << u"30.11.2026"_s;
+        QTest::newRow("days") << QDate(2026, 12, 1) << QDate(2026, 12, 31) << u"31.12"_s;
+    }
+    void chartLabelsFit() {
+        using namespace velmora::report;
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, last);
+        SvgChart chart(from, to, Language::Russian);
+        chart.add(to.toString(u"yyyy-MM-dd"_s), u"Проект"_s);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Utf8Writer out(buffer);
+        chart.write(out);
+        out.flush();
+        const QString svg = QString::fromUtf8(buffer.data());
+        const QRegularExpression label(u"<text x=\"([0-9.]+)\"[^>]*text-anchor=\"middle\">([^<]*)</text>"_s);
+        QString shown;
+        for (auto it = label.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            double em = 0;
+            for (const QChar c : m.captured(2)) {
+                em += c.isDigit() ? 0.556 : c == u'-' ? 0.333 : 0.278;
+            }
+            const double half = em * 16 / 2;
+            const double x = m.captured(1).toDouble();
+            QVERIFY2(x - half >= 0 && x + half <= 960, qPrintable(m.captured(0)));
+            shown = m.captured(2);
+        }
+        QCOMPARE(shown, last);
+    }
+
+    // Names of equal counts in the order a Russian reader looks them up in, in every list of them:
+    // Ё with Е, before Ж; letter case ignored.
+    void namesInReadersOrder_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("pattern"); // captures one name in each match
+        QTest::newRow("report's totals") << u"text"_s << u"(?m)^- ([^:]+): 1$"_s;
+        QTest::newRow("report's day counts") << u"text"_s << u"(?:: |, )([^ (:]+) \\(1\\)"_s;
+        QTest::newRow("page's totals") << u"html"_s << u"<tr><td>([^<]*)</td>"_s;
+        QTest::newRow("chart's legend") << u"html"_s << u"</span>([^<]*)</li>"_s;
+    }
+    void namesInReadersOrder() {
+        QFETCH(QString, format);
+        QFETCH(QString, pattern);
+        const QString written = writeAll(
+            format, velmora::report::Language::Russian,
+            {filed(1, u"Жук"_s), filed(2, u"Ёлка"_s), filed(3, u"Ель"_s), filed(4, u"банк"_s), filed(5, u"Арбуз"_s)});
+        QStringList names;
+        for (auto it = QRegularExpression(pattern).globalMatch(written); it.hasNext();) {
+            names << it.next().captured(1);
+        }
+        QCOMPARE(names, (QStringList{u"Арбуз"_s, u"банк"_s, u"Ёлка"_s, u"Ель"_s, u"Жук"_s}));
+    }
+
+    // An English document is English throughout: an entry without a theme is "No theme" wherever
+    // it is named, and a filter's words stand in English quotes.
+    void englishThroughout_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("text") << u"text"_s
+                              << QStringList{u"- No theme: n"_s, u"1 entry: No theme (1)"_s,
+                                             u"Only theme “No theme”."_s};
+        QTest::newRow("markdown") << u"markdown"_s << QStringList{u"- **No theme**: n"_s};
+        QTest::newRow("html") << u"html"_s
+                              << QStringList{u"<span class=\"theme none\">No theme</span>"_s,
+                                             u"<tr><td>No theme</td>"_s, u"</span>No theme</li>"_s};
+    }
+    void englishThroughout() {
+        QFETCH(QString, format);
+        QFETCH(QStringList, says);
+        const QString written = writeAll(format, velmora::report::Language::English, {filed(1, std::nullopt)},
+                                         QString::fromUtf16(velmora::report::kNoTheme));
+        for (const QString& words : says) {
+            QVERIFY2(written.contains(words), qPrintable(written));
+        }
+        QVERIFY2(!written.contains(QRegularExpression(u"[А-Яа-яЁё«»]"_s)), qPrintable(written));
     }
 
     // The value axis steps by 1, 2 or 5 times a power of ten, in at most five steps to the top.

@@ -777,6 +777,26 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name</source>
         <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы</translation>
     </message>
+    <message>
+        <source>%1: there is no year 0000; years run from 0001 to 9999</source>
+        <translation>%1: года 0000 не бывает; годы идут от 0001 до 9999</translation>
+    </message>
+    <message>
+        <source>%1: %2 has no month %3; months run from 01 to 12</source>
+        <translation>%1: в %2 нет месяца %3; месяцы идут от 01 до 12</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: there is no day %2: %3 has %n day(s)</source>
+        <translation>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n день</numerusform>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n дня</numerusform>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n дней</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--format xlsx writes a workbook, which a terminal cannot show; write it to a file with -o FILE, or pipe it on</source>
+        <translation>--format xlsx выдаёт книгу, которую терминал показать не может; запишите её в файл через -o ФАЙЛ или передайте по конвейеру</translation>
+    </message>
 </context>
 <context>
     <name>Reader</name>
@@ -1158,6 +1178,14 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>removed &apos;%1&apos;, left behind by an import or init that was stopped</source>
         <translation>удалён «%1», оставшийся от прерванного импорта или init</translation>
+    </message>
+    <message>
+        <source>There is no folder &apos;%1&apos;; check its name</source>
+        <translation>Папки «%1» нет; проверьте её название</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a file, not a folder; give the folder that holds the journal db.mdb</source>
+        <translation>«%1» — это файл, а не папка; укажите папку, в которой лежит журнал db.mdb</translation>
     </message>
 </context>
 <context>
