@@ -36,6 +36,10 @@ constexpr qsizetype kCellUnits = 32767;
 // one line of text in points.
 constexpr double kNoteWidth = 100;
 constexpr double kLineHeight = 15;
+// The width is counted in digits; a line of words holds more characters than that, letters and
+// spaces being narrower. Printed, a 100-digit line holds about 125 of a note's characters: a little
+// fewer are counted, so a row is never too short for its note.
+constexpr double kLineCharacters = kNoteWidth * 1.15;
 // The tallest row a sheet takes, in points.
 constexpr double kMaxRowHeight = 409;
 
@@ -49,7 +53,7 @@ double noteLines(QStringView note) {
         if (!end && note.at(i) != u'\r' && note.at(i) != u'\n') {
             continue;
         }
-        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kNoteWidth));
+        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kLineCharacters));
         if (!end && note.at(i) == u'\r' && i + 1 < note.size() && note.at(i + 1) == u'\n') {
             ++i; // CR LF is one break
         }
@@ -97,7 +101,7 @@ Words wordsFor(Language language) {
             u"Автор"_s,
             u"Дата"_s,
             u"Тема"_s,
-            u"Запись"_s,
+            u"Заметка"_s,
             u"Месяц"_s,
             u"Записей"_s,
             u"Без даты"_s,

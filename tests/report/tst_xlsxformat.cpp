@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(rows.cells.value(u"A1"_s).text, u"№"_s);
         QCOMPARE(rows.cells.value(u"B1"_s).text, u"Дата"_s);
         QCOMPARE(rows.cells.value(u"C1"_s).text, u"Тема"_s);
-        QCOMPARE(rows.cells.value(u"D1"_s).text, u"Запись"_s);
+        QCOMPARE(rows.cells.value(u"D1"_s).text, u"Заметка"_s);
         QCOMPARE(rows.frozen, u"A2"_s);
         QCOMPARE(rows.filter, u"A1:D6"_s);
 
@@ -204,7 +204,7 @@ private slots:
         QStringList ids;
         for (qsizetype s = 0; s + 1 < sheets.size(); ++s) {
             const Sheet& sheet = written.book().sheets[static_cast<std::size_t>(s)];
-            QCOMPARE(sheet.cells.value(u"D1"_s).text, u"Запись"_s);
+            QCOMPARE(sheet.cells.value(u"D1"_s).text, u"Заметка"_s);
             QCOMPARE(sheet.frozen, u"A2"_s);
             QVERIFY(!sheet.cells.contains(u"A4"_s));
             for (int row = 2; row <= 3; ++row) {
