@@ -42,8 +42,10 @@ ul.entries li:first-child { border-top: none; }
 @media print {
   body { background: #fff; }
   main { max-width: none; padding: 0; }
-  section, .chart, tr { break-inside: avoid; page-break-inside: avoid; }
-  h2, h3 { break-after: avoid; }
+  .chart, tr, ul.entries li { break-inside: avoid; page-break-inside: avoid; }
+  ul.entries li.long { break-inside: auto; page-break-inside: auto; }
+  h2, h3 { break-after: avoid; page-break-after: avoid; }
+  .counts { break-before: avoid; page-break-before: avoid; }
   .chart .axis { font-size: 16px; fill: #222; }
   .chart, .swatch { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
@@ -52,6 +54,9 @@ td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
 td.n, th.n { text-align: right; }
 table.people { margin-top: 0.6rem; }
 )";
+
+// About a third of a printed page of a note's text.
+constexpr qsizetype kLongNote = 1200;
 
 QString asTyped(const QString& text) {
     return text;
@@ -109,7 +114,10 @@ protected:
             ++people_[e.person.value_or(QString())];
         }
         openList();
-        out_.ascii(e.themeName ? "<li><span class=\"theme\">" : "<li><span class=\"theme none\">");
+        // Printed, a day goes on across pages, and an entry stays on one unless it is long enough
+        // to leave most of a page empty if pushed whole to the next.
+        out_.ascii(e.note.size() > kLongNote ? "<li class=\"long\">" : "<li>");
+        out_.ascii(e.themeName ? "<span class=\"theme\">" : "<span class=\"theme none\">");
         out_ << htmlText(label);
         out_.ascii("</span><div class=\"note\">");
         out_ << htmlNote(e.note);
@@ -143,7 +151,9 @@ protected:
             for (const ThemeCount& c : themes) {
                 out_.ascii("<tr><td>");
                 out_ << htmlText(c.label);
-                out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
+                out_.ascii("</td><td class=\"n\">");
+                out_ << number(options_.language, c.entries);
+                out_.ascii("</td></tr>\n");
             }
             out_.ascii("</table>\n");
             if (options_.team) {
@@ -188,7 +198,9 @@ private:
         for (const auto& [person, entries] : people) {
             out_.ascii("<tr><td>");
             out_ << htmlText(person);
-            out_.ascii("</td><td class=\"n\">").number(entries).ascii("</td></tr>\n");
+            out_.ascii("</td><td class=\"n\">");
+            out_ << number(options_.language, entries);
+            out_.ascii("</td></tr>\n");
         }
         out_.ascii("</table>\n");
     }

@@ -89,7 +89,18 @@ QString counted(Language language, qint64 n, Noun noun) {
     } else {
         word = n == 1 ? f.one : f.many;
     }
-    return u"%1 %2"_s.arg(n).arg(QString::fromUtf16(word));
+    return u"%1 %2"_s.arg(number(language, n), QString::fromUtf16(word));
+}
+
+QString number(Language language, qint64 n) {
+    QString text = QString::number(n);
+    // Russian groups with a thin space that never breaks, English with a comma.
+    const QChar separator = language == Language::Russian ? QChar(0x202F) : QChar(u',');
+    const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = text.size() - 3; at > digitsStart; at -= 3) {
+        text.insert(at, separator);
+    }
+    return text;
 }
 
 QString dayInWords(Language language, QDate day) {
@@ -173,7 +184,10 @@ QString dayHeading(Language language, const QString& date) {
         return date;
     }
     const auto weekday = static_cast<std::size_t>(day.dayOfWeek() - 1);
-    return ru ? u"%1, %2"_s.arg(QString::fromUtf16(kWeekdaysRu[weekday]), dayInWords(language, day))
+    // A heading begins with a capital, though the weekday's name does not.
+    QString name = QString::fromUtf16(kWeekdaysRu[weekday]);
+    name[0] = name[0].toUpper();
+    return ru ? u"%1, %2"_s.arg(name, dayInWords(language, day))
               : u"%1, %2"_s.arg(date, QString::fromUtf16(kWeekdaysEn[weekday]));
 }
 
@@ -189,13 +203,18 @@ QString countsLine(Language language, qint64 entries, const std::vector<ThemeCou
         // In brackets: theme names often end in a number of their own.
         line += label(c.label);
         line += u" ("_s;
-        line += QString::number(c.entries);
+        line += number(language, c.entries);
         line += u')';
     }
     return line;
 }
 
 QString totalsLine(Language language, qint64 entries, qint64 days) {
+    // Entries without a day are counted on none: "3 записи за 0 дней" would read as a fault.
+    if (days == 0 && entries > 0) {
+        return (language == Language::Russian ? u"%1 без даты."_s : u"%1 without a date."_s)
+            .arg(counted(language, entries, Noun::Entry));
+    }
     return (language == Language::Russian ? u"%1 за %2."_s : u"%1 on %2."_s)
         .arg(counted(language, entries, Noun::Entry), counted(language, days, Noun::Day));
 }

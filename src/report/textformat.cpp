@@ -83,7 +83,7 @@ protected:
         if (entries > 0) {
             out_ << u"\n"_s;
             for (const ThemeCount& c : themes) {
-                out_ << u"- "_s << inline_(c.label) << u": "_s << QString::number(c.entries) << u"\n"_s;
+                out_ << u"- "_s << inline_(c.label) << u": "_s << number(options_.language, c.entries) << u"\n"_s;
             }
         }
     }

@@ -13,6 +13,8 @@
 using namespace Qt::Literals::StringLiterals;
 using velmora::report::Entry;
 
+Q_DECLARE_METATYPE(velmora::report::Language)
+
 namespace {
 
 // The whole output of one format for one entry filed under "Проект" on 2026-12-14.
@@ -193,8 +195,42 @@ private slots:
         QFETCH(qint64, n);
         QFETCH(QString, entries);
         QFETCH(QString, days);
-        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Entry), u"%1 %2"_s.arg(n).arg(entries));
-        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Day), u"%1 %2"_s.arg(n).arg(days));
+        const QString shown = velmora::report::number(Language::Russian, n); // see groupedDigits
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Entry), u"%1 %2"_s.arg(shown, entries));
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Day), u"%1 %2"_s.arg(shown, days));
+    }
+
+    // Counts group their digits: in Russian with a thin space that does not break, in English with
+    // a comma.
+    void groupedDigits_data() {
+        using velmora::report::Language;
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("999") << Language::Russian << qint64{999} << u"999"_s;
+        QTest::newRow("1312") << Language::Russian << qint64{1312} << u"1\u202F312"_s;
+        QTest::newRow("a sheet's rows") << Language::Russian << qint64{1048575} << u"1\u202F048\u202F575"_s;
+        QTest::newRow("negative") << Language::Russian << qint64{-100000} << u"-100\u202F000"_s;
+        QTest::newRow("lowest") << Language::Russian << std::numeric_limits<qint64>::min()
+                                << u"-9\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808"_s;
+        QTest::newRow("English") << Language::English << qint64{1312} << u"1,312"_s;
+        QTest::newRow("English, a million") << Language::English << qint64{1000000} << u"1,000,000"_s;
+    }
+    void groupedDigits() {
+        using velmora::report::Language;
+        QFETCH(Language, language);
+        QFETCH(qint64, n);
+        QFETCH(QString, shown);
+        QCOMPARE(velmora::report::number(language, n), shown);
+    }
+
+    // Entries none of which has a day are not counted "on 0 days".
+    void undatedTotals() {
+        using namespace velmora::report;
+        QCOMPARE(totalsLine(Language::Russian, 3, 0), u"3 записи без даты."_s);
+        QCOMPARE(totalsLine(Language::English, 1, 0), u"1 entry without a date."_s);
+        QCOMPARE(totalsLine(Language::Russian, 0, 0), u"0 записей за 0 дней."_s);
+        QCOMPARE(totalsLine(Language::Russian, 1312, 21), u"1\u202F312 записей за 21 день."_s);
     }
 
     // Headings in Russian: weekday and a month's genitive in a day, its nominative alone, spans that
@@ -229,9 +265,9 @@ private slots:
     // The day headings every Russian report uses, and the group of entries without a day.
     void russianDayHeadings() {
         using namespace velmora::report;
-        QCOMPARE(dayHeading(Language::Russian, u"2026-12-07"_s), u"понедельник, 7 декабря 2026"_s);
-        QCOMPARE(dayHeading(Language::Russian, u"2027-01-03"_s), u"воскресенье, 3 января 2027"_s);
-        QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"четверг, 29 февраля 2024"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2026-12-07"_s), u"Понедельник, 7 декабря 2026"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2027-01-03"_s), u"Воскресенье, 3 января 2027"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"Четверг, 29 февраля 2024"_s);
         QCOMPARE(dayHeading(Language::Russian, QString()), u"Без даты"_s);
         QCOMPARE(dayHeading(Language::English, QString()), u"No date"_s);
     }

@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("week, Russian text") << QStringList{u"--week"_s, u"2026-12-16"_s}
                                             << u"# Журнал: неделя 14–20 декабря 2026\n"
                                                "\n"
-                                               "## понедельник, 14 декабря 2026\n"
+                                               "## Понедельник, 14 декабря 2026\n"
                                                "\n"
                                                "- Проект: Отчёт за неделю\n"
                                                "- Без темы: Ёлка 😀 на складе\n"
@@ -233,7 +233,7 @@ private slots:
                                                "\n"
                                                "3 записи: #99 (1), Без темы (1), Проект (1)\n"
                                                "\n"
-                                               "## воскресенье, 20 декабря 2026\n"
+                                               "## Воскресенье, 20 декабря 2026\n"
                                                "\n"
                                                "- Склад <b>&</b>: CSV, \"кавычки\"\n"
                                                "\n"
@@ -256,13 +256,13 @@ private slots:
                "\n"
                "Только: тема «Проект», в заметке «НЕДЕЛ».\n"
                "\n"
-               "## понедельник, 14 декабря 2026\n"
+               "## Понедельник, 14 декабря 2026\n"
                "\n"
                "- **Проект**: Отчёт за неделю\n"
                "\n"
                "1 запись: Проект (1)\n"
                "\n"
-               "## понедельник, 21 декабря 2026\n"
+               "## Понедельник, 21 декабря 2026\n"
                "\n"
                "- **Проект**: Следующая неделя\n"
                "\n"
@@ -521,7 +521,7 @@ private slots:
                  u"{\"id\":1,\"date\":null,\"theme\":null,\"theme_id\":null,\"note\":\"без дня\"}\n"_s);
         const QString page = run({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s});
         QCOMPARE(page.count(u"<section class=\"day\">"_s), 2);
-        const qsizetype dated = page.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        const qsizetype dated = page.indexOf(u"<h2>Понедельник, 14 декабря 2026</h2>"_s);
         QVERIFY(dated > 0 && dated < page.indexOf(u"<h2>Без даты</h2>"_s));
         QCOMPARE(page.count(u"<rect "_s), 1); // the chart draws days only
         // A period never holds them.

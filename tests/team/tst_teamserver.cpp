@@ -262,7 +262,7 @@ private slots:
         QVERIFY2(page.code == 0, qPrintable(page.err));
         QVERIFY(page.out.contains(u"<html lang=\"ru\">"_s));
         // Within a day, each person under a heading of its own, in the team's order.
-        const qsizetype day = page.out.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        const qsizetype day = page.out.indexOf(u"<h2>Понедельник, 14 декабря 2026</h2>"_s);
         const qsizetype eveHeading = page.out.indexOf(u"<h3 class=\"person\">"_s + eveShown +
                                                       u"</h3>\n"_s
                                                       u"<ul class=\"entries\">\n<li><span class=\"theme\">Работа"
