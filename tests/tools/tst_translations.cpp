@@ -100,7 +100,7 @@ private slots:
             << QStringList{u"export"_s, u"--all"_s} << 2 << u"нужен --format: csv, jsonl, html или xlsx"_s
             << u"--format is needed: csv, jsonl, html or xlsx"_s;
         QTest::newRow("missing journal") << QStringList{u"report"_s, u"--all"_s, u"FOLDER"_s} << 1
-                                         << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый такой командой:\n"_s
+                                         << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый журнал командой:\n"_s
                                          << u"Could not find the journal file 'FOLDERdb.mdb'. Make a new one with "_s;
         QTest::newRow("team URI with a password")
             << QStringList{u"team"_s, u"join"_s, u"postgresql://me:secret@localhost/team"_s, u"FOLDER"_s} << 2
@@ -141,7 +141,7 @@ private slots:
             u"импортирован в новый журнал «.*db\\.mdb»\\.\n"
             u"Темы:   прочитано \\d+, добавлено \\d+, сопоставлено с одноимёнными темами 0\n"
             u"Записи: прочитано \\d+, добавлено \\d+\n"
-            u"Странности:\n"
+            u"Замечания:\n"
             u"  записи со временем суток \\(день сохранён\\): \\d+\n"
             u"  записи без даты .*: \\d+\n"
             u"  записи с несуществующей темой \\(сохранены без темы\\): \\d+.*\n"

@@ -173,9 +173,9 @@ older backup at FILE is replaced only by a good one. FILE &apos;-&apos; is stand
 FIFO or a device is written, never replaced. The journal itself is never overwritten.
 </source>
         <translation>Копирует журнал «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта программа)
-в файл FILE. Копия целостна на один момент, даже если velmora тем временем добавляет записи:
-обычная копия db.mdb, снятая во время добавления, может оказаться повреждённой. Журнал
-только читается.
+в файл FILE. Копия отражает состояние журнала на один момент, даже если velmora тем
+временем добавляет записи: обычная копия db.mdb, снятая во время добавления, может
+оказаться повреждённой. Журнал только читается.
 
 Копия сама является журналом: velmora может работать с ней как с db.mdb. Она пишется под
 временным именем рядом с FILE и встаёт на место, только когда готова и записана на диск,
@@ -321,7 +321,7 @@ Formats:
 PERIOD and filters as for &apos;velmora-journal report&apos; (default: the current week; --all: every
 entry); a folder named like a date is written ./2026-12.
 </source>
-        <translation>Записывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
+        <translation>Выгружает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
 программа) в стандартный вывод или в файл FILE. Журнал только читается.
 
 Форматы:
@@ -394,7 +394,7 @@ velmora ищет свой журнал).
     Старая тема, название которой совпадает с названием темы журнала знак в знак,
     становится этой темой; остальные темы добавляются.
 
-Импорт выполняется целиком или никак: если он не удался, отклонён или прерван (Ctrl+C),
+Импорт выполняется полностью или никак: если он не удался, отклонён или прерван (Ctrl+C),
 журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в FOLDER
 принудительно завершённый импорт или init, удаляет следующий запуск в этой папке.
 
@@ -453,7 +453,7 @@ velmora ищет свой журнал).
     </message>
     <message>
         <source>Oddities:</source>
-        <translation>Странности:</translation>
+        <translation>Замечания:</translation>
     </message>
     <message>
         <source>entries with a time of day (the day was kept): %1</source>
@@ -518,7 +518,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>Could not find the journal file &apos;%1&apos;. Make a new one with this command:
 %2</source>
-        <translation>Не найден файл журнала «%1». Создайте новый такой командой:
+        <translation>Не найден файл журнала «%1». Создайте новый журнал командой:
 %2</translation>
     </message>
     <message>
@@ -739,7 +739,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>--format: &apos;%1&apos; is not one of %2</source>
-        <translation>--format: «%1» — не один из %2</translation>
+        <translation>--format: неизвестный формат «%1»; допустимы %2</translation>
     </message>
     <message>
         <source>--output needs a file name</source>
@@ -751,7 +751,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>--theme «%1» names several themes; give one exactly: «%2»</source>
-        <translation>--theme «%1» подходит к нескольким темам; укажите одну точно: «%2»</translation>
+        <translation>--theme «%1» подходит под несколько тем; укажите одну точно: «%2»</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is the journal itself; choose another file for -o</source>
@@ -760,9 +760,9 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message numerus="yes">
         <source>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</source>
         <translation>
-            <numerusform>предупреждение: %n непарный суррогатный код нельзя записать в UTF-8; вместо него записан U+FFFD</numerusform>
-            <numerusform>предупреждение: %n непарных суррогатных кода нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
-            <numerusform>предупреждение: %n непарных суррогатных кодов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченный символ нельзя записать в UTF-8; вместо него записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченных символа нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченных символов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
         </translation>
     </message>
     <message>
