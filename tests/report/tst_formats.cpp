@@ -328,6 +328,45 @@ private slots:
         QCOMPARE(large.count(u"Поддержка"_s), 0); // the small ones are counted, not named
     }
 
+    // With many themes of like size, eight named ones and a grey rest would show the grey most of
+    // all: the bars then count entries alone, and a second chart gives every theme's total, most
+    // first, each named (a long name shortened, whole in the bar's title).
+    void chartOfManyThemes() {
+        using namespace velmora::report;
+        SvgChart chart(QDate(2026, 12, 1), QDate(2026, 12, 31), Language::Russian);
+        const QString longName = QString(45, u'Д') + u"😀"_s;
+        QStringList names;
+        for (int t = 0; t < 31; ++t) {
+            names << (t == 30 ? longName : u"Тема %1"_s.arg(t, 2, 10, QChar(u'0')));
+            for (int i = 0; i < 3 + (t == 7 ? 2 : 0); ++i) {
+                chart.add(u"2026-12-%1"_s.arg((t + i) % 28 + 1, 2, 10, QChar(u'0')), names.back());
+            }
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Utf8Writer out(buffer);
+        chart.write(out);
+        out.flush();
+        const QString page = QString::fromUtf8(buffer.data());
+        QVERIFY2(page.contains(u"<figcaption>Записи по дням</figcaption>"_s), qPrintable(page));
+        QVERIFY(!page.contains(u"другие"_s));
+        QVERIFY(!page.contains(u"class=\"legend\""_s));
+        QVERIFY(page.contains(u"<figcaption>Записи по темам за период</figcaption>"_s));
+        const QRegularExpression label(u"text-anchor=\"end\">([^<]*)</text><rect[^>]*><title>([^<]*)</title>"_s);
+        QStringList shown;
+        for (auto it = label.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            shown << m.captured(2);
+            QVERIFY(m.captured(1).size() <= 32);
+        }
+        QCOMPARE(shown.size(), 31);
+        QCOMPARE(shown.first(), u"Тема 07: 5"_s);
+        QCOMPARE(shown.at(1), longName + u": 3"_s); // Д before Т
+        QCOMPARE(shown.at(2), u"Тема 00: 3"_s);
+        QCOMPARE(shown.last(), u"Тема 29: 3"_s);
+        QVERIFY(page.contains(u">"_s + QString(31, u'Д') + u"\u2026</text>"_s));
+    }
+
     // A chart told to fit, over entries read without a look at their range: a period of more than a
     // year spans the days holding entries, so every entry draws years, not millennia; a shorter one
     // keeps its empty days.
