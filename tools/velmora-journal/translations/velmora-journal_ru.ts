@@ -172,14 +172,14 @@ temporary name beside FILE and put in place only once complete and on disk, so a
 older backup at FILE is replaced only by a good one. FILE &apos;-&apos; is standard output; a
 FIFO or a device is written, never replaced. The journal itself is never overwritten.
 </source>
-        <translation>Копирует журнал «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта программа)
-в файл FILE. Копия отражает состояние журнала на один момент, даже если velmora тем
+        <translation>Копирует журнал «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта программа)
+в ФАЙЛ. Копия отражает состояние журнала на один момент, даже если velmora тем
 временем добавляет записи: обычная копия db.mdb, снятая во время добавления, может
 оказаться повреждённой. Журнал только читается.
 
 Копия сама является журналом: velmora может работать с ней как с db.mdb. Она пишется под
-временным именем рядом с FILE и встаёт на место, только когда готова и записана на диск,
-поэтому прежняя копия в FILE заменяется только исправной. FILE «-» — стандартный вывод;
+временным именем рядом с ФАЙЛОМ и встаёт на место, только когда готова и записана на диск,
+поэтому прежняя копия в ФАЙЛЕ заменяется только исправной. ФАЙЛ «-» — стандартный вывод;
 в FIFO или устройство копия записывается, но они никогда не заменяются. Сам журнал никогда
 не перезаписывается.
 </translation>
@@ -321,8 +321,8 @@ Formats:
 PERIOD and filters as for &apos;velmora-journal report&apos; (default: the current week; --all: every
 entry); a folder named like a date is written ./2026-12.
 </source>
-        <translation>Выгружает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
-программа) в стандартный вывод или в файл FILE. Журнал только читается.
+        <translation>Выгружает записи журнала «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта
+программа) в стандартный вывод или в ФАЙЛ. Журнал только читается.
 
 Форматы:
   csv     заголовок id,date,theme,note, затем по строке на запись (RFC 4180, UTF-8, CR LF)
@@ -385,17 +385,17 @@ matched, and counts each oddity. While importing, the progress shows when
 standard error is a terminal.
 </source>
         <translation>Переносит темы и записи из OLD.mdb — журнала в старом формате Access (Jet 3 или Jet 4) —
-в журнал «db.mdb» в папке FOLDER (по умолчанию — папке, где лежит эта программа и где
+в журнал «db.mdb» в ПАПКЕ (по умолчанию — папке, где лежит эта программа и где
 velmora ищет свой журнал).
 
-  - В FOLDER ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
+  - В ПАПКЕ ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
     номер (id), так что записи остаются при своих темах.
-  - В FOLDER уже есть журнал: записи добавляются после его собственных с новыми номерами.
+  - В ПАПКЕ уже есть журнал: записи добавляются после его собственных с новыми номерами.
     Старая тема, название которой совпадает с названием темы журнала знак в знак,
     становится этой темой; остальные темы добавляются.
 
 Импорт выполняется полностью или никак: если он не удался, отклонён или прерван (Ctrl+C),
-журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в FOLDER
+журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в ПАПКЕ
 принудительно завершённый импорт или init, удаляет следующий запуск в этой папке.
 
 Что сохраняется в точности:
@@ -487,7 +487,7 @@ velmora ищет свой журнал).
 lies in, where velmora looks for its journal). An existing file is never
 overwritten, except an empty (0-byte) one, which holds nothing to lose.
 </source>
-        <translation>Создаёт пустой журнал «db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта
+        <translation>Создаёт пустой журнал «db.mdb» в ПАПКЕ (по умолчанию — в папке, где лежит эта
 программа и где velmora ищет свой журнал). Существующий файл никогда не перезаписывается,
 кроме пустого (0 байт): в нём нечего потерять.
 </translation>
@@ -656,6 +656,53 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
 </context>
 <context>
+    <name>Placeholder</name>
+    <message>
+        <source>YYYY-MM-DD</source>
+        <translation>ГГГГ-ММ-ДД</translation>
+    </message>
+    <message>
+        <source>YYYY-MM</source>
+        <translation>ГГГГ-ММ</translation>
+    </message>
+    <message>
+        <source>COMMAND</source>
+        <translation>КОМАНДА</translation>
+    </message>
+    <message>
+        <source>ARGUMENTS</source>
+        <translation>АРГУМЕНТЫ</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>ПАПКА</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>DAY</source>
+        <translation>ДЕНЬ</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>ТЕКСТ</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>ИМЯ</translation>
+    </message>
+    <message>
+        <source>PERIOD</source>
+        <translation>ПЕРИОД</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+</context>
+<context>
     <name>ReadCommand</name>
     <message>
         <source>%1: &apos;%2&apos; is not a day; write it as YYYY-MM-DD, for example 2026-03-31</source>
@@ -711,7 +758,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>write FILE (a file is replaced only once it is complete; a FIFO or a device is written, never replaced; - is standard output)</source>
-        <translation>записать в FILE (файл заменяется, только когда запись завершена; FIFO или устройство записывается, но не заменяется; - — стандартный вывод)</translation>
+        <translation>записать в ФАЙЛ (файл заменяется, только когда запись завершена; FIFO или устройство записывается, но не заменяется; - — стандартный вывод)</translation>
     </message>
     <message>
         <source>--lang: &apos;%1&apos; is not one of ru, en</source>
@@ -775,7 +822,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name</source>
-        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы</translation>
+        <translation>записи команды с сервера команды, к которому подключён журнал в ПАПКЕ, с автором каждой записи; --theme тогда принимает точное название темы</translation>
     </message>
     <message>
         <source>%1: there is no year 0000; years run from 0001 to 9999</source>
@@ -826,15 +873,17 @@ The journal is only read: the window can go on adding entries meanwhile.
 
 PERIOD is one of --day, --week, --month, --from with --to, or --all (default: the current
 week). The word after --week or --month is their value when it looks like a date
-(digits-digits or digits-digits-digits); a folder of such a name is written ./2026-12.
+(2026-12, 12.2026, 2026-12-14) or a month&apos;s name (декабрь, Dec); a folder of such a name is
+written ./2026-12.
 </source>
-        <translation>Показывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
+        <translation>Показывает записи журнала «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта
 программа) по дням, начиная с самых старых, с подсчётом по темам за каждый день и итогами
 за период. Журнал только читается: окно может тем временем добавлять записи.
 
 PERIOD — один из --day, --week, --month, --from вместе с --to или --all (по умолчанию —
 текущая неделя). Слово после --week или --month считается их значением, если похоже на дату
-(цифры-цифры или цифры-цифры-цифры); папку с таким именем пишите так: ./2026-12.
+(2026-12, 12.2026, 2026-12-14) или на название месяца (декабрь, Dec); папку с таким именем
+пишите так: ./2026-12.
 </translation>
     </message>
 </context>
@@ -869,7 +918,7 @@ entries in one PostgreSQL database, where they are only ever added.
     </message>
     <message>
         <source>&apos;velmora-journal team COMMAND --help&apos; explains a command.</source>
-        <translation>«velmora-journal team COMMAND --help» расскажет о команде.</translation>
+        <translation>«velmora-journal team КОМАНДА --help» расскажет о команде.</translation>
     </message>
     <message>
         <source>URL is empty</source>
@@ -935,7 +984,7 @@ or a service file.
 </source>
         <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
 postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
-«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
+«db.mdb» в ПАПКЕ (по умолчанию — в папке, где лежит эта программа), даёт журналу
 собственный id, если его нет, и отправляет журнал, как «team push». В URL не должно
 быть пароля: URL хранится в журнале. Пароль берётся из ~/.pgpass, PGPASSWORD
 или файла служб.
@@ -1004,7 +1053,7 @@ A push stopped at any point and run again sends each entry once. An entry whose 
 on the server holds another entry (a copied or restored journal) is not sent and is
 reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
 </source>
-        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
+        <translation>Отправляет все записи и темы журнала «db.mdb» в ПАПКЕ (по умолчанию — в папке, где
 лежит эта программа), которых нет на сервере команды; журнал должен быть подключён к
 команде («team join»). Журнал только читается, и velmora тем временем может добавлять записи.
 Отправка, прерванная в любой момент и запущенная снова, передаёт каждую запись один раз.
@@ -1153,7 +1202,7 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <name>Tool</name>
     <message>
         <source>COMMAND [ARGUMENTS]</source>
-        <translation>COMMAND [ARGUMENTS]</translation>
+        <translation>КОМАНДА [АРГУМЕНТЫ]</translation>
     </message>
     <message>
         <source>Commands:</source>
@@ -1161,7 +1210,7 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     </message>
     <message>
         <source>&apos;velmora-journal COMMAND --help&apos; explains a command.</source>
-        <translation>«velmora-journal COMMAND --help» расскажет о команде.</translation>
+        <translation>«velmora-journal КОМАНДА --help» расскажет о команде.</translation>
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
