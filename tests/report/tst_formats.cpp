@@ -80,13 +80,17 @@ Entry filed(qint64 id, const std::optional<QString>& theme, const QString& note 
 class TestFormats : public QObject {
     Q_OBJECT
 private slots:
-    // A CR or LF alone is a line break to a CSV reader too: the field must be quoted to keep it.
+    // A CR or LF alone is a line break to a CSV reader too, and a semicolon or a TAB a separator to
+    // some: the field must be quoted to keep it whole.
     void csvLineBreaks_data() {
         QTest::addColumn<QString>("note");
         QTest::addColumn<QByteArray>("row");
         QTest::newRow("lone CR") << u"a\rb"_s << QByteArray("1,2026-12-14,Проект,\"a\rb\"\r\n");
         QTest::newRow("CR at the end") << u"ab\r"_s << QByteArray("1,2026-12-14,Проект,\"ab\r\"\r\n");
         QTest::newRow("lone LF") << u"a\nb"_s << QByteArray("1,2026-12-14,Проект,\"a\nb\"\r\n");
+        // A spreadsheet's import takes these for separators too, by default.
+        QTest::newRow("semicolon") << u"=СУММ(1;2)"_s << QByteArray("1,2026-12-14,Проект,\"=СУММ(1;2)\"\r\n");
+        QTest::newRow("TAB") << u"a\tb"_s << QByteArray("1,2026-12-14,Проект,\"a\tb\"\r\n");
     }
     void csvLineBreaks() {
         QFETCH(QString, note);
