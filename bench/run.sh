@@ -136,7 +136,8 @@ section paste velmora-bench-paste
 
 # report --month and export --format csv --all against the sqlite3 shell reading the same rows,
 # peak memory on a small journal and on the large one, the month again on a copy without the Date
-# index, CSV against a plain C loop, a synced writer beside an export, and the xlsx export beside CSV from 10 entries up. Appends a few hundred entries to the large journal.
+# index, CSV against a plain C loop, a synced writer beside an export, and the xlsx export beside CSV
+# and beside openpyxl (python3-openpyxl) from 10 entries up. Appends a few hundred entries to the large journal.
 bench_report() {
     "$BIN/velmora-bench-genjournal" "$WORK/small" 10000 100 >/dev/null
     mkdir -p "$WORK/noindex"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/dayreport.h"
 
+#include "report/reportwords.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -31,7 +33,7 @@ void DayReport::entry(const Entry& e) {
     const qint64 key = e.themeId.value_or(kNoThemeKey);
     auto known = themeIndex_.constFind(key);
     if (known == themeIndex_.cend()) {
-        known = themeIndex_.insert(key, indexOf(e.themeLabel()));
+        known = themeIndex_.insert(key, indexOf(shownTheme(language_, e)));
     }
     const int index = *known;
     if (dayCounts_[static_cast<std::size_t>(index)]++ == 0) {
@@ -64,7 +66,7 @@ int DayReport::indexOf(const QString& label) {
     return *it;
 }
 
-// The names' places in code-unit order, sorted again only when a name was added.
+// The names' places in the language's order, sorted again only when a name was added.
 void DayReport::rankNames() {
     if (ranks_.size() == names_.size()) {
         return;
@@ -74,7 +76,7 @@ void DayReport::rankNames() {
         order[i] = static_cast<int>(i);
     }
     std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return names_[static_cast<std::size_t>(a)] < names_[static_cast<std::size_t>(b)];
+        return order_(names_[static_cast<std::size_t>(a)], names_[static_cast<std::size_t>(b)]);
     });
     ranks_.assign(names_.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i) {

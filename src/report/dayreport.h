@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/entrywriter.h"
+#include "report/nameorder.h"
 
 #include <QHash>
 #include <QString>
@@ -20,6 +21,7 @@ struct ThemeCount {
 // Each format says how a day opens, how an entry reads and how a day and the period close.
 class DayReport : public EntryWriter {
 public:
+    explicit DayReport(Language language) : language_(language), order_(language) {}
     void entry(const Entry& e) final;
     void end() final;
 
@@ -29,7 +31,7 @@ protected:
     virtual void personStarts(const QString& person) { (void)person; }
     // `label`: the entry's theme label, the same text for every entry of that theme.
     virtual void dayEntry(const Entry& e, const QString& label) = 0;
-    // `themes`: most entries first, then by label.
+    // `themes`: most entries first, then by label in the language's order.
     virtual void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) = 0;
     virtual void periodEnds(qint64 entries, qint64 days, const std::vector<ThemeCount>& themes) = 0;
 
@@ -39,6 +41,8 @@ private:
     std::vector<ThemeCount> ranked(const std::vector<int>& indices, const std::vector<qint64>& counts);
     void closeDay();
 
+    Language language_;
+    NameOrder order_;
     bool inDay_ = false;
     QString day_;
     std::optional<QString> person_;

@@ -82,7 +82,8 @@ void writeCsvField(Utf8Writer& out, QStringView text) {
     const char16_t* const begin = text.utf16();
     const char16_t* const end = begin + text.size();
     const char16_t* p = begin;
-    while (p < end && *p != u',' && *p != u'"' && *p != u'\r' && *p != u'\n') {
+    // A semicolon and a TAB are separators too to a spreadsheet's import, which ticks them by default.
+    while (p < end && *p != u',' && *p != u'"' && *p != u'\r' && *p != u'\n' && *p != u';' && *p != u'\t') {
         ++p;
     }
     if (p == end) {

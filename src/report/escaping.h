@@ -37,7 +37,8 @@ inline QString htmlText(const QString& text) {
 // break as one LF.
 QString htmlNote(const QString& note);
 
-// One CSV field (RFC 4180): quoted when it holds a comma, a quote, CR or LF, its quotes doubled.
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote, CR, LF, a semicolon or a TAB, its
+// quotes doubled.
 void writeCsvField(Utf8Writer& out, QStringView text);
 
 // One JSON string, quotes included: quotes, backslashes and control characters escaped, DEL too, so

@@ -42,8 +42,10 @@ ul.entries li:first-child { border-top: none; }
 @media print {
   body { background: #fff; }
   main { max-width: none; padding: 0; }
-  section, .chart, tr { break-inside: avoid; page-break-inside: avoid; }
-  h2, h3 { break-after: avoid; }
+  .chart, tr, ul.entries li { break-inside: avoid; page-break-inside: avoid; }
+  ul.entries li.long { break-inside: auto; page-break-inside: auto; }
+  h2, h3 { break-after: avoid; page-break-after: avoid; }
+  .counts { break-before: avoid; page-break-before: avoid; }
   .chart .axis { font-size: 16px; fill: #222; }
   .chart, .swatch { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
@@ -52,6 +54,9 @@ td, th { text-align: left; padding: 0.2rem 1.2rem 0.2rem 0; }
 td.n, th.n { text-align: right; }
 table.people { margin-top: 0.6rem; }
 )";
+
+// About a third of a printed page of a note's text.
+constexpr qsizetype kLongNote = 1200;
 
 QString asTyped(const QString& text) {
     return text;
@@ -62,7 +67,7 @@ QString asTyped(const QString& text) {
 class HtmlPage : public DayReport {
 public:
     HtmlPage(Utf8Writer& out, const ReadOptions& options, QDate first, QDate last, bool fitChart)
-        : out_(out), options_(options), chart_(first, last, options.language, fitChart) {}
+        : DayReport(options.language), out_(out), options_(options), chart_(first, last, options.language, fitChart) {}
 
     void begin() override {
         const QString title = htmlText(reportTitle(options_));
@@ -109,7 +114,10 @@ protected:
             ++people_[e.person.value_or(QString())];
         }
         openList();
-        out_.ascii(e.themeName ? "<li><span class=\"theme\">" : "<li><span class=\"theme none\">");
+        // Printed, a day goes on across pages, and an entry stays on one unless it is long enough
+        // to leave most of a page empty if pushed whole to the next.
+        out_.ascii(e.note.size() > kLongNote ? "<li class=\"long\">" : "<li>");
+        out_.ascii(e.themeName ? "<span class=\"theme\">" : "<span class=\"theme none\">");
         out_ << htmlText(label);
         out_.ascii("</span><div class=\"note\">");
         out_ << htmlNote(e.note);
@@ -143,7 +151,9 @@ protected:
             for (const ThemeCount& c : themes) {
                 out_.ascii("<tr><td>");
                 out_ << htmlText(c.label);
-                out_.ascii("</td><td class=\"n\">").number(c.entries).ascii("</td></tr>\n");
+                out_.ascii("</td><td class=\"n\">");
+                out_ << number(options_.language, c.entries);
+                out_.ascii("</td></tr>\n");
             }
             out_.ascii("</table>\n");
             if (options_.team) {
@@ -176,8 +186,9 @@ private:
         for (auto it = people_.cbegin(); it != people_.cend(); ++it) {
             people.emplace_back(it.key(), it.value());
         }
-        std::sort(people.begin(), people.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        const NameOrder order(options_.language);
+        std::sort(people.begin(), people.end(), [&order](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : order(a.first, b.first);
         });
         out_.ascii("<table class=\"people\">\n<tr><th>");
         out_ << htmlText(personColumn(options_.language));
@@ -187,7 +198,9 @@ private:
         for (const auto& [person, entries] : people) {
             out_.ascii("<tr><td>");
             out_ << htmlText(person);
-            out_.ascii("</td><td class=\"n\">").number(entries).ascii("</td></tr>\n");
+            out_.ascii("</td><td class=\"n\">");
+            out_ << number(options_.language, entries);
+            out_.ascii("</td></tr>\n");
         }
         out_.ascii("</table>\n");
     }

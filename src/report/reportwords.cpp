@@ -89,7 +89,18 @@ QString counted(Language language, qint64 n, Noun noun) {
     } else {
         word = n == 1 ? f.one : f.many;
     }
-    return u"%1 %2"_s.arg(n).arg(QString::fromUtf16(word));
+    return u"%1 %2"_s.arg(number(language, n), QString::fromUtf16(word));
+}
+
+QString number(Language language, qint64 n) {
+    QString text = QString::number(n);
+    // Russian groups with a thin space that never breaks, English with a comma.
+    const QChar separator = language == Language::Russian ? QChar(0x202F) : QChar(u',');
+    const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = text.size() - 3; at > digitsStart; at -= 3) {
+        text.insert(at, separator);
+    }
+    return text;
 }
 
 QString dayInWords(Language language, QDate day) {
@@ -126,6 +137,17 @@ QString periodTitle(Language language, PeriodKind kind, QDate from, QDate to) {
     return {};
 }
 
+QString shownTheme(Language language, const Entry& e) {
+    if (language == Language::English && !e.themeId) {
+        return u"No theme"_s;
+    }
+    return e.themeLabel();
+}
+
+QString quoted(Language language, const QString& text) {
+    return language == Language::Russian ? u"\u00AB"_s + text + u"\u00BB"_s : u"\u201C"_s + text + u"\u201D"_s;
+}
+
 QString reportTitle(const ReadOptions& options) {
     return (options.language == Language::Russian ? u"Журнал: "_s : u"Journal: "_s) + options.title;
 }
@@ -134,11 +156,17 @@ QString filterLine(Language language, const Selection& selection) {
     const bool ru = language == Language::Russian;
     QStringList filters;
     if (selection.theme) {
-        filters << (ru ? u"тема \u00AB%1\u00BB"_s : u"theme \u00AB%1\u00BB"_s).arg(*selection.theme);
+        // The entries without a theme, named as the report names them.
+        const QString theme =
+            *selection.theme == QString::fromUtf16(kNoTheme) ? shownTheme(language, Entry{}) : *selection.theme;
+        filters << (ru ? u"тема "_s : u"theme "_s) + quoted(language, theme);
     }
     if (!selection.search.isEmpty()) {
-        filters << (ru ? u"в заметке \u00AB%1\u00BB"_s : u"notes holding \u00AB%1\u00BB"_s)
-                       .arg(selection.search.join(u"\u00BB, \u00AB"_s));
+        QStringList words;
+        for (const QString& word : selection.search) {
+            words << quoted(language, word);
+        }
+        filters << (ru ? u"в заметке "_s : u"notes holding "_s) + words.join(u", "_s);
     }
     if (filters.isEmpty()) {
         return {};
@@ -156,7 +184,10 @@ QString dayHeading(Language language, const QString& date) {
         return date;
     }
     const auto weekday = static_cast<std::size_t>(day.dayOfWeek() - 1);
-    return ru ? u"%1, %2"_s.arg(QString::fromUtf16(kWeekdaysRu[weekday]), dayInWords(language, day))
+    // A heading begins with a capital, though the weekday's name does not.
+    QString name = QString::fromUtf16(kWeekdaysRu[weekday]);
+    name[0] = name[0].toUpper();
+    return ru ? u"%1, %2"_s.arg(name, dayInWords(language, day))
               : u"%1, %2"_s.arg(date, QString::fromUtf16(kWeekdaysEn[weekday]));
 }
 
@@ -172,13 +203,18 @@ QString countsLine(Language language, qint64 entries, const std::vector<ThemeCou
         // In brackets: theme names often end in a number of their own.
         line += label(c.label);
         line += u" ("_s;
-        line += QString::number(c.entries);
+        line += number(language, c.entries);
         line += u')';
     }
     return line;
 }
 
 QString totalsLine(Language language, qint64 entries, qint64 days) {
+    // Entries without a day are counted on none: "3 записи за 0 дней" would read as a fault.
+    if (days == 0 && entries > 0) {
+        return (language == Language::Russian ? u"%1 без даты."_s : u"%1 without a date."_s)
+            .arg(counted(language, entries, Noun::Entry));
+    }
     return (language == Language::Russian ? u"%1 за %2."_s : u"%1 on %2."_s)
         .arg(counted(language, entries, Noun::Entry), counted(language, days, Noun::Day));
 }

@@ -20,8 +20,10 @@ enum class PluralForm { One, Few, Many };
 PluralForm russianPlural(qint64 n) noexcept;
 
 enum class Noun { Entry, Day, Theme };
-// "5 записей", "1 entry".
+// "5 записей", "1 entry", "1 312 записей" (a thin space that does not break), "1,312 entries".
 QString counted(Language language, qint64 n, Noun noun);
+// A count's digits grouped as the language writes them: "1 312", "1,312".
+QString number(Language language, qint64 n);
 
 // The period in words: "week 2026-12-14 to 2026-12-20", "неделя 14–20 декабря 2026".
 enum class PeriodKind { Day, Week, Month, Range, All };
@@ -32,10 +34,16 @@ QString dayInWords(Language language, QDate day);
 // "декабрь 2026"; "2026-12" in English.
 QString monthInWords(Language language, QDate day);
 
+// The theme an entry is shown under: its label, and for an entry without a theme the theme box's
+// «Без темы», "No theme" in English.
+QString shownTheme(Language language, const Entry& e);
+// A name or words in the language's quotes: «…», “…” in English.
+QString quoted(Language language, const QString& text);
+
 QString reportTitle(const ReadOptions& options);
-// "Only theme «…» and notes holding «…»."; empty without a filter.
+// "Only theme “…” and notes holding “…”."; empty without a filter.
 QString filterLine(Language language, const Selection& selection);
-// "2026-12-14, Monday", "понедельник, 14 декабря 2026"; the group of entries without a day for a
+// "2026-12-14, Monday", "Понедельник, 14 декабря 2026"; the group of entries without a day for a
 // null text; the text as it is when it is not a day.
 QString dayHeading(Language language, const QString& date);
 // "3 entries: #99 (1), Без темы (1), Проект (1)", each label through `label`.

@@ -3,6 +3,7 @@
 
 #include "report/day.h"
 #include "report/escaping.h"
+#include "report/nameorder.h"
 #include "report/reportwords.h"
 
 #include <algorithm>
@@ -17,20 +18,18 @@ namespace velmora::report {
 
 namespace {
 
-struct Series {
-    QString label;
-    qint64 entries;
-};
+using Series = ChartSeries;
 
 // Most entries first, then by label, so equal counts come out in the same order every time.
-std::vector<Series> ranked(const QHash<QString, qint64>& counts) {
+std::vector<Series> ranked(const QHash<QString, qint64>& counts, Language language) {
     std::vector<Series> list;
     list.reserve(static_cast<std::size_t>(counts.size()));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         list.push_back({it.key(), it.value()});
     }
-    std::sort(list.begin(), list.end(), [](const Series& a, const Series& b) {
-        return a.entries != b.entries ? a.entries > b.entries : a.label < b.label;
+    const NameOrder order(language);
+    std::sort(list.begin(), list.end(), [&order](const Series& a, const Series& b) {
+        return a.entries != b.entries ? a.entries > b.entries : order(a.label, b.label);
     });
     return list;
 }
@@ -115,28 +114,29 @@ void SvgChart::write(Utf8Writer& out) {
         }
     }
     const bool ru = language_ == Language::Russian;
-    const QString caption = ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
-                                  : unit_ == Unit::Week ? u"Записи по темам, по неделям"_s
-                                                        : u"Записи по темам, по месяцам"_s)
-                               : (unit_ == Unit::Day    ? u"Entries per theme per day"_s
-                                  : unit_ == Unit::Week ? u"Entries per theme per week"_s
-                                                        : u"Entries per theme per month"_s);
-    out.ascii("<figure class=\"chart\">\n<figcaption>");
-    out << htmlText(caption);
-    out.ascii("</figcaption>\n");
     // The eight themes with most entries are named, each in its own colour; the rest share one.
-    const std::vector<Series> themes = ranked(totals_);
+    // When those eight hold less than two thirds of the entries, the shared grey would be most of
+    // every bar: the bars then count entries alone, and a second chart compares every theme's
+    // total over the period.
+    const std::vector<Series> themes = ranked(totals_, language_);
+    qint64 all = 0;
+    qint64 named = 0;
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        all += themes[i].entries;
+        named += i < kNamed ? themes[i].entries : 0;
+    }
+    const bool byTheme = themes.size() <= kNamed || named * 3 >= all * 2;
     QHash<QString, std::size_t> series;
     for (std::size_t i = 0; i < themes.size(); ++i) {
-        series.insert(themes[i].label, std::min(i, kNamed));
+        series.insert(themes[i].label, byTheme ? std::min(i, kNamed) : 0);
     }
-    const std::size_t seriesCount = std::min(themes.size(), kNamed + 1);
-    const std::size_t others = themes.size() > kNamed ? themes.size() - kNamed : 0;
+    const std::size_t seriesCount = byTheme ? std::min(themes.size(), kNamed + 1) : 1;
+    const std::size_t others = byTheme && themes.size() > kNamed ? themes.size() - kNamed : 0;
     // Each named theme takes its own colour; only when two of one chart share it does the smaller
     // take the next free one, so the page never shows two themes alike.
     std::vector<const char*> colours;
     std::array<bool, kPalette.size()> taken{};
-    for (std::size_t s = 0; s < std::min(themes.size(), kNamed); ++s) {
+    for (std::size_t s = 0; s < std::min(themes.size(), byTheme ? kNamed : 0); ++s) {
         std::size_t at = paletteIndex(themes[s].label);
         while (taken[at]) {
             at = (at + 1) % kPalette.size();
@@ -146,6 +146,9 @@ void SvgChart::write(Utf8Writer& out) {
     }
     if (others > 0) {
         colours.push_back(kOthersColour);
+    }
+    if (!byTheme) {
+        colours.push_back(kPalette[0]);
     }
     const int buckets = bucketOf(last_) + 1;
     std::vector<std::vector<qint64>> stacks(static_cast<std::size_t>(buckets), std::vector<qint64>(seriesCount, 0));
@@ -161,17 +164,26 @@ void SvgChart::write(Utf8Writer& out) {
         }
         highest = std::max(highest, sum);
     }
+    const QString caption = chartCaption(byTheme);
+    out.ascii("<figure class=\"chart\">\n<figcaption>");
+    out << htmlText(caption);
+    out.ascii("</figcaption>\n");
     const QString othersName = ru ? u"другие (%1)"_s.arg(counted(language_, static_cast<qint64>(others), Noun::Theme))
                                   : u"other themes (%1)"_s.arg(others);
-    const auto seriesName = [&](std::size_t s) { return s < kNamed ? themes[s].label : othersName; };
+    const QString allName = ru ? u"все темы"_s : u"all themes"_s;
+    const auto seriesName = [&](std::size_t s) {
+        return !byTheme ? allName : s < kNamed ? themes[s].label : othersName;
+    };
 
     constexpr double kWidth = 960;
     constexpr double kHeight = 320;
     constexpr double kLeft = 48;
-    constexpr double kRight = 8;
+    // The last label is centred under the last bar: room for half of it at the printed size, a
+    // little over half an em per character, or it is cut at the edge.
+    const double right = std::max(8.0, std::ceil(static_cast<double>(bucketLabel(buckets - 1).size()) * 16 * 0.62 / 2));
     constexpr double kTop = 12;
     constexpr double kBottom = 36;
-    const double plotWidth = kWidth - kLeft - kRight;
+    const double plotWidth = kWidth - kLeft - right;
     const double plotHeight = kHeight - kTop - kBottom;
     const double slot = plotWidth / buckets;
     const double gap = slot > 4 ? slot * 0.15 : 0;
@@ -187,7 +199,7 @@ void SvgChart::write(Utf8Writer& out) {
         const double y = kTop + plotHeight - plotHeight * static_cast<double>(value) / static_cast<double>(highest);
         out << u"<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
                u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(kLeft))
-                   .arg(num(kWidth - kRight))
+                   .arg(num(kWidth - right))
                    .arg(num(y))
                    .arg(num(kLeft - 6))
                    .arg(num(y + 4))
@@ -217,13 +229,82 @@ void SvgChart::write(Utf8Writer& out) {
                 num(kLeft + slot * (b + 0.5)), num(kHeight - kBottom + 16), bucketLabel(b));
         }
     }
-    out.ascii("</svg>\n<ul class=\"legend\">\n");
-    for (std::size_t s = 0; s < seriesCount; ++s) {
-        out.ascii("<li><span class=\"swatch\" style=\"background:").ascii(colours[s]).ascii("\"></span>");
-        out << htmlText(seriesName(s));
-        out.ascii("</li>\n");
+    out.ascii("</svg>\n");
+    if (byTheme) {
+        out.ascii("<ul class=\"legend\">\n");
+        for (std::size_t s = 0; s < seriesCount; ++s) {
+            out.ascii("<li><span class=\"swatch\" style=\"background:").ascii(colours[s]).ascii("\"></span>");
+            out << htmlText(seriesName(s));
+            out.ascii("</li>\n");
+        }
+        out.ascii("</ul>\n");
     }
-    out.ascii("</ul>\n</figure>\n");
+    out.ascii("</figure>\n");
+    if (!byTheme) {
+        writeTotals(out, themes);
+    }
+}
+
+QString SvgChart::chartCaption(bool byTheme) const {
+    const bool ru = language_ == Language::Russian;
+    if (!byTheme) {
+        return ru ? (unit_ == Unit::Day    ? u"Записи по дням"_s
+                     : unit_ == Unit::Week ? u"Записи по неделям"_s
+                                           : u"Записи по месяцам"_s)
+                  : (unit_ == Unit::Day    ? u"Entries per day"_s
+                     : unit_ == Unit::Week ? u"Entries per week"_s
+                                           : u"Entries per month"_s);
+    }
+    return ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
+                 : unit_ == Unit::Week ? u"Записи по темам, по неделям"_s
+                                       : u"Записи по темам, по месяцам"_s)
+              : (unit_ == Unit::Day    ? u"Entries per theme per day"_s
+                 : unit_ == Unit::Week ? u"Entries per theme per week"_s
+                                       : u"Entries per theme per month"_s);
+}
+
+// Every theme's entries over the period as one bar each, most first: lengths a reader compares at
+// a glance, however many themes there are.
+void SvgChart::writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const {
+    const bool ru = language_ == Language::Russian;
+    const QString caption = ru ? u"Записи по темам за период"_s : u"Entries per theme over the period"_s;
+    constexpr double kWidth = 960;
+    constexpr double kRow = 22;
+    constexpr double kLabels = 260;    // the names' column
+    constexpr double kCount = 64;      // room for the count after the longest bar
+    constexpr std::size_t kShown = 32; // the label's characters, to fit its column; the whole name is the bar's title
+    const double height = kRow * static_cast<double>(themes.size()) + 8;
+    const double most = static_cast<double>(std::max<qint64>(themes.front().entries, 1));
+    const auto num = [](double v) { return QString::number(v, 'f', 1); };
+    out.ascii("<figure class=\"chart totals\">\n<figcaption>");
+    out << htmlText(caption);
+    out.ascii("</figcaption>\n");
+    out << u"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 %1\" role=\"img\" aria-label=\""_s.arg(
+        num(height));
+    out << htmlText(caption);
+    out.ascii("\">\n");
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        const Series& theme = themes[i];
+        const double y = 4 + kRow * static_cast<double>(i);
+        const double w = (kWidth - kLabels - kCount) * static_cast<double>(theme.entries) / most;
+        QString label = theme.label;
+        if (static_cast<std::size_t>(label.size()) > kShown) {
+            qsizetype cut = static_cast<qsizetype>(kShown) - 1;
+            if (label.at(cut - 1).isHighSurrogate()) {
+                --cut;
+            }
+            label = label.left(cut) + u'\u2026';
+        }
+        out << u"<text x=\"%1\" y=\"%2\" class=\"axis\" text-anchor=\"end\">"_s.arg(num(kLabels - 8), num(y + 15));
+        out << htmlText(label);
+        out << u"</text><rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\""_s.arg(
+            num(kLabels), num(y + 3), num(std::max(w, 1.0)), num(kRow - 6));
+        out.ascii(kPalette[0]).ascii("\"><title>");
+        out << htmlText(theme.label + u": "_s + QString::number(theme.entries));
+        out << u"</title></rect><text x=\"%1\" y=\"%2\" class=\"axis\">%3</text>\n"_s.arg(
+            num(kLabels + w + 6), num(y + 15), number(language_, theme.entries));
+    }
+    out.ascii("</svg>\n</figure>\n");
 }
 
 int SvgChart::bucketOf(QDate day) const {

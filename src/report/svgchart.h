@@ -9,11 +9,19 @@
 #include <QMap>
 #include <QString>
 
+#include <vector>
+
 namespace velmora::report {
 
 // The step between the value axis' lines: 1, 2 or 5 times a power of ten, the smallest that
 // draws `highest` in at most `lines` steps.
 qint64 axisStep(qint64 highest, int lines = 5);
+
+// A theme's label and its entries over the chart's period.
+struct ChartSeries {
+    QString label;
+    qint64 entries;
+};
 
 // Entries per theme per day, week or month over a period, drawn as stacked SVG bars with a legend:
 // days up to two months, weeks up to two years, months beyond.
@@ -38,6 +46,8 @@ private:
     QDate bucketStart(int b) const;
     QString bucketName(int b) const;
     QString bucketLabel(int b) const;
+    QString chartCaption(bool byTheme) const;
+    void writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const;
 
     QDate periodFirst_;
     QDate periodLast_;

@@ -24,7 +24,8 @@ QString asMarkdown(const QString& text) {
 class TextReport : public DayReport {
 public:
     TextReport(Utf8Writer& out, const ReadOptions& options, bool markdown)
-        : out_(out), options_(options), markdown_(markdown), inline_(markdown ? &asMarkdown : &asTyped) {}
+        : DayReport(options.language), out_(out), options_(options), markdown_(markdown),
+          inline_(markdown ? &asMarkdown : &asTyped) {}
 
     void begin() override {
         out_ << u"# "_s << inline_(reportTitle(options_)) << u"\n"_s;
@@ -82,7 +83,7 @@ protected:
         if (entries > 0) {
             out_ << u"\n"_s;
             for (const ThemeCount& c : themes) {
-                out_ << u"- "_s << inline_(c.label) << u": "_s << QString::number(c.entries) << u"\n"_s;
+                out_ << u"- "_s << inline_(c.label) << u": "_s << number(options_.language, c.entries) << u"\n"_s;
             }
         }
     }

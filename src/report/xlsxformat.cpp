@@ -3,6 +3,8 @@
 
 #include "common/errors.h"
 #include "report/day.h"
+#include "report/nameorder.h"
+#include "report/reportwords.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,9 +32,14 @@ namespace {
 
 // A cell holds at most this many characters; a longer note goes on in the cells to its right.
 constexpr qsizetype kCellUnits = 32767;
-// The note column's width in characters, and the height of one line of text in points.
-constexpr double kNoteWidth = 80;
+// The note column's width in characters, so that a row fills a landscape page, and the height of
+// one line of text in points.
+constexpr double kNoteWidth = 100;
 constexpr double kLineHeight = 15;
+// The width is counted in digits; a line of words holds more characters than that, letters and
+// spaces being narrower. Printed, a 100-digit line holds about 125 of a note's characters: a little
+// fewer are counted, so a row is never too short for its note.
+constexpr double kLineCharacters = kNoteWidth * 1.15;
 // The tallest row a sheet takes, in points.
 constexpr double kMaxRowHeight = 409;
 
@@ -46,7 +53,7 @@ double noteLines(QStringView note) {
         if (!end && note.at(i) != u'\r' && note.at(i) != u'\n') {
             continue;
         }
-        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kNoteWidth));
+        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kLineCharacters));
         if (!end && note.at(i) == u'\r' && i + 1 < note.size() && note.at(i + 1) == u'\n') {
             ++i; // CR LF is one break
         }
@@ -69,15 +76,37 @@ struct Words {
     QString month;
     QString entriesCount;
     QString noDate;
+    QString footer; // the sheet's name left, the page number right
+    bool a4;        // the paper where the language is spoken; Letter otherwise
 };
 
 Words wordsFor(Language language) {
     if (language == Language::English) {
-        return {u"Entries"_s, u"By month"_s, u"No."_s,   u"Person"_s,  u"Date"_s,
-                u"Theme"_s,   u"Note"_s,     u"Month"_s, u"Entries"_s, u"No date"_s};
+        return {u"Entries"_s,
+                u"By month"_s,
+                u"No."_s,
+                u"Person"_s,
+                u"Date"_s,
+                u"Theme"_s,
+                u"Note"_s,
+                u"Month"_s,
+                u"Entries"_s,
+                u"No date"_s,
+                u"&L&A&RPage &P of &N"_s,
+                false};
     }
-    return {u"Записи"_s, u"По месяцам"_s, u"№"_s,     u"Автор"_s,   u"Дата"_s,
-            u"Тема"_s,   u"Запись"_s,     u"Месяц"_s, u"Записей"_s, u"Без даты"_s};
+    return {u"Записи"_s,
+            u"По месяцам"_s,
+            u"№"_s,
+            u"Автор"_s,
+            u"Дата"_s,
+            u"Тема"_s,
+            u"Заметка"_s,
+            u"Месяц"_s,
+            u"Записей"_s,
+            u"Без даты"_s,
+            u"&L&A&RСтраница &P из &N"_s,
+            true};
 }
 
 struct WorkbookClose {
@@ -88,8 +117,8 @@ class Xlsx : public XlsxWriter {
 public:
     Xlsx(QIODevice& device, Language language, bool withPerson, qint64 rowsPerSheet)
         : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)), words_(wordsFor(language)),
-          withPerson_(withPerson), dateColumn_(withPerson ? 2 : 1), themeColumn_(dateColumn_ + 1),
-          noteColumn_(themeColumn_ + 1) {
+          language_(language), order_(language), withPerson_(withPerson), dateColumn_(withPerson ? 2 : 1),
+          themeColumn_(dateColumn_ + 1), noteColumn_(themeColumn_ + 1) {
         if (!dir_.isValid()) {
             throw Error(QCoreApplication::translate("Workbook", "Cannot make a temporary folder for the workbook: %1")
                             .arg(dir_.errorString()));
@@ -142,25 +171,24 @@ public:
         }
         const QDate day = parseDay(e.date);
         writeDay(row, dateColumn_, day, e.date, datedTop_);
-        const int label = labelOf(themes_, e.themeLabel());
+        const int label = labelOf(themes_, shownTheme(language_, e));
         writeLabel(row, themeColumn_, themes_, label, top_);
         // The note is always a string cell: a note that starts with '=' stays the words typed.
-        const qsizetype parts = std::max<qsizetype>(1, (e.note.size() + kCellUnits - 1) / kCellUnits);
+        // Cell after cell until the note is written: a cell shortened to keep a pair whole pushes
+        // the rest on, so the number of cells is known only at the end.
+        const QStringView note(e.note);
+        auto column = static_cast<lxw_col_t>(noteColumn_);
         qsizetype at = 0;
-        for (qsizetype part = 0; part < parts && at <= e.note.size(); ++part) {
-            qsizetype length = std::min(kCellUnits, e.note.size() - at);
-            // Never split a surrogate pair between two cells.
-            if (at + length < e.note.size() && e.note.at(at + length - 1).isHighSurrogate()) {
+        do {
+            qsizetype length = std::min(kCellUnits, note.size() - at);
+            if (at + length < note.size() && note.at(at + length - 1).isHighSurrogate()) {
                 --length;
             }
-            const auto column = static_cast<lxw_col_t>(noteColumn_ + part);
-            writeText(row, column, QStringView(e.note).mid(at, length), note_);
+            writeText(row, column, note.sliced(at, length), note_);
             lastColumn_ = std::max(lastColumn_, column);
             at += length;
-            if (at >= e.note.size()) {
-                break;
-            }
-        }
+            ++column;
+        } while (at < note.size());
         ++row_;
         // Small keys: a journal of many themes over many years keeps many of them.
         const int month = day.isValid() ? day.year() * 12 + day.month() - 1 : kUndated;
@@ -305,9 +333,26 @@ private:
         worksheet_freeze_panes(sheet_, 1, 0);
     }
 
+    // Printed, every page holds whole rows at the paper's width, the note beside its date, under the
+    // header row; a page number says where a loose page belongs.
+    void setUpPage(bool landscape) {
+        if (landscape) {
+            worksheet_set_landscape(sheet_);
+        }
+        if (words_.a4) {
+            worksheet_set_paper(sheet_, 9);
+        }
+        worksheet_fit_to_pages(sheet_, 1, 0);
+        worksheet_set_margins(sheet_, 0.4, 0.4, 0.5, 0.6);
+        worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
+        check(worksheet_repeat_rows(sheet_, 0, 0));
+        check(worksheet_set_footer(sheet_, words_.footer.toUtf8().constData()));
+    }
+
     void startEntrySheet() {
         ++sheets_;
         sheet_ = addSheet(sheets_ == 1 ? words_.entries : u"%1 %2"_s.arg(words_.entries).arg(sheets_));
+        setUpPage(true);
         check(worksheet_set_column(sheet_, 0, 0, 8, nullptr));
         QStringList header{words_.number};
         if (withPerson_) {
@@ -332,6 +377,7 @@ private:
 
     void startCountSheet(int number) {
         sheet_ = addSheet(number == 1 ? words_.counts : u"%1 %2"_s.arg(words_.counts).arg(number));
+        setUpPage(false);
         const lxw_col_t theme = withPerson_ ? 2 : 1;
         check(worksheet_set_column(sheet_, 0, 0, 12, nullptr));
         QStringList header{words_.month};
@@ -357,10 +403,11 @@ private:
             }
             // Without people every entry's person is 0.
             if (personA != personB) {
-                return people_.texts[static_cast<std::size_t>(personA)] <
-                       people_.texts[static_cast<std::size_t>(personB)];
+                return order_(people_.texts[static_cast<std::size_t>(personA)],
+                              people_.texts[static_cast<std::size_t>(personB)]);
             }
-            return themes_.texts[static_cast<std::size_t>(themeA)] < themes_.texts[static_cast<std::size_t>(themeB)];
+            return order_(themes_.texts[static_cast<std::size_t>(themeA)],
+                          themes_.texts[static_cast<std::size_t>(themeB)]);
         });
         int number = 0;
         startCountSheet(++number);
@@ -414,6 +461,8 @@ private:
     QIODevice& device_;
     qint64 rowsPerSheet_;
     Words words_;
+    Language language_;
+    NameOrder order_;
     bool withPerson_;
     lxw_col_t dateColumn_;
     lxw_col_t themeColumn_;

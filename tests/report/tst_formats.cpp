@@ -13,6 +13,8 @@
 using namespace Qt::Literals::StringLiterals;
 using velmora::report::Entry;
 
+Q_DECLARE_METATYPE(velmora::report::Language)
+
 namespace {
 
 // The whole output of one format for one entry filed under "Проект" on 2026-12-14.
@@ -42,18 +44,53 @@ QString reportItem(const QString& format, const QString& note) {
     return start < 0 || end < start ? report : report.mid(start + 8, end - start - 8);
 }
 
+// The whole output of one format for `entries`, all on 2026-12-14, in `language`.
+QString writeAll(const QString& format, velmora::report::Language language, const std::vector<Entry>& entries,
+                 const std::optional<QString>& theme = std::nullopt) {
+    velmora::report::ReadOptions options;
+    options.title = u"2026-12-14"_s;
+    options.format = format;
+    options.language = language;
+    options.selection.from = options.selection.to = u"2026-12-14"_s;
+    options.selection.theme = theme;
+    const QDate day(2026, 12, 14);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    velmora::report::Utf8Writer out(buffer);
+    const auto writer = velmora::report::makeWriter(format, out, options, day, day);
+    writer->begin();
+    for (const Entry& e : entries) {
+        writer->entry(e);
+    }
+    writer->end();
+    out.flush();
+    return QString::fromUtf8(buffer.data());
+}
+
+Entry filed(qint64 id, const std::optional<QString>& theme, const QString& note = u"n"_s) {
+    return Entry{.id = id,
+                 .themeId = theme ? std::optional<qint64>(id) : std::nullopt,
+                 .themeName = theme,
+                 .date = u"2026-12-14"_s,
+                 .note = note};
+}
+
 } // namespace
 
 class TestFormats : public QObject {
     Q_OBJECT
 private slots:
-    // A CR or LF alone is a line break to a CSV reader too: the field must be quoted to keep it.
+    // A CR or LF alone is a line break to a CSV reader too, and a semicolon or a TAB a separator to
+    // some: the field must be quoted to keep it whole.
     void csvLineBreaks_data() {
         QTest::addColumn<QString>("note");
         QTest::addColumn<QByteArray>("row");
         QTest::newRow("lone CR") << u"a\rb"_s << QByteArray("1,2026-12-14,Проект,\"a\rb\"\r\n");
         QTest::newRow("CR at the end") << u"ab\r"_s << QByteArray("1,2026-12-14,Проект,\"ab\r\"\r\n");
         QTest::newRow("lone LF") << u"a\nb"_s << QByteArray("1,2026-12-14,Проект,\"a\nb\"\r\n");
+        // A spreadsheet's import takes these for separators too, by default.
+        QTest::newRow("semicolon") << u"=СУММ(1;2)"_s << QByteArray("1,2026-12-14,Проект,\"=СУММ(1;2)\"\r\n");
+        QTest::newRow("TAB") << u"a\tb"_s << QByteArray("1,2026-12-14,Проект,\"a\tb\"\r\n");
     }
     void csvLineBreaks() {
         QFETCH(QString, note);
@@ -162,8 +199,42 @@ private slots:
         QFETCH(qint64, n);
         QFETCH(QString, entries);
         QFETCH(QString, days);
-        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Entry), u"%1 %2"_s.arg(n).arg(entries));
-        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Day), u"%1 %2"_s.arg(n).arg(days));
+        const QString shown = velmora::report::number(Language::Russian, n); // see groupedDigits
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Entry), u"%1 %2"_s.arg(shown, entries));
+        QCOMPARE(velmora::report::counted(Language::Russian, n, Noun::Day), u"%1 %2"_s.arg(shown, days));
+    }
+
+    // Counts group their digits: in Russian with a thin space that does not break, in English with
+    // a comma.
+    void groupedDigits_data() {
+        using velmora::report::Language;
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("999") << Language::Russian << qint64{999} << u"999"_s;
+        QTest::newRow("1312") << Language::Russian << qint64{1312} << u"1\u202F312"_s;
+        QTest::newRow("a sheet's rows") << Language::Russian << qint64{1048575} << u"1\u202F048\u202F575"_s;
+        QTest::newRow("negative") << Language::Russian << qint64{-100000} << u"-100\u202F000"_s;
+        QTest::newRow("lowest") << Language::Russian << std::numeric_limits<qint64>::min()
+                                << u"-9\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808"_s;
+        QTest::newRow("English") << Language::English << qint64{1312} << u"1,312"_s;
+        QTest::newRow("English, a million") << Language::English << qint64{1000000} << u"1,000,000"_s;
+    }
+    void groupedDigits() {
+        using velmora::report::Language;
+        QFETCH(Language, language);
+        QFETCH(qint64, n);
+        QFETCH(QString, shown);
+        QCOMPARE(velmora::report::number(language, n), shown);
+    }
+
+    // Entries none of which has a day are not counted "on 0 days".
+    void undatedTotals() {
+        using namespace velmora::report;
+        QCOMPARE(totalsLine(Language::Russian, 3, 0), u"3 записи без даты."_s);
+        QCOMPARE(totalsLine(Language::English, 1, 0), u"1 entry without a date."_s);
+        QCOMPARE(totalsLine(Language::Russian, 0, 0), u"0 записей за 0 дней."_s);
+        QCOMPARE(totalsLine(Language::Russian, 1312, 21), u"1\u202F312 записей за 21 день."_s);
     }
 
     // Headings in Russian: weekday and a month's genitive in a day, its nominative alone, spans that
@@ -198,9 +269,9 @@ private slots:
     // The day headings every Russian report uses, and the group of entries without a day.
     void russianDayHeadings() {
         using namespace velmora::report;
-        QCOMPARE(dayHeading(Language::Russian, u"2026-12-07"_s), u"понедельник, 7 декабря 2026"_s);
-        QCOMPARE(dayHeading(Language::Russian, u"2027-01-03"_s), u"воскресенье, 3 января 2027"_s);
-        QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"четверг, 29 февраля 2024"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2026-12-07"_s), u"Понедельник, 7 декабря 2026"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2027-01-03"_s), u"Воскресенье, 3 января 2027"_s);
+        QCOMPARE(dayHeading(Language::Russian, u"2024-02-29"_s), u"Четверг, 29 февраля 2024"_s);
         QCOMPARE(dayHeading(Language::Russian, QString()), u"Без даты"_s);
         QCOMPARE(dayHeading(Language::English, QString()), u"No date"_s);
     }
@@ -261,6 +332,45 @@ private slots:
         QCOMPARE(large.count(u"Поддержка"_s), 0); // the small ones are counted, not named
     }
 
+    // With many themes of like size, eight named ones and a grey rest would show the grey most of
+    // all: the bars then count entries alone, and a second chart gives every theme's total, most
+    // first, each named (a long name shortened, whole in the bar's title).
+    void chartOfManyThemes() {
+        using namespace velmora::report;
+        SvgChart chart(QDate(2026, 12, 1), QDate(2026, 12, 31), Language::Russian);
+        const QString longName = QString(45, u'Д') + u"😀"_s;
+        QStringList names;
+        for (int t = 0; t < 31; ++t) {
+            names << (t == 30 ? longName : u"Тема %1"_s.arg(t, 2, 10, QChar(u'0')));
+            for (int i = 0; i < 3 + (t == 7 ? 2 : 0); ++i) {
+                chart.add(u"2026-12-%1"_s.arg((t + i) % 28 + 1, 2, 10, QChar(u'0')), names.back());
+            }
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Utf8Writer out(buffer);
+        chart.write(out);
+        out.flush();
+        const QString page = QString::fromUtf8(buffer.data());
+        QVERIFY2(page.contains(u"<figcaption>Записи по дням</figcaption>"_s), qPrintable(page));
+        QVERIFY(!page.contains(u"другие"_s));
+        QVERIFY(!page.contains(u"class=\"legend\""_s));
+        QVERIFY(page.contains(u"<figcaption>Записи по темам за период</figcaption>"_s));
+        const QRegularExpression label(u"text-anchor=\"end\">([^<]*)</text><rect[^>]*><title>([^<]*)</title>"_s);
+        QStringList shown;
+        for (auto it = label.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            shown << m.captured(2);
+            QVERIFY(m.captured(1).size() <= 32);
+        }
+        QCOMPARE(shown.size(), 31);
+        QCOMPARE(shown.first(), u"Тема 07: 5"_s);
+        QCOMPARE(shown.at(1), longName + u": 3"_s); // Д before Т
+        QCOMPARE(shown.at(2), u"Тема 00: 3"_s);
+        QCOMPARE(shown.last(), u"Тема 29: 3"_s);
+        QVERIFY(page.contains(u">"_s + QString(31, u'Д') + u"\u2026</text>"_s));
+    }
+
     // A chart told to fit, over entries read without a look at their range: a period of more than a
     // year spans the days holding entries, so every entry draws years, not millennia; a shorter one
     // keeps its empty days.
@@ -303,6 +413,92 @@ private slots:
         QCOMPARE(svg.count(u"<rect "_s), days.size());
         QVERIFY2(svg.contains(u"<title>"_s + firstBar + u"</title>"_s), qPrintable(svg));
         QCOMPARE(svg.count(u"text-anchor=\"middle\""_s), labels);
+    }
+
+    // Every date label of the axis lies whole inside the chart at the printed size (16 px, the
+    // widths of the page's font), the last one under the last bar included.
+    void chartLabelsFit_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("61 months") << QDate(2021, 12, 1) << QDate(2026, 12, 31) << u"12.2026"_s;
+        QTest::newRow("weeks over two years") << QDate(2025, 1, 6) << QDate(2026, 12, 6) << u"30.11.2026"_s;
+        QTest::newRow("days") << QDate(2026, 12, 1) << QDate(2026, 12, 31) << u"31.12"_s;
+    }
+    void chartLabelsFit() {
+        using namespace velmora::report;
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, last);
+        SvgChart chart(from, to, Language::Russian);
+        chart.add(to.toString(u"yyyy-MM-dd"_s), u"Проект"_s);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Utf8Writer out(buffer);
+        chart.write(out);
+        out.flush();
+        const QString svg = QString::fromUtf8(buffer.data());
+        const QRegularExpression label(u"<text x=\"([0-9.]+)\"[^>]*text-anchor=\"middle\">([^<]*)</text>"_s);
+        QString shown;
+        for (auto it = label.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            double em = 0;
+            for (const QChar c : m.captured(2)) {
+                em += c.isDigit() ? 0.556 : c == u'-' ? 0.333 : 0.278;
+            }
+            const double half = em * 16 / 2;
+            const double x = m.captured(1).toDouble();
+            QVERIFY2(x - half >= 0 && x + half <= 960, qPrintable(m.captured(0)));
+            shown = m.captured(2);
+        }
+        QCOMPARE(shown, last);
+    }
+
+    // Names of equal counts in the order a Russian reader looks them up in, in every list of them:
+    // Ё with Е, before Ж; letter case ignored.
+    void namesInReadersOrder_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("pattern"); // captures one name in each match
+        QTest::newRow("report's totals") << u"text"_s << u"(?m)^- ([^:]+): 1$"_s;
+        QTest::newRow("report's day counts") << u"text"_s << u"(?:: |, )([^ (:]+) \\(1\\)"_s;
+        QTest::newRow("page's totals") << u"html"_s << u"<tr><td>([^<]*)</td>"_s;
+        QTest::newRow("chart's legend") << u"html"_s << u"</span>([^<]*)</li>"_s;
+    }
+    void namesInReadersOrder() {
+        QFETCH(QString, format);
+        QFETCH(QString, pattern);
+        const QString written = writeAll(
+            format, velmora::report::Language::Russian,
+            {filed(1, u"Жук"_s), filed(2, u"Ёлка"_s), filed(3, u"Ель"_s), filed(4, u"банк"_s), filed(5, u"Арбуз"_s)});
+        QStringList names;
+        for (auto it = QRegularExpression(pattern).globalMatch(written); it.hasNext();) {
+            names << it.next().captured(1);
+        }
+        QCOMPARE(names, (QStringList{u"Арбуз"_s, u"банк"_s, u"Ёлка"_s, u"Ель"_s, u"Жук"_s}));
+    }
+
+    // An English document is English throughout: an entry without a theme is "No theme" wherever
+    // it is named, and a filter's words stand in English quotes.
+    void englishThroughout_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("text") << u"text"_s
+                              << QStringList{u"- No theme: n"_s, u"1 entry: No theme (1)"_s,
+                                             u"Only theme “No theme”."_s};
+        QTest::newRow("markdown") << u"markdown"_s << QStringList{u"- **No theme**: n"_s};
+        QTest::newRow("html") << u"html"_s
+                              << QStringList{u"<span class=\"theme none\">No theme</span>"_s,
+                                             u"<tr><td>No theme</td>"_s, u"</span>No theme</li>"_s};
+    }
+    void englishThroughout() {
+        QFETCH(QString, format);
+        QFETCH(QStringList, says);
+        const QString written = writeAll(format, velmora::report::Language::English, {filed(1, std::nullopt)},
+                                         QString::fromUtf16(velmora::report::kNoTheme));
+        for (const QString& words : says) {
+            QVERIFY2(written.contains(words), qPrintable(written));
+        }
+        QVERIFY2(!written.contains(QRegularExpression(u"[А-Яа-яЁё«»]"_s)), qPrintable(written));
     }
 
     // The value axis steps by 1, 2 or 5 times a power of ten, in at most five steps to the top.

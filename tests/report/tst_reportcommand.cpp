@@ -123,10 +123,10 @@ private slots:
                                        "## 2026-12-14, Monday\n"
                                        "\n"
                                        "- Проект: Отчёт за неделю\n"
-                                       "- Без темы: Ёлка 😀 на складе\n"
+                                       "- No theme: Ёлка 😀 на складе\n"
                                        "- #99: Тема пропала\n"
                                        "\n"
-                                       "3 entries: #99 (1), Без темы (1), Проект (1)\n"
+                                       "3 entries: #99 (1), No theme (1), Проект (1)\n"
                                        "\n"
                                        "## 2026-12-20, Sunday\n"
                                        "\n"
@@ -141,7 +141,7 @@ private slots:
                                        "4 entries on 2 days.\n"
                                        "\n"
                                        "- #99: 1\n"
-                                       "- Без темы: 1\n"
+                                       "- No theme: 1\n"
                                        "- Проект: 1\n"
                                        "- Склад <b>&</b>: 1\n"_s;
         QTest::newRow("week, markdown") << QStringList{u"--lang"_s,   u"en"_s,     u"--format"_s,
@@ -151,10 +151,10 @@ private slots:
                                            "## 2026-12-14, Monday\n"
                                            "\n"
                                            "- **Проект**: Отчёт за неделю\n"
-                                           "- **Без темы**: Ёлка 😀 на складе\n"
+                                           "- **No theme**: Ёлка 😀 на складе\n"
                                            "- **\\#99**: Тема пропала\n"
                                            "\n"
-                                           "3 entries: \\#99 (1), Без темы (1), Проект (1)\n"
+                                           "3 entries: \\#99 (1), No theme (1), Проект (1)\n"
                                            "\n"
                                            "## 2026-12-20, Sunday\n"
                                            "\n"
@@ -169,7 +169,7 @@ private slots:
                                            "4 entries on 2 days.\n"
                                            "\n"
                                            "- \\#99: 1\n"
-                                           "- Без темы: 1\n"
+                                           "- No theme: 1\n"
                                            "- Проект: 1\n"
                                            "- Склад \\<b\\>\\&\\</b\\>: 1\n"_s;
         QTest::newRow("day, CR LF note, markdown line break")
@@ -180,22 +180,22 @@ private slots:
                "\n"
                "- **Клиент**: Строка 1\\\n"
                "  Строка 2\n"
-               "- **Без темы**: Задним числом\n"
+               "- **No theme**: Задним числом\n"
                "\n"
-               "2 entries: Без темы (1), Клиент (1)\n"
+               "2 entries: No theme (1), Клиент (1)\n"
                "\n"
                "## Totals\n"
                "\n"
                "2 entries on 1 day.\n"
                "\n"
-               "- Без темы: 1\n"
+               "- No theme: 1\n"
                "- Клиент: 1\n"_s;
         QTest::newRow("theme and search filters")
             << QStringList{u"--lang"_s,     u"en"_s,      u"--from"_s, u"2026-11-01"_s, u"--to"_s,
                            u"2027-12-31"_s, u"--theme"_s, u"Проект"_s, u"--search"_s,   u"НЕДЕЛ"_s}
             << u"# Journal: 2026-11-01 to 2027-12-31\n"
                "\n"
-               "Only theme «Проект» and notes holding «НЕДЕЛ».\n"
+               "Only theme “Проект” and notes holding “НЕДЕЛ”.\n"
                "\n"
                "## 2026-12-14, Monday\n"
                "\n"
@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("week, Russian text") << QStringList{u"--week"_s, u"2026-12-16"_s}
                                             << u"# Журнал: неделя 14–20 декабря 2026\n"
                                                "\n"
-                                               "## понедельник, 14 декабря 2026\n"
+                                               "## Понедельник, 14 декабря 2026\n"
                                                "\n"
                                                "- Проект: Отчёт за неделю\n"
                                                "- Без темы: Ёлка 😀 на складе\n"
@@ -233,7 +233,7 @@ private slots:
                                                "\n"
                                                "3 записи: #99 (1), Без темы (1), Проект (1)\n"
                                                "\n"
-                                               "## воскресенье, 20 декабря 2026\n"
+                                               "## Воскресенье, 20 декабря 2026\n"
                                                "\n"
                                                "- Склад <b>&</b>: CSV, \"кавычки\"\n"
                                                "\n"
@@ -256,13 +256,13 @@ private slots:
                "\n"
                "Только: тема «Проект», в заметке «НЕДЕЛ».\n"
                "\n"
-               "## понедельник, 14 декабря 2026\n"
+               "## Понедельник, 14 декабря 2026\n"
                "\n"
                "- **Проект**: Отчёт за неделю\n"
                "\n"
                "1 запись: Проект (1)\n"
                "\n"
-               "## понедельник, 21 декабря 2026\n"
+               "## Понедельник, 21 декабря 2026\n"
                "\n"
                "- **Проект**: Следующая неделя\n"
                "\n"
@@ -504,24 +504,24 @@ private slots:
                                                                        "\n"
                                                                        "## No date\n"
                                                                        "\n"
-                                                                       "- Без темы: без дня\n"
+                                                                       "- No theme: без дня\n"
                                                                        "- Проект: c\n"
                                                                        "\n"
-                                                                       "2 entries: Без темы (1), Проект (1)\n"
+                                                                       "2 entries: No theme (1), Проект (1)\n"
                                                                        "\n"
                                                                        "## Totals\n"
                                                                        "\n"
                                                                        "3 entries on 1 day.\n"
                                                                        "\n"
                                                                        "- Проект: 2\n"
-                                                                       "- Без темы: 1\n"_s);
+                                                                       "- No theme: 1\n"_s);
         QCOMPARE(run({u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s}),
                  u"id,date,theme,note\r\n2,2026-12-14,Проект,a\r\n1,,,без дня\r\n3,,Проект,c\r\n"_s);
         QCOMPARE(run({u"export"_s, u"--format"_s, u"jsonl"_s, u"--all"_s, u"--search"_s, u"ДНЯ"_s}),
                  u"{\"id\":1,\"date\":null,\"theme\":null,\"theme_id\":null,\"note\":\"без дня\"}\n"_s);
         const QString page = run({u"export"_s, u"--format"_s, u"html"_s, u"--all"_s});
         QCOMPARE(page.count(u"<section class=\"day\">"_s), 2);
-        const qsizetype dated = page.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        const qsizetype dated = page.indexOf(u"<h2>Понедельник, 14 декабря 2026</h2>"_s);
         QVERIFY(dated > 0 && dated < page.indexOf(u"<h2>Без даты</h2>"_s));
         QCOMPARE(page.count(u"<rect "_s), 1); // the chart draws days only
         // A period never holds them.
@@ -613,8 +613,19 @@ private slots:
         QTest::newRow("report help") << QStringList{u"report"_s, u"--help"_s} << 0
                                      << u"Usage: velmora-journal report"_s;
         QTest::newRow("export help") << QStringList{u"export"_s, u"-h"_s} << 0 << u"Usage: velmora-journal export"_s;
-        QTest::newRow("no such day") << QStringList{u"report"_s, u"--day"_s, u"2026-02-30"_s, folder} << 2
-                                     << u"--day: '2026-02-30' is not a day"_s;
+        // A day of the right form the calendar lacks is blamed on the day, not on how it is written.
+        QTest::newRow("no such day") << QStringList{u"report"_s, u"--day"_s, u"2026-02-31"_s, folder} << 2
+                                     << u"--day: there is no day 2026-02-31: 2026-02 has 28 days"_s;
+        QTest::newRow("no such day in a leap year")
+            << QStringList{u"report"_s, u"--week"_s, u"2024-02-30"_s, folder} << 2
+            << u"--week: there is no day 2024-02-30: 2024-02 has 29 days"_s;
+        QTest::newRow("no such month in a day")
+            << QStringList{u"report"_s, u"--from"_s, u"2026-13-01"_s, u"--to"_s, u"2026-12-01"_s, folder} << 2
+            << u"--from: 2026-13-01 has no month 13"_s;
+        QTest::newRow("no year 0") << QStringList{u"report"_s, u"--day"_s, u"0000-01-01"_s, folder} << 2
+                                   << u"--day: there is no year 0000"_s;
+        QTest::newRow("not a day") << QStringList{u"report"_s, u"--day"_s, u"31.12.2026"_s, folder} << 2
+                                   << u"--day: '31.12.2026' is not a day; write it as YYYY-MM-DD"_s;
         QTest::newRow("malformed week, no folder")
             << QStringList{u"report"_s, u"--week"_s, u"26-1-1"_s, folder} << 2 << u"--week: '26-1-1' is not a day"_s;
         QTest::newRow("malformed month, no folder") << QStringList{u"report"_s, u"--month"_s, u"2026-2"_s, folder} << 2
@@ -623,7 +634,22 @@ private slots:
             << QStringList{u"report"_s, u"--lang"_s, u"de"_s, folder} << 2 << u"--lang: 'de' is not one of ru, en"_s;
         QTest::newRow("day without value") << QStringList{u"report"_s, u"--day"_s} << 2 << u"--day needs a value"_s;
         QTest::newRow("no such month") << QStringList{u"report"_s, u"--month=2026-13"_s, folder} << 2
-                                       << u"'2026-13' is not a month"_s;
+                                       << u"--month: 2026-13 has no month 13"_s;
+        // What looks like a period after --week or --month is its value, refused as a period, not
+        // taken for a second folder.
+        QTest::newRow("month by name") << QStringList{u"report"_s, u"--month"_s, u"декабрь"_s, folder} << 2
+                                       << u"--month: 'декабрь' is not a month; write it as YYYY-MM"_s;
+        QTest::newRow("month by short English name")
+            << QStringList{u"export"_s, u"--month"_s, u"Dec"_s, folder} << 2 << u"--month: 'Dec' is not a month"_s;
+        QTest::newRow("month with a dot") << QStringList{u"report"_s, u"--month"_s, u"12.2026"_s, folder} << 2
+                                          << u"--month: '12.2026' is not a month"_s;
+        QTest::newRow("week of a dotted day") << QStringList{u"report"_s, u"--week"_s, u"14.12.2026"_s, folder} << 2
+                                              << u"--week: '14.12.2026' is not a day"_s;
+        // A mistyped folder is named as such, not sent to init.
+        QTest::newRow("no such folder") << QStringList{u"report"_s, folder + u"-typo"_s} << 1
+                                        << u"There is no folder '%1-typo'; check its name"_s.arg(folder);
+        QTest::newRow("a file for the folder")
+            << QStringList{u"export"_s, u"--format"_s, u"csv"_s, journal_.path()} << 1 << u"is a file, not a folder"_s;
         QTest::newRow("from after to") << QStringList{u"report"_s, u"--from"_s,     u"2026-12-20"_s,
                                                       u"--to"_s,   u"2026-12-01"_s, folder}
                                        << 2 << u"--from 2026-12-20 is after --to 2026-12-01"_s;
@@ -659,6 +685,50 @@ private slots:
             QVERIFY(run.out.isEmpty());
         }
         QCOMPARE(journal_.count(u"Events"_s), 9);
+    }
+
+    // A workbook is never poured onto a terminal: refused as bad usage, with the way out; a pipe
+    // still gets it, and text formats still go to a terminal.
+    void binaryToTerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("starts"); // what standard output starts with
+        const QStringList xlsx{u"export"_s, u"--format"_s, u"xlsx"_s, u"--all"_s};
+        QTest::newRow("workbook to a terminal") << xlsx << true << 2 << QByteArray("velmora-journal: --format xlsx");
+        QTest::newRow("workbook to - on a terminal")
+            << xlsx + QStringList{u"-o"_s, u"-"_s} << true << 2 << QByteArray("velmora-journal: --format xlsx");
+        QTest::newRow("workbook to a pipe") << xlsx << false << 0 << QByteArray("PK\x03\x04");
+        QTest::newRow("CSV to a terminal") << QStringList{u"export"_s, u"--format"_s, u"csv"_s, u"--all"_s} << true << 0
+                                           << QByteArray("id,date,theme,note");
+    }
+    void binaryToTerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, terminal);
+        QFETCH(int, code);
+        QFETCH(QByteArray, starts);
+        arguments << journal_.folder();
+        Run run{-1, {}, {}};
+        if (terminal) {
+            if (QStandardPaths::findExecutable(u"script"_s).isEmpty()) {
+                QSKIP("script (util-linux) is needed for a terminal");
+            }
+            // script runs the command on a pseudo-terminal, and copies what it shows to its own output.
+            QStringList words{QString::fromUtf8(VELMORA_JOURNAL_TOOL)};
+            for (const QString& word : arguments) {
+                words << u"'"_s + word + u"'"_s;
+            }
+            const velmora::test::Run shown =
+                velmora::test::run(u"script"_s, {u"-qec"_s, words.join(u' '), u"/dev/null"_s});
+            run = {shown.code, shown.outBytes, shown.err};
+        } else {
+            run = runTool(arguments);
+        }
+        QVERIFY2(run.out.startsWith(starts), run.out.left(200).constData());
+        QCOMPARE(run.code, code);
+        if (code == 2) {
+            QVERIFY(run.out.contains("-o FILE"));
+        }
     }
 
     // A folder whose name is not valid UTF-8, named absolute or relative: the journal in exactly that

@@ -13,6 +13,8 @@ using velmora::test::Cell;
 using velmora::test::Sheet;
 using velmora::test::Workbook;
 
+Q_DECLARE_METATYPE(velmora::report::Language)
+
 namespace {
 
 class Written {
@@ -120,7 +122,7 @@ private slots:
         QTest::newRow("one short line") << u"Созвон"_s << 0.0;
         QTest::newRow("CR LF") << u"Созвон\r\nвторая строка"_s << 30.0;
         QTest::newRow("LF, CR and an empty line") << u"a\nb\rc\r\n\r\nd"_s << 75.0;
-        QTest::newRow("a line wider than the column") << QString(200, u'x') << 45.0;
+        QTest::newRow("a line wider than the column") << QString(250, u'x') << 45.0;
         QTest::newRow("more lines than a row can show") << QString(u"a\n"_s).repeated(100) << 409.0;
     }
     void rowHeights() {
@@ -142,7 +144,7 @@ private slots:
         QCOMPARE(rows.cells.value(u"A1"_s).text, u"№"_s);
         QCOMPARE(rows.cells.value(u"B1"_s).text, u"Дата"_s);
         QCOMPARE(rows.cells.value(u"C1"_s).text, u"Тема"_s);
-        QCOMPARE(rows.cells.value(u"D1"_s).text, u"Запись"_s);
+        QCOMPARE(rows.cells.value(u"D1"_s).text, u"Заметка"_s);
         QCOMPARE(rows.frozen, u"A2"_s);
         QCOMPARE(rows.filter, u"A1:D6"_s);
 
@@ -159,18 +161,19 @@ private slots:
         QCOMPARE(rows.cells.value(u"B6"_s).text, u"не дата"_s);
     }
 
-    // Entries per theme per month: months in order, the undated last.
+    // Entries per theme per month: months in order, the undated last; within a month the themes in
+    // Russian order (Ё with Е).
     void counts() {
         const Written written({entry(1, u"2026-11-30"_s, u"a"_s), entry(2, u"2026-12-01"_s, u"b"_s),
                                entry(3, u"2026-12-14"_s, u"c"_s), entry(4, u"2026-12-14"_s, u"d"_s, std::nullopt),
-                               entry(5, QString(), u"e"_s)});
+                               entry(5, QString(), u"e"_s), entry(6, u"2026-12-20"_s, u"f"_s, u"Ёлка"_s)});
         const Sheet& counts = written.book().sheets.at(1);
         QCOMPARE(counts.frozen, u"A2"_s);
-        QCOMPARE(counts.filter, u"A1:C5"_s);
-        const QStringList expected{u"46327|Проект|1"_s, u"46357|Без темы|1"_s, u"46357|Проект|2"_s,
+        QCOMPARE(counts.filter, u"A1:C6"_s);
+        const QStringList expected{u"46327|Проект|1"_s, u"46357|Без темы|1"_s, u"46357|Ёлка|1"_s, u"46357|Проект|2"_s,
                                    u"Без даты|Проект|1"_s};
         QStringList rows;
-        for (int row = 2; row <= 5; ++row) {
+        for (int row = 2; row <= 6; ++row) {
             rows << u"%1|%2|%3"_s.arg(counts.cells.value(u"A%1"_s.arg(row)).text,
                                       counts.cells.value(u"B%1"_s.arg(row)).text,
                                       counts.cells.value(u"C%1"_s.arg(row)).text);
@@ -201,7 +204,7 @@ private slots:
         QStringList ids;
         for (qsizetype s = 0; s + 1 < sheets.size(); ++s) {
             const Sheet& sheet = written.book().sheets[static_cast<std::size_t>(s)];
-            QCOMPARE(sheet.cells.value(u"D1"_s).text, u"Запись"_s);
+            QCOMPARE(sheet.cells.value(u"D1"_s).text, u"Заметка"_s);
             QCOMPARE(sheet.frozen, u"A2"_s);
             QVERIFY(!sheet.cells.contains(u"A4"_s));
             for (int row = 2; row <= 3; ++row) {
@@ -217,6 +220,43 @@ private slots:
         QCOMPARE(ids, expected);
         const Sheet& counts = written.book().sheets.back();
         QCOMPARE(counts.cells.value(u"C2"_s).text, entries > 0 ? u"%1"_s.arg(entries) : QString());
+    }
+
+    // Printed, each sheet fits the paper's width, the entries across a landscape page, the header
+    // row on every page and the page's number in the footer; printed grid lines keep notes of
+    // different heights apart.
+    void pageSetup_data() {
+        QTest::addColumn<velmora::report::Language>("language");
+        QTest::addColumn<QString>("paper"); // empty: the printer's own
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("Russian") << velmora::report::Language::Russian << u"9"_s << u"&L&A&RСтраница &P из &N"_s;
+        QTest::newRow("English") << velmora::report::Language::English << QString() << u"&L&A&RPage &P of &N"_s;
+    }
+    void pageSetup() {
+        QFETCH(velmora::report::Language, language);
+        QFETCH(QString, paper);
+        QFETCH(QString, footer);
+        const Written written(
+            {entry(1, u"2026-12-14"_s, u"a"_s), entry(2, u"2026-12-14"_s, u"b"_s), entry(3, u"2026-12-15"_s, u"c"_s)},
+            2, language);
+        const Workbook& book = written.book();
+        QCOMPARE(book.sheets.size(), std::size_t{3});
+        for (std::size_t i = 0; i < book.sheets.size(); ++i) {
+            const QHash<QString, QString>& page = book.sheets[i].page;
+            const bool entries = i + 1 < book.sheets.size();
+            QCOMPARE(page.value(u"pageSetup/orientation"_s), entries ? u"landscape"_s : u"portrait"_s);
+            QCOMPARE(page.value(u"pageSetup/paperSize"_s), paper);
+            QCOMPARE(page.value(u"pageSetUpPr/fitToPage"_s), u"1"_s);
+            QCOMPARE(page.value(u"pageSetup/fitToWidth"_s, u"1"_s), u"1"_s);
+            QCOMPARE(page.value(u"pageSetup/fitToHeight"_s), u"0"_s);
+            QCOMPARE(page.value(u"pageMargins/left"_s), u"0.4"_s);
+            QCOMPARE(page.value(u"pageMargins/bottom"_s), u"0.6"_s);
+            QCOMPARE(page.value(u"printOptions/gridLines"_s), u"1"_s);
+            QCOMPARE(page.value(u"oddFooter"_s), footer);
+            const QString name = book.sheetNames[static_cast<qsizetype>(i)];
+            // The sheet's name is quoted where it needs to be; none of these holds a quote.
+            QCOMPARE(book.definedNames.value(u"_xlnm.Print_Titles|%1"_s.arg(i)).remove(u'\''), u"%1!$1:$1"_s.arg(name));
+        }
     }
 
     // A team's workbook: each entry's person after №, as written (markup stays text), and counts per
@@ -242,7 +282,7 @@ private slots:
         QCOMPARE(rows.cells.value(u"B2"_s).text, u"bob"_s);
         QCOMPARE(rows.cells.value(u"B3"_s).text, u"<b>Ева</b> & \"Q\""_s);
         QCOMPARE(rows.cells.value(u"C3"_s).text, u"46357"_s);
-        QCOMPARE(rows.cells.value(u"D4"_s).text, u"Без темы"_s);
+        QCOMPARE(rows.cells.value(u"D4"_s).text, u"No theme"_s);
         QCOMPARE(rows.cells.value(u"E6"_s).text, u"b2"_s);
 
         const Sheet& counts = book.sheets.at(1);
@@ -256,25 +296,57 @@ private slots:
             table << cells.join(u'|');
         }
         QCOMPARE(table, (QStringList{u"Month|Person|Theme|Entries"_s, u"46327|bob|Проект|1"_s,
-                                     u"46357|<b>Ева</b> & \"Q\"|Без темы|1"_s, u"46357|<b>Ева</b> & \"Q\"|Проект|2"_s,
+                                     u"46357|<b>Ева</b> & \"Q\"|No theme|1"_s, u"46357|<b>Ева</b> & \"Q\"|Проект|2"_s,
                                      u"46357|bob|Проект|1"_s}));
     }
 
     // A cell holds 32,767 characters: a longer note goes on in the next cells, whole, and no surrogate
-    // pair is cut in two.
+    // pair is cut in two, so a cell shortened for a pair pushes the rest on, into one more cell if
+    // need be. Lengths around each cell's end, with a pair on it or not.
+    void longNote_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<QList<qsizetype>>("pairs"); // where each pair's first unit lies
+        QTest::addColumn<QString>("filter");
+        constexpr qsizetype cell = 32767;
+        using Pairs = QList<qsizetype>;
+        QTest::newRow("one cell, full") << cell << Pairs{} << u"A1:D2"_s;
+        QTest::newRow("one unit more") << cell + 1 << Pairs{} << u"A1:E2"_s;
+        QTest::newRow("two cells, full") << 2 * cell << Pairs{} << u"A1:E2"_s;
+        QTest::newRow("two cells and one unit") << 2 * cell + 1 << Pairs{} << u"A1:F2"_s;
+        QTest::newRow("pair ends a full cell") << cell << Pairs{cell - 2} << u"A1:D2"_s;
+        QTest::newRow("pair ends the first cell") << cell + 1 << Pairs{cell - 2} << u"A1:E2"_s;
+        QTest::newRow("pair across the first end, note ends with it") << cell + 1 << Pairs{cell - 1} << u"A1:E2"_s;
+        QTest::newRow("pair across the first end, two cells' length") << 2 * cell << Pairs{cell - 1} << u"A1:F2"_s;
+        QTest::newRow("pair across the first end, three cells' length") << 3 * cell << Pairs{cell - 1} << u"A1:G2"_s;
+        QTest::newRow("pair across the second end") << 2 * cell + 1 << Pairs{2 * cell - 1} << u"A1:F2"_s;
+        // The first cell, shortened, moves the second's end one unit back, onto the second pair.
+        QTest::newRow("pairs across both ends") << 2 * cell << Pairs{cell - 1, 2 * cell - 2} << u"A1:F2"_s;
+    }
     void longNote() {
-        QString note = QString(32766, u'я') + u"😀"_s + QString(40000, u'ж');
+        QFETCH(qsizetype, length);
+        QFETCH(QList<qsizetype>, pairs);
+        QFETCH(QString, filter);
+        QString note(length, u'я');
+        for (qsizetype i = 0; i < length; i += 1000) {
+            // So that a cell moved or repeated does not read back the same.
+            note[i] = QChar(static_cast<char16_t>(u'0' + i / 1000 % 10));
+        }
+        for (const qsizetype pair : pairs) {
+            note[pair] = QChar(0xD83D);
+            note[pair + 1] = QChar(0xDE00);
+        }
         const Written written({entry(1, u"2026-12-14"_s, note)});
         const Sheet& sheet = written.book().sheets.at(0);
+        QCOMPARE(sheet.filter, filter);
         QString joined;
-        for (const QString& ref : {u"D2"_s, u"E2"_s, u"F2"_s}) {
-            QVERIFY(sheet.cells.value(ref).text.size() <= 32767);
-            joined += sheet.cells.value(ref).text;
+        for (QChar column = u'D'; sheet.cells.contains(column + u"2"_s); column = QChar(column.unicode() + 1)) {
+            const QString text = sheet.cells.value(column + u"2"_s).text;
+            QVERIFY(!text.isEmpty() && text.size() <= 32767);
+            QVERIFY(!text.front().isLowSurrogate() && !text.back().isHighSurrogate());
+            joined += text;
         }
         QCOMPARE(joined.size(), note.size());
         QVERIFY(joined == note);
-        QCOMPARE(sheet.cells.value(u"D2"_s).text.size(), 32766);
-        QCOMPARE(sheet.filter, u"A1:F2"_s);
         QCOMPARE(written.replaced(), 0);
     }
 };

@@ -262,7 +262,7 @@ private slots:
         QVERIFY2(page.code == 0, qPrintable(page.err));
         QVERIFY(page.out.contains(u"<html lang=\"ru\">"_s));
         // Within a day, each person under a heading of its own, in the team's order.
-        const qsizetype day = page.out.indexOf(u"<h2>понедельник, 14 декабря 2026</h2>"_s);
+        const qsizetype day = page.out.indexOf(u"<h2>Понедельник, 14 декабря 2026</h2>"_s);
         const qsizetype eveHeading = page.out.indexOf(u"<h3 class=\"person\">"_s + eveShown +
                                                       u"</h3>\n"_s
                                                       u"<ul class=\"entries\">\n<li><span class=\"theme\">Работа"
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(russian.sheetNames, (QStringList{u"Записи"_s, u"По месяцам"_s}));
         const velmora::test::Sheet& entries = russian.sheets.at(0);
         // By day, then person; each entry's own id in its journal. 2026-12-14 is day 46370.
-        QCOMPARE(row(entries, 1, u"ABCDE"_s), u"№|Автор|Дата|Тема|Запись"_s);
+        QCOMPARE(row(entries, 1, u"ABCDE"_s), u"№|Автор|Дата|Тема|Заметка"_s);
         QCOMPARE(row(entries, 2, u"ABCDE"_s), u"1|"_s + eve + u"|46370|Работа|eve <i>works</i>"_s);
         QCOMPARE(row(entries, 3, u"ABCDE"_s), u"1|bob|46370|Работа|bob works"_s);
         QCOMPARE(row(entries, 4, u"ABCDE"_s), u"2|"_s + eve + u"|46371|Без темы|eve rests"_s);

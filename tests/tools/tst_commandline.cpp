@@ -157,8 +157,8 @@ private slots:
         QTest::newRow("day, x for a dash")
             << QStringList{u"--day"_s, u"2026-12x14"_s} << u"'2026-12x14' is not a day"_s;
         QTest::newRow("day 29 February of 2100")
-            << QStringList{u"--day"_s, u"2100-02-29"_s} << u"'2100-02-29' is not a day"_s;
-        QTest::newRow("day in year 0") << QStringList{u"--day"_s, u"0000-12-31"_s} << u"'0000-12-31' is not a day"_s;
+            << QStringList{u"--day"_s, u"2100-02-29"_s} << u"there is no day 2100-02-29"_s;
+        QTest::newRow("day in year 0") << QStringList{u"--day"_s, u"0000-12-31"_s} << u"there is no year 0000"_s;
         QTest::newRow("week, short year")
             << QStringList{u"--week"_s, u"26-1-1"_s} << u"--week: '26-1-1' is not a day"_s;
         QTest::newRow("week given a month")
@@ -167,8 +167,8 @@ private slots:
             << QStringList{u"--month"_s, u"2026-2"_s} << u"--month: '2026-2' is not a month"_s;
         QTest::newRow("month given a day")
             << QStringList{u"--month"_s, u"2026-12-01"_s} << u"--month: '2026-12-01' is not a month"_s;
-        QTest::newRow("month 13") << QStringList{u"--month=2026-13"_s} << u"'2026-13' is not a month"_s;
-        QTest::newRow("month 00") << QStringList{u"--month"_s, u"2026-00"_s} << u"'2026-00' is not a month"_s;
+        QTest::newRow("month 13") << QStringList{u"--month=2026-13"_s} << u"2026-13 has no month 13"_s;
+        QTest::newRow("month 00") << QStringList{u"--month"_s, u"2026-00"_s} << u"2026-00 has no month 00"_s;
         QTest::newRow("from after to") << QStringList{u"--from"_s, u"2026-12-15"_s, u"--to"_s, u"2026-12-14"_s}
                                        << u"--from 2026-12-15 is after --to 2026-12-14"_s;
         QTest::newRow("to alone") << QStringList{u"--to"_s, u"2026-12-14"_s} << u"--from and --to go together"_s;
@@ -204,10 +204,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(UsageError, read.request(c->parse({u"--all"_s}), kToday));
         QVERIFY_THROWS_EXCEPTION(UsageError, read.request(c->parse({u"--format=csv"_s, u"-o"_s, u""_s}), kToday));
         QVERIFY_THROWS_EXCEPTION(UsageError, read.request(c->parse({u"--format"_s, u"text"_s}), kToday));
-        const auto request = read.request(
-            c->parse({u"--format"_s, u"jsonl"_s, u"--theme"_s, u"Без темы"_s, u"--search"_s, u"x"_s, u"-o"_s, u"-"_s,
-                      u"--search=y"_s, u"--search"_s, u""_s}),
-            kToday);
+        const auto request =
+            read.request(c->parse({u"--format"_s, u"jsonl"_s, u"--theme"_s, u"Без темы"_s, u"--search"_s, u"x"_s,
+                                   u"-o"_s, u"-"_s, u"--search=y"_s, u"--search"_s, u""_s}),
+                         kToday);
         QCOMPARE(request.options.format, u"jsonl"_s);
         QCOMPARE(request.options.selection.theme, std::optional<QString>(u"Без темы"_s));
         // Each --search narrows further; an empty one narrows nothing.

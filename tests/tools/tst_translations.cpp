@@ -99,9 +99,10 @@ private slots:
         QTest::newRow("export without format")
             << QStringList{u"export"_s, u"--all"_s} << 2 << u"нужен --format: csv, jsonl, html или xlsx"_s
             << u"--format is needed: csv, jsonl, html or xlsx"_s;
-        QTest::newRow("missing journal") << QStringList{u"report"_s, u"--all"_s, u"FOLDER"_s} << 1
-                                         << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый такой командой:\n"_s
-                                         << u"Could not find the journal file 'FOLDERdb.mdb'. Make a new one with "_s;
+        QTest::newRow("missing journal")
+            << QStringList{u"report"_s, u"--all"_s, u"FOLDER"_s} << 1
+            << u"Не найден файл журнала «FOLDERdb.mdb». Создайте новый журнал командой:\n"_s
+            << u"Could not find the journal file 'FOLDERdb.mdb'. Make a new one with "_s;
         QTest::newRow("team URI with a password")
             << QStringList{u"team"_s, u"join"_s, u"postgresql://me:secret@localhost/team"_s, u"FOLDER"_s} << 2
             << u"velmora-journal: в URL есть пароль, а он сохранился бы в журнале"_s
@@ -141,7 +142,7 @@ private slots:
             u"импортирован в новый журнал «.*db\\.mdb»\\.\n"
             u"Темы:   прочитано \\d+, добавлено \\d+, сопоставлено с одноимёнными темами 0\n"
             u"Записи: прочитано \\d+, добавлено \\d+\n"
-            u"Странности:\n"
+            u"Замечания:\n"
             u"  записи со временем суток \\(день сохранён\\): \\d+\n"
             u"  записи без даты .*: \\d+\n"
             u"  записи с несуществующей темой \\(сохранены без темы\\): \\d+.*\n"
@@ -183,8 +184,9 @@ private slots:
                                   u"velmora-journal: «old.mdb», Themes, строка 5: в названии 55 знаков"_s + advice);
     }
 
-    // Every command's help in Russian keeps within a terminal's 100 columns; team's own help lists
-    // its commands where the others list their options.
+    // Every command's help in Russian keeps within a terminal's 100 columns and names what to write
+    // in Russian (ПАПКА, ДЕНЬ, ГГГГ-ММ-ДД); team's own help lists its commands where the others list
+    // their options.
     void russianHelpFitsATerminal_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("heading");
@@ -203,6 +205,12 @@ private slots:
         for (const QString& line : help.out.split(u'\n')) {
             QVERIFY2(line.size() <= 100, qPrintable(line));
         }
+        static const QRegularExpression latin(
+            u"(?<![\\w-])(COMMAND|ARGUMENTS|FOLDER|FILE|DAY|TEXT|NAME|PERIOD|YYYY-MM-DD|YYYY-MM)(?![\\w-])"_s);
+        QVERIFY2(!latin.match(help.out).hasMatch(), qPrintable(latin.match(help.out).captured(0)));
+        const Run english = runIn(kEnglish, command.split(u' ') << u"--help"_s);
+        // The English help keeps its own: nothing is replaced there.
+        QVERIFY2(latin.match(english.out).hasMatch() || english.out.contains(u"URL"_s), qPrintable(english.out));
     }
 
     // The translation is whole: no text waits for one or stays behind after its source went,

@@ -8,8 +8,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +22,15 @@ namespace {
 const QStringList kHelpNames{u"h"_s, u"help"_s};
 constexpr qsizetype kColumns = 100;
 
+// The help's placeholders, each a word of its own; longer ones before those they begin with.
+constexpr std::array<const char*, 11> kPlaceholders{
+    QT_TRANSLATE_NOOP("Placeholder", "YYYY-MM-DD"), QT_TRANSLATE_NOOP("Placeholder", "YYYY-MM"),
+    QT_TRANSLATE_NOOP("Placeholder", "COMMAND"),    QT_TRANSLATE_NOOP("Placeholder", "ARGUMENTS"),
+    QT_TRANSLATE_NOOP("Placeholder", "FOLDER"),     QT_TRANSLATE_NOOP("Placeholder", "FILE"),
+    QT_TRANSLATE_NOOP("Placeholder", "DAY"),        QT_TRANSLATE_NOOP("Placeholder", "TEXT"),
+    QT_TRANSLATE_NOOP("Placeholder", "NAME"),       QT_TRANSLATE_NOOP("Placeholder", "PERIOD"),
+    QT_TRANSLATE_NOOP("Placeholder", "URL")};
+
 QString optionColumn(const QStringList& names, const QString& valueName, bool optionalValue) {
     QStringList shown;
     for (const QString& name : names) {
@@ -27,12 +38,33 @@ QString optionColumn(const QStringList& names, const QString& valueName, bool op
     }
     QString column = shown.join(u", "_s);
     if (!valueName.isEmpty()) {
-        column += optionalValue ? u" [%1]"_s.arg(valueName) : u" "_s + valueName;
+        const QString value = Command::localPlaceholders(valueName);
+        column += optionalValue ? u" [%1]"_s.arg(value) : u" "_s + value;
     }
     return column;
 }
 
 } // namespace
+
+QString Command::localPlaceholders(const QString& text) {
+    static const QRegularExpression word = [] {
+        QStringList names;
+        for (const char* name : kPlaceholders) {
+            names << QRegularExpression::escape(QString::fromLatin1(name));
+        }
+        return QRegularExpression(u"(?<![\\w-])("_s + names.join(u'|') + u")(?![\\w-])"_s);
+    }();
+    QString out;
+    qsizetype at = 0;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        out += QStringView(text).sliced(at, match.capturedStart() - at);
+        out += QCoreApplication::translate("Placeholder", match.captured(1).toLatin1().constData());
+        at = match.capturedEnd();
+    }
+    out += QStringView(text).sliced(at);
+    return out;
+}
 
 std::optional<QString> Arguments::value(const QString& key) const {
     const auto it = values_.constFind(key);
@@ -58,7 +90,8 @@ QString Command::usageLine() const {
     QString text;
     QString line = head;
     const QStringList folder = definition_.takesFolder ? QStringList{u"[FOLDER]"_s} : QStringList{};
-    for (const QString& word : definition_.synopsis + definition_.positionals + folder) {
+    for (const QString& written : definition_.synopsis + definition_.positionals + folder) {
+        const QString word = localPlaceholders(written);
         if (line.size() + 1 + word.size() > kColumns) {
             text += line + u'\n';
             line = QString(head.size(), u' ');
@@ -71,20 +104,30 @@ QString Command::usageLine() const {
 QString Command::help() const {
     QList<std::pair<QString, QString>> rows;
     for (const Option& option : definition_.options) {
-        rows.append({optionColumn(option.names, option.valueName, option.valueShape != nullptr), option.description});
+        rows.append({optionColumn(option.names, option.valueName, option.valueShape != nullptr),
+                     localPlaceholders(option.description)});
     }
     rows.append({optionColumn(kHelpNames, {}, false), QCoreApplication::translate("Command", "show this text")});
     qsizetype width = 0;
     for (const auto& row : rows) {
         width = std::max(width, row.first.size());
     }
-    QString text =
-        usageLine() + u'\n' + definition_.about + u'\n' + QCoreApplication::translate("Command", "Options:") + u'\n';
+    QString text = usageLine() + u'\n' + localPlaceholders(definition_.about) + u'\n' +
+                   QCoreApplication::translate("Command", "Options:") + u'\n';
     // Descriptions wrap at word boundaries so each line stays within a terminal's 100 columns.
     const qsizetype indent = width + 4;
     for (const auto& [column, description] : rows) {
         QString line = u"  "_s + column.leftJustified(width + 2);
+        // A dash goes with the word before it: a line never starts with one.
+        QStringList words;
         for (const QString& word : description.split(u' ')) {
+            if (word.startsWith(u'\u2014') && !words.isEmpty()) {
+                words.back() += u' ' + word;
+            } else {
+                words << word;
+            }
+        }
+        for (const QString& word : words) {
             if (line.size() > indent && line.size() + 1 + word.size() > kColumns) {
                 text += line + u'\n';
                 line = QString(indent, u' ');

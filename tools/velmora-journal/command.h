@@ -84,6 +84,8 @@ public:
     const QString& name() const noexcept { return definition_.name; }
     const QString& summary() const noexcept { return definition_.summary; }
     QString usageLine() const;
+    // `text` with the help's placeholders (FOLDER, DAY, YYYY-MM-DD, …) in the messages' language.
+    static QString localPlaceholders(const QString& text);
     QString help() const;
 
     // Reads the words after the command's name. Throws UsageError for what it cannot take.

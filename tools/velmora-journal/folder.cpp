@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -36,6 +37,18 @@ QString absolutePath(const QString& path) {
 }
 
 QString journalIn(const QString& folder) {
+    // A mistyped folder is said so: told that its journal is missing, a user would run init there,
+    // which fails in turn.
+    struct stat st {};
+    if (::stat(encodePath(folder).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            throw Error(QCoreApplication::translate("Tool", "There is no folder '%1'; check its name").arg(folder));
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        throw Error(QCoreApplication::translate(
+                        "Tool", "'%1' is a file, not a folder; give the folder that holds the journal db.mdb")
+                        .arg(folder));
+    }
     const QString absolute = absolutePath(folder);
     return absolute + (absolute.endsWith(u'/') ? u""_s : u"/"_s) + u"db.mdb"_s;
 }

@@ -14,7 +14,8 @@ QString ownFolder();
 // folder cannot be told.
 QString absolutePath(const QString& path);
 
-// The journal db.mdb in `folder`, as an absolute path.
+// The journal db.mdb in `folder`, as an absolute path. Throws Error when there is no such folder, or
+// it is a file.
 QString journalIn(const QString& folder);
 
 } // namespace velmora::tool

@@ -9,10 +9,13 @@
 #include "report/reportwords.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,15 +31,52 @@ QString dayText(QDate day) {
 }
 
 // The word after --week or --month is theirs when it looks like a period at all, valid or not: a
-// mistyped 2026-2 is then refused as a month instead of being taken for a folder of that name.
+// mistyped 2026-2, 12.2026 or a month's name is then refused as a period instead of being taken
+// for a folder of that name.
 bool periodShape(const QString& word) {
-    static const QRegularExpression shape(u"^[0-9]+-[0-9]+(-[0-9]+)?$"_s);
-    return shape.match(word).hasMatch();
+    static const QRegularExpression shape(u"^[0-9]{1,4}([-./][0-9]{1,4}){1,2}$"_s);
+    if (shape.match(word).hasMatch()) {
+        return true;
+    }
+    if (word.size() < 3) {
+        return false;
+    }
+    // "дек", "декабрь", "декабря", "Dec", "december": the start of a month's name, any case.
+    for (const QLocale& locale : {QLocale(QLocale::Russian), QLocale(QLocale::English)}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const QString& name : {locale.monthName(month), locale.standaloneMonthName(month)}) {
+                if (name.startsWith(word, Qt::CaseInsensitive)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// A day of the right form that the calendar does not have: says which part is wrong.
+[[noreturn]] void noSuchDay(const QString& option, const QString& text, int year, int month) {
+    if (year == 0) {
+        throw UsageError(
+            QCoreApplication::translate("ReadCommand", "%1: there is no year 0000; years run from 0001 to 9999")
+                .arg(option));
+    }
+    if (month < 1 || month > 12) {
+        throw UsageError(QCoreApplication::translate("ReadCommand", "%1: %2 has no month %3; months run from 01 to 12")
+                             .arg(option, text, text.mid(5, 2)));
+    }
+    const int days = QDate(year, month, 1).daysInMonth();
+    throw UsageError(
+        QCoreApplication::translate("ReadCommand", "%1: there is no day %2: %3 has %n day(s)", nullptr, days)
+            .arg(option, text, text.left(7)));
 }
 
 QDate requireDay(const QString& option, const QString& text) {
     const QDate day = report::parseDay(text);
     if (!day.isValid()) {
+        if (const qint32 number = report::dayNumber(text); number >= 0) {
+            noSuchDay(option, text, number / 10000, number / 100 % 100);
+        }
         throw UsageError(QCoreApplication::translate(
                              "ReadCommand", "%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31")
                              .arg(option, text));
@@ -45,14 +85,18 @@ QDate requireDay(const QString& option, const QString& text) {
 }
 
 QDate requireMonth(const QString& text) {
-    static const QRegularExpression shape(u"^[0-9]{4}-[0-9]{2}$"_s);
-    const QDate first = shape.match(text).hasMatch() ? report::parseDay(text + u"-01"_s) : QDate();
-    if (!first.isValid()) {
-        throw UsageError(QCoreApplication::translate(
-                             "ReadCommand", "--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03")
-                             .arg(text));
+    static const QRegularExpression shape(u"^([0-9]{4})-([0-9]{2})$"_s);
+    const auto match = shape.match(text);
+    if (match.hasMatch()) {
+        const int month = match.captured(2).toInt();
+        if (match.captured(1).toInt() == 0 || month < 1 || month > 12) {
+            noSuchDay(u"--month"_s, text, match.captured(1).toInt(), month);
+        }
+        return QDate(match.captured(1).toInt(), month, 1);
     }
-    return first;
+    throw UsageError(QCoreApplication::translate(
+                         "ReadCommand", "--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03")
+                         .arg(text));
 }
 
 const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
@@ -240,6 +284,14 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
 
 int ReadCommand::run(const Arguments& args, Streams io) {
     const ReadRequest request = this->request(args, QDate::currentDate());
+    // A workbook's bytes on a terminal are noise that can leave it in a strange state; a pipe or a
+    // file takes them.
+    if (request.options.format == u"xlsx"_s && (request.output.isEmpty() || request.output == u"-"_s) &&
+        ::isatty(STDOUT_FILENO) == 1) {
+        throw UsageError(QCoreApplication::translate(
+            "ReadCommand", "--format xlsx writes a workbook, which a terminal cannot show; write it to a file with "
+                           "-o FILE, or pipe it on"));
+    }
     if (request.options.team) {
         return readTeamJournal(request, args.folder(), io);
     }

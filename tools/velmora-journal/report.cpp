@@ -25,7 +25,8 @@ std::unique_ptr<Command> makeReportCommand() {
                 "\n"
                 "PERIOD is one of --day, --week, --month, --from with --to, or --all (default: the current\n"
                 "week). The word after --week or --month is their value when it looks like a date\n"
-                "(digits-digits or digits-digits-digits); a folder of such a name is written ./2026-12.\n"),
+                "(2026-12, 12.2026, 2026-12-14) or a month's name (декабрь, Dec); a folder of such a name is\n"
+                "written ./2026-12.\n"),
             .options = ReadCommand::options(ReadKind::Report)});
 }
 

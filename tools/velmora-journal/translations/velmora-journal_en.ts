@@ -20,6 +20,13 @@
             <numerusform>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1: there is no day %2: %3 has %n day(s)</source>
+        <translation>
+            <numerusform>%1: there is no day %2: %3 has %n day</numerusform>
+            <numerusform>%1: there is no day %2: %3 has %n days</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Sqlite</name>

@@ -308,14 +308,14 @@ temporary name beside FILE and put in place only once complete and on disk, so a
 older backup at FILE is replaced only by a good one. FILE &apos;-&apos; is standard output; a
 FIFO or a device is written, never replaced. The journal itself is never overwritten.
 </source>
-        <translation>Копирует журнал «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта программа)
-в файл FILE. Копия целостна на один момент, даже если velmora тем временем добавляет записи:
-обычная копия db.mdb, снятая во время добавления, может оказаться повреждённой. Журнал
-только читается.
+        <translation>Копирует журнал «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта программа)
+в ФАЙЛ. Копия отражает состояние журнала на один момент, даже если velmora тем
+временем добавляет записи: обычная копия db.mdb, снятая во время добавления, может
+оказаться повреждённой. Журнал только читается.
 
 Копия сама является журналом: velmora может работать с ней как с db.mdb. Она пишется под
-временным именем рядом с FILE и встаёт на место, только когда готова и записана на диск,
-поэтому прежняя копия в FILE заменяется только исправной. FILE «-» — стандартный вывод;
+временным именем рядом с ФАЙЛОМ и встаёт на место, только когда готова и записана на диск,
+поэтому прежняя копия в ФАЙЛЕ заменяется только исправной. ФАЙЛ «-» — стандартный вывод;
 в FIFO или устройство копия записывается, но они никогда не заменяются. Сам журнал никогда
 не перезаписывается.
 </translation>
@@ -457,15 +457,15 @@ Formats:
 PERIOD and filters as for &apos;velmora-journal report&apos; (default: the current week; --all: every
 entry); a folder named like a date is written ./2026-12.
 </source>
-        <translation>Записывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
-программа) в стандартный вывод или в файл FILE. Журнал только читается.
+        <translation>Выгружает записи журнала «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта
+программа) в стандартный вывод или в ФАЙЛ. Журнал только читается.
 
 Форматы:
   csv     заголовок id,date,theme,note, затем по строке на запись (RFC 4180, UTF-8, CR LF)
   jsonl   по объекту JSON в строке: id, date, theme (название или null), theme_id, note
   html    одна страница с отчётом и диаграммой записей по темам, открывается без сети
   xlsx    книга: по строке на запись (ячейка с датой, заметка всегда текстом, никогда не
-          формулой), новые листы после 1 048 575 строк и лист с числом записей по темам за месяц
+          формулой), новые листы после 1 048 575 строк и лист с числом записей по темам за месяц
 
 PERIOD и фильтры — как у «velmora-journal report» (по умолчанию — текущая неделя; --all — все
 записи); папку с именем, похожим на дату, пишите так: ./2026-12.
@@ -519,18 +519,18 @@ matched, and counts each oddity. While importing, the progress shows when
 standard error is a terminal.
 </source>
         <translation>Переносит темы и записи из OLD.mdb — журнала в старом формате Access (Jet 3 или Jet 4) —
-в журнал «db.mdb» в папке FOLDER (по умолчанию — папке, где лежит эта программа и где
+в журнал «db.mdb» в ПАПКЕ (по умолчанию — папке, где лежит эта программа и где
 velmora ищет свой журнал).
 
-  - В FOLDER ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
+  - В ПАПКЕ ещё нет журнала: создаётся новый, и каждая тема и запись сохраняет свой
     номер (id), так что записи остаются при своих темах. Номер 0 и меньше журнал
     не допускает: такой заменяется новым, после остальных, и отчёт считает такие.
-  - В FOLDER уже есть журнал: записи добавляются после его собственных с новыми номерами.
+  - В ПАПКЕ уже есть журнал: записи добавляются после его собственных с новыми номерами.
     Старая тема, название которой совпадает с названием темы журнала знак в знак,
     становится этой темой; остальные темы добавляются.
 
-Импорт выполняется целиком или никак: если он не удался, отклонён или прерван (Ctrl+C),
-журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в FOLDER
+Импорт выполняется полностью или никак: если он не удался, отклонён или прерван (Ctrl+C),
+журнал остаётся в точности прежним и новых файлов не остаётся. То, что оставил в ПАПКЕ
 принудительно завершённый импорт или init, удаляет следующий запуск в этой папке.
 
 Что сохраняется в точности:
@@ -596,7 +596,7 @@ velmora ищет свой журнал).
     </message>
     <message>
         <source>Oddities:</source>
-        <translation>Странности:</translation>
+        <translation>Замечания:</translation>
     </message>
     <message>
         <source>entries with a time of day (the day was kept): %1</source>
@@ -638,7 +638,7 @@ velmora ищет свой журнал).
 lies in, where velmora looks for its journal). An existing file is never
 overwritten, except an empty (0-byte) one, which holds nothing to lose.
 </source>
-        <translation>Создаёт пустой журнал «db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта
+        <translation>Создаёт пустой журнал «db.mdb» в ПАПКЕ (по умолчанию — в папке, где лежит эта
 программа и где velmora ищет свой журнал). Существующий файл никогда не перезаписывается,
 кроме пустого (0 байт): в нём нечего потерять.
 </translation>
@@ -669,7 +669,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>Could not find the journal file &apos;%1&apos;. Make a new one with this command:
 %2</source>
-        <translation>Не найден файл журнала «%1». Создайте новый такой командой:
+        <translation>Не найден файл журнала «%1». Создайте новый журнал командой:
 %2</translation>
     </message>
     <message>
@@ -803,6 +803,53 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
 </context>
 <context>
+    <name>Placeholder</name>
+    <message>
+        <source>YYYY-MM-DD</source>
+        <translation>ГГГГ-ММ-ДД</translation>
+    </message>
+    <message>
+        <source>YYYY-MM</source>
+        <translation>ГГГГ-ММ</translation>
+    </message>
+    <message>
+        <source>COMMAND</source>
+        <translation>КОМАНДА</translation>
+    </message>
+    <message>
+        <source>ARGUMENTS</source>
+        <translation>АРГУМЕНТЫ</translation>
+    </message>
+    <message>
+        <source>FOLDER</source>
+        <translation>ПАПКА</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>DAY</source>
+        <translation>ДЕНЬ</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>ТЕКСТ</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>ИМЯ</translation>
+    </message>
+    <message>
+        <source>PERIOD</source>
+        <translation>ПЕРИОД</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+</context>
+<context>
     <name>ReadCommand</name>
     <message>
         <source>%1: &apos;%2&apos; is not a day; write it as YYYY-MM-DD, for example 2026-03-31</source>
@@ -858,7 +905,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>write FILE (a file is replaced only once it is complete; a FIFO or a device is written, never replaced; - is standard output)</source>
-        <translation>записать в FILE (файл заменяется, только когда запись завершена; FIFO или устройство записывается, но не заменяется; - — стандартный вывод)</translation>
+        <translation>записать в ФАЙЛ (файл заменяется, только когда запись завершена; FIFO или устройство записывается, но не заменяется; - — стандартный вывод)</translation>
     </message>
     <message>
         <source>--lang: &apos;%1&apos; is not one of ru, en</source>
@@ -886,7 +933,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>--format: &apos;%1&apos; is not one of %2</source>
-        <translation>--format: «%1» — не один из %2</translation>
+        <translation>--format: неизвестный формат «%1»; допустимы %2</translation>
     </message>
     <message>
         <source>--output needs a file name</source>
@@ -898,7 +945,7 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>--theme «%1» names several themes; give one exactly: «%2»</source>
-        <translation>--theme «%1» подходит к нескольким темам; укажите одну точно: «%2»</translation>
+        <translation>--theme «%1» подходит под несколько тем; укажите одну точно: «%2»</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is the journal itself; choose another file for -o</source>
@@ -907,9 +954,9 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message numerus="yes">
         <source>warning: %n unpaired surrogate code unit(s) cannot be written as UTF-8; each was written as U+FFFD</source>
         <translation>
-            <numerusform>предупреждение: %n непарный суррогатный код нельзя записать в UTF-8; вместо него записан U+FFFD</numerusform>
-            <numerusform>предупреждение: %n непарных суррогатных кода нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
-            <numerusform>предупреждение: %n непарных суррогатных кодов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченный символ нельзя записать в UTF-8; вместо него записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченных символа нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
+            <numerusform>предупреждение: %n испорченных символов нельзя записать в UTF-8; вместо каждого записан U+FFFD</numerusform>
         </translation>
     </message>
     <message>
@@ -922,7 +969,27 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     </message>
     <message>
         <source>the team&apos;s entries, read from the team server the journal in FOLDER has joined, with each entry&apos;s person; --theme then takes a theme&apos;s exact name</source>
-        <translation>записи команды с сервера команды, к которому подключён журнал в FOLDER, с автором каждой записи; --theme тогда принимает точное название темы</translation>
+        <translation>записи команды с сервера команды, к которому подключён журнал в ПАПКЕ, с автором каждой записи; --theme тогда принимает точное название темы</translation>
+    </message>
+    <message>
+        <source>%1: there is no year 0000; years run from 0001 to 9999</source>
+        <translation>%1: года 0000 не бывает; годы идут от 0001 до 9999</translation>
+    </message>
+    <message>
+        <source>%1: %2 has no month %3; months run from 01 to 12</source>
+        <translation>%1: в %2 нет месяца %3; месяцы идут от 01 до 12</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: there is no day %2: %3 has %n day(s)</source>
+        <translation>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n день</numerusform>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n дня</numerusform>
+            <numerusform>%1: дня %2 нет: в месяце %3 %n дней</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--format xlsx writes a workbook, which a terminal cannot show; write it to a file with -o FILE, or pipe it on</source>
+        <translation>--format xlsx выдаёт книгу, которую терминал показать не может; запишите её в файл через -o ФАЙЛ или передайте по конвейеру</translation>
     </message>
 </context>
 <context>
@@ -953,15 +1020,17 @@ The journal is only read: the window can go on adding entries meanwhile.
 
 PERIOD is one of --day, --week, --month, --from with --to, or --all (default: the current
 week). The word after --week or --month is their value when it looks like a date
-(digits-digits or digits-digits-digits); a folder of such a name is written ./2026-12.
+(2026-12, 12.2026, 2026-12-14) or a month&apos;s name (декабрь, Dec); a folder of such a name is
+written ./2026-12.
 </source>
-        <translation>Показывает записи журнала «db.mdb» из папки FOLDER (по умолчанию — папки, где лежит эта
+        <translation>Показывает записи журнала «db.mdb» из ПАПКИ (по умолчанию — папки, где лежит эта
 программа) по дням, начиная с самых старых, с подсчётом по темам за каждый день и итогами
 за период. Журнал только читается: окно может тем временем добавлять записи.
 
 PERIOD — один из --day, --week, --month, --from вместе с --to или --all (по умолчанию —
 текущая неделя). Слово после --week или --month считается их значением, если похоже на дату
-(цифры-цифры или цифры-цифры-цифры); папку с таким именем пишите так: ./2026-12.
+(2026-12, 12.2026, 2026-12-14) или на название месяца (декабрь, Dec); папку с таким именем
+пишите так: ./2026-12.
 </translation>
     </message>
 </context>
@@ -996,7 +1065,7 @@ entries in one PostgreSQL database, where they are only ever added.
     </message>
     <message>
         <source>&apos;velmora-journal team COMMAND --help&apos; explains a command.</source>
-        <translation>«velmora-journal team COMMAND --help» расскажет о команде.</translation>
+        <translation>«velmora-journal team КОМАНДА --help» расскажет о команде.</translation>
     </message>
     <message>
         <source>URL is empty</source>
@@ -1062,7 +1131,7 @@ or a service file.
 </source>
         <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
 postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
-«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
+«db.mdb» в ПАПКЕ (по умолчанию — в папке, где лежит эта программа), даёт журналу
 собственный id, если его нет, и отправляет журнал, как «team push». В URL не должно
 быть пароля: URL хранится в журнале. Пароль берётся из ~/.pgpass, PGPASSWORD
 или файла служб.
@@ -1131,7 +1200,7 @@ A push stopped at any point and run again sends each entry once. An entry whose 
 on the server holds another entry (a copied or restored journal) is not sent and is
 reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
 </source>
-        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
+        <translation>Отправляет все записи и темы журнала «db.mdb» в ПАПКЕ (по умолчанию — в папке, где
 лежит эта программа), которых нет на сервере команды; журнал должен быть подключён к
 команде («team join»). Журнал только читается, и velmora тем временем может добавлять записи.
 Отправка, прерванная в любой момент и запущенная снова, передаёт каждую запись один раз.
@@ -1252,7 +1321,7 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <name>Tool</name>
     <message>
         <source>COMMAND [ARGUMENTS]</source>
-        <translation>COMMAND [ARGUMENTS]</translation>
+        <translation>КОМАНДА [АРГУМЕНТЫ]</translation>
     </message>
     <message>
         <source>Commands:</source>
@@ -1260,7 +1329,7 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     </message>
     <message>
         <source>&apos;velmora-journal COMMAND --help&apos; explains a command.</source>
-        <translation>«velmora-journal COMMAND --help» расскажет о команде.</translation>
+        <translation>«velmora-journal КОМАНДА --help» расскажет о команде.</translation>
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
@@ -1277,6 +1346,14 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>removed &apos;%1&apos;, left behind by an import or init that was stopped</source>
         <translation>удалён «%1», оставшийся от прерванного импорта или init</translation>
+    </message>
+    <message>
+        <source>There is no folder &apos;%1&apos;; check its name</source>
+        <translation>Папки «%1» нет; проверьте её название</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a file, not a folder; give the folder that holds the journal db.mdb</source>
+        <translation>«%1» — это файл, а не папка; укажите папку, в которой лежит журнал db.mdb</translation>
     </message>
 </context>
 <context>
