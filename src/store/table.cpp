@@ -305,10 +305,10 @@ TADOTable::Referred TADOTable::post(const Reference& reference) {
     const std::size_t field = indexOf(&reference.field);
     Referred referred = Referred::AsSeen;
     postChecked([&](std::vector<QVariant>& row, std::vector<bool>& set) {
-        const std::vector<qint64> byName = idsWhere(reference.otherName, reference.seenName);
-        if (std::find(byName.begin(), byName.end(), reference.seenId) != byName.end()) {
+        if (nameOf(reference.otherId, reference.otherName, reference.seenId) == reference.seenName) {
             return true;
         }
+        const std::vector<qint64> byName = idsWhere(reference.otherName, reference.seenName);
         if (byName.empty()) {
             throw EReferenceGone(u"%1: the journal no longer holds '%2'"_s.arg(name_, reference.seenName));
         }
@@ -345,10 +345,10 @@ QString TADOTable::keyColumn() const {
 std::vector<qint64> TADOTable::idsWhere(const TField& field, const QString& text) const {
     const TADOTable& table = field.table();
     // Compared here, unit for unit, whatever collation the column was declared with; the
-    // engine's BINARY equality only narrows the rows down.
+    // engine's BINARY equality only narrows the rows down. No value reads as the empty text.
     sqlite::Statement stmt(
         connection_->database(),
-        u"SELECT %1, %2 FROM %3 WHERE %2 = ?1 COLLATE BINARY ORDER BY %1"_s.arg(
+        u"SELECT %1, %2 FROM %3 WHERE coalesce(%2, '') = ?1 COLLATE BINARY ORDER BY %1"_s.arg(
             table.keyColumn(), sqlite::quotedName(field.fieldName()), sqlite::quotedName(table.tableName_)));
     stmt.bindText(1, text);
     std::vector<qint64> ids;
@@ -358,6 +358,18 @@ std::vector<qint64> TADOTable::idsWhere(const TField& field, const QString& text
         }
     }
     return ids;
+}
+
+std::optional<QString> TADOTable::nameOf(const TField& id, const TField& name, qint64 key) const {
+    sqlite::Statement stmt(connection_->database(),
+                           u"SELECT %1 FROM %2 WHERE %3 = ?1"_s.arg(sqlite::quotedName(name.fieldName()),
+                                                                    sqlite::quotedName(name.table().tableName_),
+                                                                    sqlite::quotedName(id.fieldName())));
+    stmt.bindInteger(1, key);
+    if (!stmt.step()) {
+        return std::nullopt;
+    }
+    return stmt.text(0); // a name without a value reads as the empty text, as the field gives it
 }
 
 bool TADOTable::holdsRow(qint64 id, const std::vector<bool>& set, const std::vector<QVariant>& values) const {

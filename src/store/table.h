@@ -111,6 +111,8 @@ private:
     QStringView textAt(const TField* field, std::size_t row) const;
     void setValue(const TField* field, QVariant value);
     [[noreturn]] void fail(const QString& text) const;
+    // The `name` of the row `key` of the other table, by its `id` field: one row read by its key.
+    std::optional<QString> nameOf(const TField& id, const TField& name, qint64 key) const;
     // The rows of the file whose `field` holds `text` exactly, their ids in order.
     std::vector<qint64> idsWhere(const TField& field, const QString& text) const;
     // The common Post: `check` runs in the transaction before the row is written, and may change
