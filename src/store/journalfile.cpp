@@ -138,7 +138,36 @@ private:
 
 } // namespace
 
-void createJournal(const QString& path) {
+std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path) {
+    struct stat st {};
+    if (lstatPath(path, st) && (!S_ISREG(st.st_mode) || st.st_size > 0)) {
+        return std::nullopt;
+    }
+    const QString rollback = path + u"-journal"_s;
+    if (!lstatPath(rollback, st)) {
+        return std::nullopt;
+    }
+    try {
+        return setAside(rollback, u"leftover"_s);
+    } catch (const Error& e) {
+        throw EDatabaseError(
+            QCoreApplication::translate(
+                "JournalFile", "'%1' was left behind by some other file, and it would be rolled into the new journal "
+                               "(%2). Move it away first, for example with:\n%3")
+                .arg(rollback, e.message(),
+                     u"mv -n %1 %2"_s.arg(shellQuoted(rollback), shellQuoted(rollback + u".leftover"_s))));
+    }
+}
+
+QString leftoverSetAsideMessage(const QString& rollback, const QString& aside) {
+    return QCoreApplication::translate("JournalFile",
+                                       "moved '%1' aside to '%2': it was left behind by some other file, and it would "
+                                       "have been rolled into the new journal. It is kept; remove it once it is "
+                                       "known to be of no use")
+        .arg(rollback, aside);
+}
+
+std::optional<QString> createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
     const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
@@ -159,6 +188,7 @@ void createJournal(const QString& path) {
     // run as it stands would commit table by table, and a journal with Themes only is one that
     // neither the window nor a second init can use.
     bool placed = false;
+    std::optional<QString> movedAside;
     try {
         TemporaryJournal made(path);
         // An empty file that is replaced passes its permissions on: someone may have made it
@@ -174,11 +204,12 @@ void createJournal(const QString& path) {
             transaction.commit();
         }
         syncFile(made.path());
+        // Just before the name is given: the engine takes a rollback journal it finds beside
+        // the file for one of that file's.
+        movedAside = setAsideLeftoverRollbackJournal(path);
         placed = emptyFile ? replaceEmptyFile(made.path(), path, seen) : renameNoReplace(made.path(), path);
         if (placed) {
             made.keep();
-            // Only now is the new name itself on disk: before, a cut could still take it away.
-            syncFolder(folder);
         }
     } catch (const Error& e) {
         throw EDatabaseError(
@@ -187,6 +218,16 @@ void createJournal(const QString& path) {
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile
     }
+    // Only now is the new name itself on disk: before, a cut could still take it away.
+    try {
+        syncFolder(folder);
+    } catch (const Error& e) {
+        throw EDatabaseError(QCoreApplication::translate("JournalFile",
+                                                         "The journal '%1' was made, but its folder could not be "
+                                                         "written to disk (%2); it may be lost if the power fails now")
+                                 .arg(path, e.message()));
+    }
+    return movedAside;
 }
 
 namespace {
