@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -268,12 +269,31 @@ void checkJournalPath(const QString& path) {
     }
 }
 
+// Waits for another program's lock in short sleeps, up to the limit the connection was given.
+// SQLite's own timeout sleeps up to 100 ms at a time; a program committing many times a second
+// takes the lock back within each such sleep, so a reader could wait out its whole timeout
+// without ever finding the file free between two commits.
+int waitInShortSleeps(void* limitMs, int count) {
+    using Clock = std::chrono::steady_clock;
+    // One statement waits at a time on a thread; the first call of a wait starts its clock.
+    thread_local Clock::time_point started;
+    if (count == 0) {
+        started = Clock::now();
+    }
+    const auto limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(limitMs));
+    if (Clock::now() - started >= limit) {
+        return 0;
+    }
+    ::usleep(500);
+    return 1;
+}
+
 // Settings for a file that someone else may have made, and a wait for a second program on it.
-void guard(sqlite3* h) {
+void guard(sqlite3* h, std::chrono::milliseconds busyLimit = kBusyTimeout) {
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_busy_timeout(h, static_cast<int>(kBusyTimeout.count()));
+    sqlite3_busy_handler(h, waitInShortSleeps, reinterpret_cast<void*>(static_cast<std::intptr_t>(busyLimit.count())));
 }
 
 } // namespace
@@ -324,7 +344,7 @@ EEngineError needsRecovery(const QString& path, const QByteArray& folder, const 
 // Nothing when the file was left hot by a killed writer.
 std::optional<sqlite::Database> openReadOnly(const QString& path, std::vector<JournalColumn>* columns) {
     auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
-    guard(db.handle());
+    guard(db.handle(), kReadBusyTimeout);
     db.exec(u"PRAGMA query_only = ON"_s);
     std::vector<JournalColumn> found;
     try {

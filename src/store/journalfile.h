@@ -13,6 +13,9 @@ namespace velmora::store {
 
 // How long a write waits for another program's lock on the journal before it fails.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+// How long a command that only reads waits for a writer: nobody sits at a window waiting for it,
+// and a report that fails for a busy journal helps no one.
+inline constexpr std::chrono::milliseconds kReadBusyTimeout{30000};
 
 // Creates a new, empty journal at `path` with the schema. Refuses an existing path, except a
 // 0-byte file: it holds nothing to lose, and it is what a failed copy or a full disk leaves.
