@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal backup beside a program that keeps adding entries.
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
 
@@ -295,6 +296,40 @@ private slots:
         QCOMPARE(journal.addTheme(u"Новая"_s), 3);
         journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-06', 'f')"_s);
         QCOMPARE(journal.scalar(u"SELECT max(id) FROM Events"_s).toLongLong(), 6);
+    }
+
+    // A writer killed in the middle left the journal hot: restore rolls its work back first, so
+    // the journal it keeps is whole, and no rollback journal stays for the restored one to take.
+    void restoreRollsBackAKilledWrite() {
+        velmora::test::JournalFixture journal(true, u"j"_s);
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     u"INSERT INTO Events (Date, Note) SELECT '2026-12-01', printf('%.500c', 'a') FROM n"_s);
+        const QString backup = journal.root() + u"backup.mdb"_s;
+        QCOMPARE(runTool({u"backup"_s, backup, journal.folder()}).code, 0);
+        QByteArray halfWritten;
+        QByteArray rollback;
+        {
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+            // A cache of one page makes the change spill into the file before any commit.
+            db.exec(u"PRAGMA cache_size = 1; BEGIN; UPDATE Events SET Note = printf('%.500c', 'b')"_s);
+            halfWritten = readFile(journal.path());
+            rollback = readFile(journal.path() + u"-journal"_s);
+            db.exec(u"ROLLBACK"_s);
+        }
+        QVERIFY(rollback.size() > 4096);
+        QVERIFY(writeFile(journal.path(), halfWritten));
+        QVERIFY(writeFile(journal.path() + u"-journal"_s, rollback));
+
+        const Run run = runTool({u"restore"_s, backup, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList files = QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 2);
+        QVERIFY2(files[1].startsWith(u"db.mdb.replaced-"_s), qPrintable(files.join(u", "_s)));
+        const Copy kept = readCopy(journal.folder() + files[1]);
+        QCOMPARE(kept.integrity, u"ok"_s);
+        QCOMPARE(kept.count, 200);
+        QCOMPARE(journal.scalar(u"SELECT count(*) FROM Events WHERE Note LIKE 'b%'"_s).toInt(), 0);
+        QCOMPARE(journal.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
     }
 
     // Where no journal is, the backup takes its place; nothing is kept, since nothing was there.
