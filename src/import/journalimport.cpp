@@ -123,6 +123,11 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
             transaction.commit();
         }
         if (made) {
+            // The engine would take a rollback journal left beside the name for the new file's own.
+            if (const auto aside = store::setAsideLeftoverRollbackJournal(target)) {
+                io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(target + u"-journal"_s, *aside)
+                       << u'\n';
+            }
             if (!made->moveTo(target)) {
                 return fail(QCoreApplication::translate(
                                 "JournalImport",

@@ -46,17 +46,48 @@ void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {
     box.addItem(QString::fromUtf16(kNewTheme));
 }
 
+void rereadThemes(const ThemeTable& themes, ui::TComboBox& box) {
+    // The box reads its names where the table keeps them: emptied before the table closes.
+    box.clearItems();
+    themes.table.setActive(false);
+    themes.table.setActive(true);
+    fillThemes(themes, box);
+}
+
+namespace {
+
+bool listed(const ThemeTable& themes, const QString& name) {
+    for (std::size_t row = 0; row < themes.table.rowCount(); ++row) {
+        if (sameTheme(themes.name.textAt(row).toString(), name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void chooseTheme(const ThemeTable& themes, ui::TComboBox& box) {
     if (box.count() == 0 || box.itemIndex() != box.count() - 1) {
         return;
     }
     const QString answer = ui::inputBox(u"Новая тема"_s, u"Введите новое имя темы"_s, QString());
+    bool reread = false;
     if (!answer.isEmpty()) {
+        const bool seen = listed(themes, answer);
         themes.table.insert();
         themes.name.setAsWideString(answer);
-        themes.table.post();
+        if (seen) {
+            themes.table.post();
+        } else {
+            reread = themes.table.postUnlessHeld(themes.name).has_value();
+        }
     }
-    fillThemes(themes, box);
+    if (reread) {
+        rereadThemes(themes, box);
+    } else {
+        fillThemes(themes, box);
+    }
     box.setItemIndex(0);
     for (int i = 0; i < box.count(); ++i) {
         if (sameTheme(box.itemText(i), answer)) {

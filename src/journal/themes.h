@@ -39,8 +39,14 @@ bool sameTheme(const QString& a, const QString& b);
 // selects "Без темы". Does nothing while the journal is not connected.
 void fillThemes(const ThemeTable& themes, ui::TComboBox& box);
 
+// Reads the themes again from the file, then refills the box as fillThemes does: another
+// program, or a backup put in the file's place, may have changed them since they were read.
+void rereadThemes(const ThemeTable& themes, ui::TComboBox& box);
+
 // The box's change event: when the new-theme item is selected, asks for a name, stores a
-// non-empty one, refills the list and selects the first item of that name.
+// non-empty one, refills the list and selects the first item of that name. A name the list lacks
+// but the file holds (another copy of the program made it meanwhile) is not stored again: the
+// list is read again and that theme selected.
 void chooseTheme(const ThemeTable& themes, ui::TComboBox& box);
 
 } // namespace velmora::journal

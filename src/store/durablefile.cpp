@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -126,6 +127,19 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
                                .arg(from, to, systemError(errno)));
     }
     return true;
+}
+
+QString setAside(const QString& path, const QString& word) {
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = u"%1.%2-%3"_s.arg(path, word, stamp) + (n == 1 ? QString() : u"-%1"_s.arg(n));
+        if (renameNoReplace(path, aside)) {
+            syncFolder(path.left(path.lastIndexOf(u'/') + 1));
+            return aside;
+        }
+    }
+    throw EEngineError(
+        QCoreApplication::translate("DurableFile", "Cannot rename '%1': no free name beside it").arg(path));
 }
 
 } // namespace velmora::store

@@ -34,4 +34,9 @@ struct EmptyFile {
 // nothing when it is not. The replaced empty file is removed. Throws EEngineError otherwise.
 bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& expected);
 
+// Gives `path` a free name beside it that says what it is and when it was set aside,
+// "PATH.WORD-YYYYMMDD-HHMMSS" in local time ("-2", "-3"… added when that is taken), never
+// replacing anything, and syncs the folder. Returns the new name. Throws EEngineError on failure.
+QString setAside(const QString& path, const QString& word);
+
 } // namespace velmora::store

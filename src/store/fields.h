@@ -23,6 +23,7 @@ public:
 
     const QString& fieldName() const noexcept { return fieldName_; }
     Kind kind() const noexcept { return kind_; }
+    const TADOTable& table() const noexcept { return table_; }
     // The name of the kind as the type-mismatch message gives it.
     QString kindName() const;
     // Whether a column declared with the kind `columnKind` (see columnKindName) can be bound.

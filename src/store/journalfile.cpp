@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -138,7 +139,36 @@ private:
 
 } // namespace
 
-void createJournal(const QString& path) {
+std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path) {
+    struct stat st {};
+    if (lstatPath(path, st) && (!S_ISREG(st.st_mode) || st.st_size > 0)) {
+        return std::nullopt;
+    }
+    const QString rollback = path + u"-journal"_s;
+    if (!lstatPath(rollback, st)) {
+        return std::nullopt;
+    }
+    try {
+        return setAside(rollback, u"leftover"_s);
+    } catch (const Error& e) {
+        throw EDatabaseError(
+            QCoreApplication::translate(
+                "JournalFile", "'%1' was left behind by some other file, and it would be rolled into the new journal "
+                               "(%2). Move it away first, for example with:\n%3")
+                .arg(rollback, e.message(),
+                     u"mv -n %1 %2"_s.arg(shellQuoted(rollback), shellQuoted(rollback + u".leftover"_s))));
+    }
+}
+
+QString leftoverSetAsideMessage(const QString& rollback, const QString& aside) {
+    return QCoreApplication::translate("JournalFile",
+                                       "moved '%1' aside to '%2': it was left behind by some other file, and it would "
+                                       "have been rolled into the new journal. It is kept; remove it once it is "
+                                       "known to be of no use")
+        .arg(rollback, aside);
+}
+
+std::optional<QString> createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
     const bool emptyFile = exists && S_ISREG(st.st_mode) && st.st_size == 0;
@@ -159,6 +189,7 @@ void createJournal(const QString& path) {
     // run as it stands would commit table by table, and a journal with Themes only is one that
     // neither the window nor a second init can use.
     bool placed = false;
+    std::optional<QString> movedAside;
     try {
         TemporaryJournal made(path);
         // An empty file that is replaced passes its permissions on: someone may have made it
@@ -174,11 +205,12 @@ void createJournal(const QString& path) {
             transaction.commit();
         }
         syncFile(made.path());
+        // Just before the name is given: the engine takes a rollback journal it finds beside
+        // the file for one of that file's.
+        movedAside = setAsideLeftoverRollbackJournal(path);
         placed = emptyFile ? replaceEmptyFile(made.path(), path, seen) : renameNoReplace(made.path(), path);
         if (placed) {
             made.keep();
-            // Only now is the new name itself on disk: before, a cut could still take it away.
-            syncFolder(folder);
         }
     } catch (const Error& e) {
         throw EDatabaseError(
@@ -187,6 +219,16 @@ void createJournal(const QString& path) {
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile
     }
+    // Only now is the new name itself on disk: before, a cut could still take it away.
+    try {
+        syncFolder(folder);
+    } catch (const Error& e) {
+        throw EDatabaseError(QCoreApplication::translate("JournalFile",
+                                                         "The journal '%1' was made, but its folder could not be "
+                                                         "written to disk (%2); it may be lost if the power fails now")
+                                 .arg(path, e.message()));
+    }
+    return movedAside;
 }
 
 namespace {
@@ -227,12 +269,31 @@ void checkJournalPath(const QString& path) {
     }
 }
 
+// Waits for another program's lock in short sleeps, up to the limit the connection was given.
+// SQLite's own timeout sleeps up to 100 ms at a time; a program committing many times a second
+// takes the lock back within each such sleep, so a reader could wait out its whole timeout
+// without ever finding the file free between two commits.
+int waitInShortSleeps(void* limitMs, int count) {
+    using Clock = std::chrono::steady_clock;
+    // One statement waits at a time on a thread; the first call of a wait starts its clock.
+    thread_local Clock::time_point started;
+    if (count == 0) {
+        started = Clock::now();
+    }
+    const auto limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(limitMs));
+    if (Clock::now() - started >= limit) {
+        return 0;
+    }
+    ::usleep(500);
+    return 1;
+}
+
 // Settings for a file that someone else may have made, and a wait for a second program on it.
-void guard(sqlite3* h) {
+void guard(sqlite3* h, std::chrono::milliseconds busyLimit = kBusyTimeout) {
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_busy_timeout(h, static_cast<int>(kBusyTimeout.count()));
+    sqlite3_busy_handler(h, waitInShortSleeps, reinterpret_cast<void*>(static_cast<std::intptr_t>(busyLimit.count())));
 }
 
 } // namespace
@@ -283,7 +344,7 @@ EEngineError needsRecovery(const QString& path, const QByteArray& folder, const 
 // Nothing when the file was left hot by a killed writer.
 std::optional<sqlite::Database> openReadOnly(const QString& path, std::vector<JournalColumn>* columns) {
     auto db = sqlite::Database::open(path, sqlite::OpenMode::ReadOnly);
-    guard(db.handle());
+    guard(db.handle(), kReadBusyTimeout);
     db.exec(u"PRAGMA query_only = ON"_s);
     std::vector<JournalColumn> found;
     try {

@@ -6,17 +6,32 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace velmora::store {
 
 // How long a write waits for another program's lock on the journal before it fails.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+// How long a command that only reads waits for a writer: nobody sits at a window waiting for it,
+// and a report that fails for a busy journal helps no one.
+inline constexpr std::chrono::milliseconds kReadBusyTimeout{30000};
 
 // Creates a new, empty journal at `path` with the schema. Refuses an existing path, except a
 // 0-byte file: it holds nothing to lose, and it is what a failed copy or a full disk leaves.
-// Throws EDatabaseError with a message fit for the user.
-void createJournal(const QString& path);
+// A rollback journal left beside it is set aside first (setAsideLeftoverRollbackJournal); the
+// name it was given is returned. Throws EDatabaseError with a message fit for the user.
+std::optional<QString> createJournal(const QString& path);
+
+// A rollback journal ("PATH-journal") beside no journal at `path`, or beside an empty file,
+// belongs to no file that is there: a killed write and the journal then renamed away, or
+// another database's. The engine would roll its pages into a journal made at `path`, so it is
+// renamed aside (durablefile.h's setAside, "leftover") and kept. Returns its new name; nothing
+// when there is none, or when `path` is a journal of its own, whose rollback journal it is.
+// Throws EDatabaseError naming it and the command that moves it when it cannot be moved.
+std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path);
+// What the commands say when they did so: where the rollback journal `rollback` now is, and why.
+QString leftoverSetAsideMessage(const QString& rollback, const QString& aside);
 
 // The command that makes a journal in `folder` (ending in "/"), quoted for a shell so that it
 // can be copied and run as it stands. It names velmora-journal by its full path when it lies

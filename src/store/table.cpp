@@ -232,33 +232,50 @@ void TADOTable::insert() {
 }
 
 void TADOTable::post() {
+    postChecked({});
+}
+
+bool TADOTable::postChecked(const PostCheck& check) {
     if (state_ != State::Inserting) {
         requireOpen();
         fail(u"Dataset not in edit or insert mode"_s);
     }
     std::vector<QVariant> row = std::move(pending_);
-    const std::vector<bool> set = std::move(pendingSet_);
+    std::vector<bool> set = std::move(pendingSet_);
     pending_.clear();
     pendingSet_.clear();
     // Whatever happens below, the pending row is gone: a refused row must never be written
     // behind the user's back by a later operation.
     state_ = State::Browsing;
     qint64 id = 0;
+    bool inserted = false;
+    std::vector<QVariant> values;
+    QString storedDespite;
     try {
-        std::vector<QVariant> values;
+        sqlite::Transaction transaction(connection_->database());
+        if (check && !check(row, set)) {
+            return false;
+        }
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             if (set[i]) {
                 values.push_back(row[i]);
             }
         }
         RowInsert& insert = insertFor(set);
-        sqlite::Transaction transaction(connection_->database());
         id = insert.insert(values);
+        inserted = true;
         transaction.commit();
     } catch (const ERowNotKept&) {
         throw;
+    } catch (const EReferenceGone&) {
+        throw;
     } catch (const sqlite::EStatementError& e) {
-        throw EDatabaseError(refusalMessage(e.code(), e.message()));
+        // A commit whose rollback journal was already removed is in the file, whatever the
+        // error that came after it; the row then must not be offered to be added again.
+        if (!inserted || !holdsRow(id, set, values)) {
+            throw EDatabaseError(refusalMessage(e.code(), e.message()));
+        }
+        storedDespite = e.message();
     } catch (const Error& e) {
         throw EDatabaseError(refusalMessage(0, e.message()));
     }
@@ -277,6 +294,114 @@ void TADOTable::post() {
     appendRow(row);
     current_ = rowCount_ - 1;
     eof_ = false;
+    if (!storedDespite.isEmpty()) {
+        throw EStoredDespiteError(
+            u"The row was stored, but the disk reported an error after it: %1"_s.arg(storedDespite));
+    }
+    return true;
+}
+
+TADOTable::Referred TADOTable::post(const Reference& reference) {
+    const std::size_t field = indexOf(&reference.field);
+    Referred referred = Referred::AsSeen;
+    postChecked([&](std::vector<QVariant>& row, std::vector<bool>& set) {
+        if (nameOf(reference.otherId, reference.otherName, reference.seenId) == reference.seenName) {
+            return true;
+        }
+        const std::vector<qint64> byName = idsWhere(reference.otherName, reference.seenName);
+        if (byName.empty()) {
+            throw EReferenceGone(u"%1: the journal no longer holds '%2'"_s.arg(name_, reference.seenName));
+        }
+        row[field] = QVariant::fromValue(byName.front());
+        set[field] = true;
+        referred = Referred::ByName;
+        return true;
+    });
+    return referred;
+}
+
+std::optional<qint64> TADOTable::postUnlessHeld(const TField& unique) {
+    std::optional<qint64> held;
+    const std::size_t field = indexOf(&unique);
+    postChecked([&](std::vector<QVariant>& row, std::vector<bool>& set) {
+        if (!set[field] || row[field].isNull()) {
+            return true;
+        }
+        const std::vector<qint64> ids = idsWhere(unique, row[field].toString());
+        if (!ids.empty()) {
+            held = ids.front();
+        }
+        return !held;
+    });
+    return held;
+}
+
+QString TADOTable::keyColumn() const {
+    const auto key = std::find_if(fields_.begin(), fields_.end(),
+                                  [](const TField* f) { return f->kind() == TField::Kind::AutoInc; });
+    return key == fields_.end() ? u"_rowid_"_s : sqlite::quotedName((*key)->fieldName());
+}
+
+std::vector<qint64> TADOTable::idsWhere(const TField& field, const QString& text) const {
+    const TADOTable& table = field.table();
+    // Compared here, unit for unit, whatever collation the column was declared with; the
+    // engine's BINARY equality only narrows the rows down. No value reads as the empty text.
+    sqlite::Statement stmt(
+        connection_->database(),
+        u"SELECT %1, %2 FROM %3 WHERE coalesce(%2, '') = ?1 COLLATE BINARY ORDER BY %1"_s.arg(
+            table.keyColumn(), sqlite::quotedName(field.fieldName()), sqlite::quotedName(table.tableName_)));
+    stmt.bindText(1, text);
+    std::vector<qint64> ids;
+    while (stmt.step()) {
+        if (stmt.text(1) == text) {
+            ids.push_back(stmt.int64(0));
+        }
+    }
+    return ids;
+}
+
+std::optional<QString> TADOTable::nameOf(const TField& id, const TField& name, qint64 key) const {
+    sqlite::Statement stmt(connection_->database(),
+                           u"SELECT %1 FROM %2 WHERE %3 = ?1"_s.arg(sqlite::quotedName(name.fieldName()),
+                                                                    sqlite::quotedName(name.table().tableName_),
+                                                                    sqlite::quotedName(id.fieldName())));
+    stmt.bindInteger(1, key);
+    if (!stmt.step()) {
+        return std::nullopt;
+    }
+    return stmt.text(0); // a name without a value reads as the empty text, as the field gives it
+}
+
+bool TADOTable::holdsRow(qint64 id, const std::vector<bool>& set, const std::vector<QVariant>& values) const {
+    QStringList names;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (set[i]) {
+            names << sqlite::quotedName(fields_[i]->fieldName());
+        }
+    }
+    try {
+        sqlite::Statement stmt(connection_->database(),
+                               u"SELECT %1 FROM %2 WHERE %3 = ?1"_s.arg(names.isEmpty() ? u"1"_s : names.join(u", "_s),
+                                                                        sqlite::quotedName(tableName_), keyColumn()));
+        stmt.bindInteger(1, id);
+        if (!stmt.step()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QVariant stored = stmt.value(static_cast<int>(i));
+            const QVariant& posted = values[i];
+            const bool same = posted.isNull() ? !stored.isValid()
+                              : posted.typeId() == QMetaType::LongLong
+                                  ? stored.typeId() == QMetaType::LongLong && stored.toLongLong() == posted.toLongLong()
+                                  : stored.typeId() == QMetaType::QString && stored.toString() == posted.toString();
+            if (!same) {
+                return false;
+            }
+        }
+        return true;
+    } catch (const Error&) {
+        return false; // unknown: the error stands, and the note stays for the user to add again
+    }
 }
 
 RowInsert& TADOTable::insertFor(const std::vector<bool>& columns) {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/errors.h"
 #include "store/columnvalues.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::store {
@@ -15,6 +18,19 @@ namespace velmora::store {
 class RowInsert;
 class TADOConnection;
 class TField;
+
+// The row another row refers to is no longer in the file under its id or its name; nothing was written.
+class EReferenceGone : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// The row was stored, and the disk reported an error after that (the commit reached the file,
+// a later sync failed). The row set holds the row as posted; the message gives the disk's error.
+class EStoredDespiteError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
 
 // One table of the journal as a row set: the rows read at open (when it reads rows) followed by
 // the rows posted through it. Closed, browsing, or inserting one pending row.
@@ -45,7 +61,32 @@ public:
     // commits only when exactly that one row is in the table under the id it was given (a
     // journal's trigger can drop or move a row). On failure nothing is written, the pending row
     // is withdrawn (the table browses again) and the journal's error is raised.
+    //
+    // When the commit fails, the row is looked up by its id: should the file hold it after all
+    // (the commit reached the file and a later sync failed), EStoredDespiteError is raised
+    // instead, with the row taken into the row set as if the post had succeeded.
     void post();
+
+    // The row of another table that the pending row refers to, as the user saw it. The other
+    // table's rows were read at its open; since then another program, or a backup put in the
+    // file's place, may have changed them.
+    struct Reference {
+        const TField& field;     // this table's field that holds the other row's id
+        const TField& otherId;   // the other table's row id field
+        const TField& otherName; // the other table's name field
+        qint64 seenId = 0;
+        QString seenName;
+    };
+    enum class Referred { AsSeen, ByName };
+    // Post, checking in the same transaction that the file still holds the other row under the
+    // seen id and name; if not, `field` takes the id of the file's first row of that name (By
+    // Name). Raises EReferenceGone, writing nothing, when the file holds no row of that name.
+    Referred post(const Reference& reference);
+
+    // Post unless the file already holds a row whose `unique` field has the pending row's value,
+    // checked in the same transaction: then nothing is written, the pending row is dropped, and
+    // the first such row's id is returned.
+    std::optional<qint64> postUnlessHeld(const TField& unique);
     // Drops the pending row unwritten; nothing happens while browsing.
     void cancel();
     void first();
@@ -70,6 +111,17 @@ private:
     QStringView textAt(const TField* field, std::size_t row) const;
     void setValue(const TField* field, QVariant value);
     [[noreturn]] void fail(const QString& text) const;
+    // The `name` of the row `key` of the other table, by its `id` field: one row read by its key.
+    std::optional<QString> nameOf(const TField& id, const TField& name, qint64 key) const;
+    // The rows of the file whose `field` holds `text` exactly, their ids in order.
+    std::vector<qint64> idsWhere(const TField& field, const QString& text) const;
+    // The common Post: `check` runs in the transaction before the row is written, and may change
+    // the row or return false to write nothing. Returns false when nothing was written.
+    using PostCheck = std::function<bool(std::vector<QVariant>& row, std::vector<bool>& set)>;
+    bool postChecked(const PostCheck& check);
+    // Whether the file holds the row `id` with exactly `values` in the columns `set` names.
+    bool holdsRow(qint64 id, const std::vector<bool>& set, const std::vector<QVariant>& values) const;
+    QString keyColumn() const;
 
     TADOConnection* connection_;
     QString name_;

@@ -23,7 +23,8 @@ namespace {
 const QByteArray kRollbackSuffix("-journal");
 
 bool isWorkFileName(const QByteArray& name) {
-    return name.startsWith("db.mdb.init-") || name.startsWith("db.mdb.importing-");
+    return name.startsWith("db.mdb.init-") || name.startsWith("db.mdb.importing-") ||
+           name.startsWith("db.mdb.restoring-");
 }
 
 // True when the name at `path` still leads to the open file `fd`: a name can be removed or

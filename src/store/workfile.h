@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// The files a journal is built in before it gets its name (db.mdb.init-*, db.mdb.importing-*).
+// The files a journal is built in before it gets its name (db.mdb.init-*, db.mdb.importing-*,
+// db.mdb.restoring-*).
 // Whoever builds one holds a lock on it for as long as it works on it, so that a file nobody
 // holds is known to be left by a run that was killed, and can go. A process id would not tell:
 // the system reuses them.
@@ -30,9 +31,9 @@ private:
     Descriptor fd_;
 };
 
-// Removes from `folder` every db.mdb.init-* and db.mdb.importing-* file that no running init or
-// import holds, with its rollback journal, and rollback journals whose file is gone. Returns
-// the paths removed. Never throws: what cannot be removed stays for the next run.
+// Removes from `folder` every db.mdb.init-*, db.mdb.importing-* and db.mdb.restoring-* file that
+// no running init, import or restore holds, with its rollback journal, and rollback journals whose file is gone.
+// Returns the paths removed. Never throws: what cannot be removed stays for the next run.
 QStringList removeLeftovers(const QString& folder);
 
 } // namespace velmora::store

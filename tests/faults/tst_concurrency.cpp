@@ -5,6 +5,7 @@
 // keeps its note, and pressing Add again stores it once.
 #include "faultsupport.h"
 #include "support/journalfixture.h"
+#include "support/processrun.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace velmora::test;
+using velmora::test::Run;
 
 class TestConcurrency : public QObject {
     Q_OBJECT
@@ -98,6 +100,54 @@ private slots:
                      qUtf8Printable(u"unclear message for '%1': %2"_s.arg(f.note, f.message)));
             QVERIFY2(f.kept, qUtf8Printable(u"the form lost '%1' after: %2"_s.arg(f.note, f.message)));
         }
+    }
+
+    // A program adding back to back keeps no reader out: report, export, backup and the window's
+    // start each get their turn every time, long before their wait runs out.
+    void readersBesideABusyWriter() {
+        constexpr int kTries = 20;
+        JournalFixture journal;
+        FaultChild writer(journal.folder(), u"busy"_s, 0);
+        writer.start();
+        QVERIFY2(writer.waitReady(30000), qUtf8Printable(writer.errors()));
+        while (writer.added.size() < 5 && writer.running()) {
+            writer.poll(50);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t addedBefore = writer.added.size();
+        const QString backup = journal.root() + u"backup.mdb"_s;
+        const std::vector<QStringList> readers{
+            {u"report"_s}, {u"export"_s, u"--format"_s, u"csv"_s}, {u"backup"_s, backup}};
+        QStringList failures;
+        int tries = 0;
+        for (int i = 0; i < kTries && failures.size() < 3; ++i) {
+            for (const QStringList& words : readers) {
+                const Run run = runTool(words + QStringList{journal.folder()});
+                ++tries;
+                if (run.code != 0) {
+                    failures << u"%1: %2"_s.arg(words.first(), run.err.trimmed());
+                }
+                writer.poll(0);
+            }
+            // The window: started, its journal opened and its themes read, then closed.
+            FaultChild window(journal.folder(), u"start"_s, -1);
+            window.start();
+            ++tries;
+            if (!window.waitFinished(60000) || window.exitCode() != 0 || !window.ready) {
+                failures << u"window: %1"_s.arg(window.errors().trimmed());
+            }
+            writer.poll(0);
+        }
+        writer.poll(0);
+        const std::size_t added = writer.added.size() - addedBefore;
+        qInfo("readers beside a busy writer: %d tries, %lld failed, while it added %zu entries in %.1f s (%.0f a "
+              "second)",
+              tries, qint64(failures.size()), added, double(clock.elapsed()) / 1000.0,
+              double(added) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
+        QVERIFY2(writer.running(), qUtf8Printable(writer.errors()));
+        QVERIFY2(failures.isEmpty(), qUtf8Printable(failures.join(u"\n"_s)));
+        QVERIFY(added > 0);
     }
 };
 

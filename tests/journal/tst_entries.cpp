@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/sqlite.h"
 #include "support/appfixture.h"
+#include "support/failingsync.h"
 #include "support/unwritable.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
 #include "ui/memo.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::test::AppFixture;
@@ -31,6 +35,33 @@ std::vector<Entry> entries(const AppFixture& app) {
 
 void pressAdd(velmora::app::TMainForm& form) {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+}
+
+// The stored themes the box offers, without its two fixed items.
+QStringList themeItems(const velmora::ui::TComboBox& box) {
+    QStringList list;
+    for (int i = 1; i + 1 < box.count(); ++i) {
+        list << box.itemText(i);
+    }
+    return list;
+}
+
+void chooseItem(velmora::app::TMainForm& form, int index) {
+    form.CB->setFocus();
+    while (form.CB->itemIndex() < index) {
+        QTest::keyClick(form.CB, Qt::Key_Down);
+    }
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `bytes` over the file where it stands, as a copy over it does: the same file, new contents.
+bool overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -237,6 +268,131 @@ private slots:
         QCOMPARE(form.Memo->text(), u"keep me"_s);
         QCOMPARE(form.ETbl.state(), velmora::store::TADOTable::State::Browsing);
         QVERIFY(entries(app).empty());
+    }
+
+    // The themes may change under an open window: another copy of the program, or an older backup
+    // put in place of the file. Add files the note under the theme the user saw, found by its
+    // name when its id now names another theme or none, and otherwise refuses and keeps the
+    // note; either way the list is read again from the file.
+    void chosenThemeChangedInTheFile_data() {
+        QTest::addColumn<QString>("change");        // run by another program once the window is open
+        QTest::addColumn<QVariant>("theme");        // the id stored; none: refused, the note kept
+        QTest::addColumn<QStringList>("listAfter"); // the stored themes the box then offers
+        QTest::newRow("deleted") << u"DELETE FROM Themes WHERE id = 2"_s << QVariant() << QStringList{u"Альфа"_s};
+        QTest::newRow("renamed") << u"UPDATE Themes SET Name = 'Гамма' WHERE id = 2"_s << QVariant()
+                                 << QStringList{u"Альфа"_s, u"Гамма"_s};
+        QTest::newRow("renamed by case only")
+            << u"UPDATE Themes SET Name = 'бета' WHERE id = 2"_s << QVariant() << QStringList{u"Альфа"_s, u"бета"_s};
+        QTest::newRow("made again under another id")
+            << u"DELETE FROM Themes WHERE id = 2; INSERT INTO Themes (id, Name) VALUES (5, 'Бета')"_s << QVariant(5)
+            << QStringList{u"Альфа"_s, u"Бета"_s};
+        QTest::newRow("its id given to another theme")
+            << u"UPDATE Themes SET Name = 'Гамма' WHERE id = 2; INSERT INTO Themes (id, Name) VALUES (7, 'Бета')"_s
+            << QVariant(7) << QStringList{u"Альфа"_s, u"Гамма"_s, u"Бета"_s};
+    }
+    void chosenThemeChangedInTheFile() {
+        QFETCH(QString, change);
+        QFETCH(QVariant, theme);
+        QFETCH(QStringList, listAfter);
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes (Name) VALUES ('Альфа'), ('Бета')"_s);
+        auto& form = app.start();
+        chooseItem(form, 2);
+        QCOMPARE(form.CB->text(), u"Бета"_s);
+        form.Memo->setText(u"заметка"_s);
+        app.journal.exec(change);
+
+        pressAdd(form);
+        QCOMPARE(themeItems(*form.CB), listAfter);
+        const auto rows = entries(app);
+        if (theme.isValid()) {
+            QVERIFY(app.boxes.errors.empty());
+            QCOMPARE(rows.size(), 1u);
+            QCOMPARE(rows[0].theme.toInt(), theme.toInt());
+            QCOMPARE(form.Memo->text(), QString());
+        } else {
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            QVERIFY2(app.boxes.errors.front().text.contains(u"«Бета»"_s), qPrintable(app.boxes.errors.front().text));
+            QVERIFY(rows.empty());
+            QCOMPARE(form.Memo->text(), u"заметка"_s);
+        }
+    }
+
+    // The user makes theme Бета, then copies a backup made before it over the journal. Add under
+    // Бета must not store a theme id the file lacks; a theme made afterwards takes that id, and
+    // a note filed under it shows under it.
+    void backupCopiedOverTheOpenJournal() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes (Name) VALUES ('Альфа')"_s);
+        const QByteArray backup = fileBytes(app.journal.path());
+        app.boxes.answers = {u"Бета"_s, u"Гамма"_s};
+        auto& form = app.start();
+        chooseItem(form, form.CB->count() - 1);
+        QCOMPARE(form.CB->text(), u"Бета"_s);
+        QVERIFY(overwrite(app.journal.path(), backup));
+
+        form.Memo->setText(u"под Бетой"_s);
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QVERIFY(entries(app).empty());
+        QCOMPARE(form.Memo->text(), u"под Бетой"_s);
+        QCOMPARE(themeItems(*form.CB), QStringList{u"Альфа"_s});
+
+        chooseItem(form, form.CB->count() - 1);
+        QCOMPARE(form.CB->text(), u"Гамма"_s);
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].theme.toInt(), 2);
+        QCOMPARE(app.journal.scalar(u"SELECT Name FROM Themes WHERE id = 2"_s).toString(), u"Гамма"_s);
+    }
+
+    // A journal renamed into place under the window is another file: Add refuses, as it did.
+    void journalReplacedByAnotherFileIsRefused() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes (Name) VALUES ('Альфа')"_s);
+        const QString copy = app.journal.folder() + u"copy.mdb"_s;
+        QVERIFY(QFile::copy(app.journal.path(), copy));
+        auto& form = app.start();
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(app.journal.path()).constData()) == 0);
+        chooseItem(form, 1);
+        form.Memo->setText(u"x"_s);
+        pressAdd(form);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QVERIFY2(app.boxes.errors.front().text.contains(u"replaced or moved"_s),
+                 qPrintable(app.boxes.errors.front().text));
+        QCOMPARE(form.Memo->text(), u"x"_s);
+        QVERIFY(entries(app).empty());
+    }
+
+    // The commit reached the file and a later folder sync failed: the note is stored, so the
+    // window says so and clears it, and pressing Add again stores nothing twice.
+    void addStoredDespiteALaterDiskError() {
+        velmora::test::FailingFolderSync sync;
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes (Name) VALUES ('Альфа')"_s);
+        auto& form = app.start();
+        chooseItem(form, 1);
+        form.Memo->setText(u"однажды"_s);
+        sync.failNext();
+        pressAdd(form);
+        QCOMPARE(sync.failed(), 1);
+        const auto rows = entries(app);
+        QCOMPARE(rows.size(), 1u);
+        QCOMPARE(rows[0].note, u"однажды"_s);
+        QCOMPARE(rows[0].theme.toInt(), 1);
+        QCOMPARE(app.boxes.errors.size(), 1u);
+        QVERIFY2(app.boxes.errors.front().text.contains(u"сохранена"_s), qPrintable(app.boxes.errors.front().text));
+        QCOMPARE(form.Memo->text(), QString());
+        QCOMPARE(form.CB->itemIndex(), 0);
+        QCOMPARE(form.ETblid.asInteger(), 1);
+
+        pressAdd(form);
+        form.Memo->setText(u"дальше"_s);
+        pressAdd(form);
+        QCOMPARE(entries(app).size(), 2u);
+        QCOMPARE(app.boxes.errors.size(), 1u);
     }
 
     void enterOutsideTheMemoPressesAdd_data() {

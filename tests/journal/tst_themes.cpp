@@ -2,9 +2,11 @@
 #include "journal/themes.h"
 #include "support/appfixture.h"
 #include "ui/combobox.h"
+#include "ui/memo.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +82,25 @@ private slots:
                                                u"Работа"_s, u"Выбрать другую тему"_s}));
         QCOMPARE(form.CB->itemIndex(), 0);
         QCOMPARE(form.CB->text(), u"Без темы"_s);
+    }
+
+    // Another copy of the program made the theme after this window read its list: typing the same
+    // name selects that theme, with no second row, and the list is read again.
+    void newThemeAnotherCopyMade() {
+        AppFixture app;
+        app.journal.exec(u"INSERT INTO Themes (Name) VALUES ('Работа')"_s);
+        app.boxes.answers = {u"Отпуск"_s};
+        auto& form = app.start();
+        const qint64 made = app.journal.addTheme(u"Отпуск"_s);
+        chooseNewThemeItem(form);
+        QCOMPARE(storedNames(app), (QStringList{u"Работа"_s, u"Отпуск"_s}));
+        QCOMPARE(items(*form.CB), (QStringList{u"Без темы"_s, u"Работа"_s, u"Отпуск"_s, u"Выбрать другую тему"_s}));
+        QCOMPARE(form.CB->itemIndex(), 2);
+        QCOMPARE(form.CB->text(), u"Отпуск"_s);
+        QVERIFY(app.boxes.errors.empty());
+        form.Memo->setText(u"note"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(app.journal.scalar(u"SELECT Theme FROM Events"_s).toLongLong(), made);
     }
 
     void newTheme_data() {

@@ -356,8 +356,25 @@ private slots:
             return stmt.step() ? stmt.int64(0) : -1;
         };
         QCOMPARE(pragma(u"synchronous"_s), 3); // EXTRA
-        QCOMPARE(pragma(u"busy_timeout"_s), store::kBusyTimeout.count());
         QVERIFY(store::kBusyTimeout >= std::chrono::seconds(2));
+        {
+            // The wait is the store's own handler (a busy_timeout sleeps too long between tries to
+            // get in between the commits of a busy writer): a read waits for another program's lock.
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(journal.path()).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            std::thread release([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            });
+            QElapsedTimer waited;
+            waited.start();
+            const qint64 version = pragma(u"user_version"_s);
+            release.join();
+            sqlite3_close(other);
+            QCOMPARE(version, 0);
+            QVERIFY(waited.elapsed() >= 250);
+        }
         QCOMPARE(pragma(u"trusted_schema"_s), 0);
         int defensive = -1;
         QCOMPARE(sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);

@@ -6,6 +6,7 @@
 #include "store/sqlite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +27,25 @@ JournalFixture::JournalFixture(bool withJournal, const QString& subfolder) {
     if (withJournal) {
         store::createJournal(path());
     }
+}
+
+QByteArray foreignRollbackJournal(const QString& scratchPath) {
+    QByteArray bytes;
+    {
+        auto db = sqlite::Database::open(scratchPath, sqlite::OpenMode::Create);
+        db.exec(u"CREATE TABLE t (x); "
+                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                u"INSERT INTO t SELECT randomblob(500) FROM n;"_s);
+        // A cache of one page makes the change spill into the file, which syncs the journal first.
+        db.exec(u"PRAGMA cache_size = 1; BEGIN; UPDATE t SET x = randomblob(500);"_s);
+        QFile journal(scratchPath + u"-journal"_s);
+        if (journal.open(QIODevice::ReadOnly)) {
+            bytes = journal.readAll();
+        }
+        db.exec(u"ROLLBACK"_s);
+    }
+    QFile::remove(scratchPath);
+    return bytes;
 }
 
 QString JournalFixture::folder() const {

@@ -38,6 +38,11 @@ private:
     QString folder_;
 };
 
+// The rollback journal a writer of another database at `scratchPath` leaves when it is killed
+// in the middle of a transaction: synced, and holding that database's pages. Made and then
+// taken back, so only the bytes remain.
+QByteArray foreignRollbackJournal(const QString& scratchPath);
+
 // The program's data components, on the fixture's folder, opened as the window opens them.
 class JournalComponents : public store::JournalComponents {
 public:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal backup beside a program that keeps adding entries.
+#include "store/sqlite.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -248,6 +250,144 @@ private slots:
             runTool(target.isEmpty() ? QStringList{u"backup"_s}
                                      : QStringList{u"backup"_s, journal.folder() + target, journal.folder()});
         QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        QCOMPARE(readFile(journal.path()), bytes);
+    }
+
+    // A backup put back: the journal it replaces is kept, the restore is recorded in the restored
+    // journal, and new entries and themes are numbered after every id the replaced one gave.
+    void restorePutsABackupBack() {
+        velmora::test::JournalFixture journal(true, u"j"_s);
+        journal.exec(u"INSERT INTO Themes (Name) VALUES ('Работа');"
+                     u"INSERT INTO Events (Theme, Date, Note) VALUES (1, '2026-12-01', 'a'), (1, '2026-12-02', 'b')"_s);
+        const QString backup = journal.root() + u"backup.mdb"_s;
+        QCOMPARE(runTool({u"backup"_s, backup, journal.folder()}).code, 0);
+        const QByteArray backupBytes = readFile(backup);
+        journal.exec(
+            u"INSERT INTO Themes (Name) VALUES ('Дом');"
+            u"INSERT INTO Events (Date, Note) VALUES ('2026-12-03', 'c'), ('2026-12-04', 'd'), ('2026-12-05', 'e');"
+            u"DELETE FROM Events WHERE id = 5"_s);
+        const QByteArray replacedBytes = readFile(journal.path());
+
+        const Run run = runTool({u"restore"_s, backup, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(readFile(backup), backupBytes);
+        const QStringList files = QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0], u"db.mdb"_s);
+        QVERIFY2(files[1].startsWith(u"db.mdb.replaced-"_s), qPrintable(files[1]));
+        QCOMPARE(readFile(journal.folder() + files[1]), replacedBytes);
+        QVERIFY2(run.out.contains(journal.folder() + files[1]), qPrintable(run.out));
+
+        QCOMPARE(journal.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(journal.rows(u"SELECT Note FROM Events ORDER BY id"_s),
+                 (std::vector<std::vector<QVariant>>{{u"a"_s}, {u"b"_s}}));
+        const auto setting = [&](const QString& name) {
+            return journal.scalar(u"SELECT Value FROM Settings WHERE Name = '%1'"_s.arg(name)).toString();
+        };
+        QCOMPARE(setting(u"RestoredMaxEventId"_s), u"2"_s);
+        QCOMPARE(setting(u"RestoredOverMaxEventId"_s), u"5"_s);
+        QCOMPARE(setting(u"RestoredOverMaxThemeId"_s), u"2"_s);
+        QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"_s)
+                     .match(setting(u"RestoredAt"_s))
+                     .hasMatch(),
+                 qPrintable(setting(u"RestoredAt"_s)));
+        QCOMPARE(journal.addTheme(u"Новая"_s), 3);
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-06', 'f')"_s);
+        QCOMPARE(journal.scalar(u"SELECT max(id) FROM Events"_s).toLongLong(), 6);
+    }
+
+    // A writer killed in the middle left the journal hot: restore rolls its work back first, so
+    // the journal it keeps is whole, and no rollback journal stays for the restored one to take.
+    void restoreRollsBackAKilledWrite() {
+        velmora::test::JournalFixture journal(true, u"j"_s);
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     u"INSERT INTO Events (Date, Note) SELECT '2026-12-01', printf('%.500c', 'a') FROM n"_s);
+        const QString backup = journal.root() + u"backup.mdb"_s;
+        QCOMPARE(runTool({u"backup"_s, backup, journal.folder()}).code, 0);
+        QByteArray halfWritten;
+        QByteArray rollback;
+        {
+            auto db = velmora::sqlite::Database::open(journal.path(), velmora::sqlite::OpenMode::ReadWrite);
+            // A cache of one page makes the change spill into the file before any commit.
+            db.exec(u"PRAGMA cache_size = 1; BEGIN; UPDATE Events SET Note = printf('%.500c', 'b')"_s);
+            halfWritten = readFile(journal.path());
+            rollback = readFile(journal.path() + u"-journal"_s);
+            db.exec(u"ROLLBACK"_s);
+        }
+        QVERIFY(rollback.size() > 4096);
+        QVERIFY(writeFile(journal.path(), halfWritten));
+        QVERIFY(writeFile(journal.path() + u"-journal"_s, rollback));
+
+        const Run run = runTool({u"restore"_s, backup, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList files = QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 2);
+        QVERIFY2(files[1].startsWith(u"db.mdb.replaced-"_s), qPrintable(files.join(u", "_s)));
+        const Copy kept = readCopy(journal.folder() + files[1]);
+        QCOMPARE(kept.integrity, u"ok"_s);
+        QCOMPARE(kept.count, 200);
+        QCOMPARE(journal.scalar(u"SELECT count(*) FROM Events WHERE Note LIKE 'b%'"_s).toInt(), 0);
+        QCOMPARE(journal.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    }
+
+    // Where no journal is, the backup takes its place; nothing is kept, since nothing was there.
+    void restoreIntoAnEmptyPlace() {
+        velmora::test::JournalFixture source;
+        source.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-01', 'a')"_s);
+        velmora::test::JournalFixture journal(false);
+        const Run run = runTool({u"restore"_s, source.path(), journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
+        QCOMPARE(journal.count(u"Events"_s), 1);
+        QCOMPARE(journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'RestoredOverMaxEventId'"_s).toString(),
+                 u"0"_s);
+    }
+
+    // A restore that cannot be done leaves the journal exactly as it was, and nothing beside it.
+    void restoreRefuses_data() {
+        QTest::addColumn<QString>("backup"); // what BACKUP is: a kind of file, made in the test
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no such file") << u"missing"_s << u"Cannot read the backup"_s;
+        QTest::newRow("no database") << u"garbage"_s << u"backup.mdb"_s;
+        QTest::newRow("another database") << u"foreign"_s << u"lacks the column"_s;
+        QTest::newRow("the journal itself") << u"journal"_s << u"is the journal itself"_s;
+        QTest::newRow("the journal is being written") << u"locked"_s << u"being written"_s;
+    }
+    void restoreRefuses() {
+        QFETCH(QString, backup);
+        QFETCH(QString, says);
+        velmora::test::JournalFixture journal(true, u"j"_s);
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'keep')"_s);
+        QString path = journal.root() + u"backup.mdb"_s;
+        if (backup == u"garbage"_s) {
+            QVERIFY(writeFile(path, QByteArray(8192, 'x')));
+        } else if (backup == u"foreign"_s) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(
+                sqlite3_exec(db, "CREATE TABLE Themes (id INTEGER PRIMARY KEY, Name TEXT)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(db);
+        } else if (backup == u"journal"_s) {
+            path = journal.path();
+        } else if (backup == u"locked"_s) {
+            QCOMPARE(runTool({u"backup"_s, path, journal.folder()}).code, 0);
+        }
+        const QByteArray bytes = readFile(journal.path());
+        const QStringList before = QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        sqlite3* holder = nullptr;
+        if (backup == u"locked"_s) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(journal.path()).constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const Run run = runTool({u"restore"_s, path, journal.folder()});
+        if (holder != nullptr) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        }
+        QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
         QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         QCOMPARE(readFile(journal.path()), bytes);

@@ -184,6 +184,25 @@ private slots:
         QCOMPARE(listing(journal.folder()), QStringList{u"db.mdb"_s});
     }
 
+    // A rollback journal left where no journal is: the new journal is made without it, and it is kept.
+    void newJournalBesideALeftoverRollbackJournal() {
+        JournalFixture journal(false, u"j"_s);
+        const QByteArray leftover = velmora::test::foreignRollbackJournal(journal.root() + u"other.mdb"_s);
+        QFile rollback(journal.path() + u"-journal"_s);
+        QVERIFY(rollback.open(QIODevice::WriteOnly));
+        QCOMPARE(rollback.write(leftover), leftover.size());
+        rollback.close();
+        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList files = listing(journal.folder());
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0], u"db.mdb"_s);
+        QVERIFY2(files[1].startsWith(u"db.mdb-journal."_s) && !files[1].endsWith(u"-journal"_s), qPrintable(files[1]));
+        QVERIFY2(r.err.contains(journal.folder() + files[1]), qPrintable(r.err));
+        QCOMPARE(journal.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(journal.count(u"Events"_s), 5);
+    }
+
     void existingJournalMatchesThemesByExactName() {
         JournalFixture journal;
         journal.addTheme(u"Работа"_s);       // 1: the same name

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,88 @@ private slots:
         const Run run = runTool({u"init"_s, journal.folder()});
         QCOMPARE(run.code, 0);
         QCOMPARE(journal.count(u"Themes"_s), 0);
+    }
+
+    // A rollback journal beside no journal, or beside an empty file, belongs to some other file:
+    // init keeps it under another name and never lets the engine roll it into the new journal.
+    void initSetsAsideALeftoverRollbackJournal_data() {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("no journal file") << false;
+        QTest::newRow("an empty journal file") << true;
+    }
+    void initSetsAsideALeftoverRollbackJournal() {
+        QFETCH(bool, emptyFile);
+        velmora::test::JournalFixture journal(false, u"j"_s);
+        const QByteArray leftover = velmora::test::foreignRollbackJournal(journal.root() + u"other.mdb"_s);
+        QVERIFY(leftover.size() > 4096);
+        QFile rollback(journal.path() + u"-journal"_s);
+        QVERIFY(rollback.open(QIODevice::WriteOnly));
+        QCOMPARE(rollback.write(leftover), leftover.size());
+        rollback.close();
+        if (emptyFile) {
+            QFile empty(journal.path());
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        const Run run = runTool({u"init"_s, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList files = QDir(journal.folder()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0], u"db.mdb"_s);
+        QVERIFY2(files[1].startsWith(u"db.mdb-journal."_s) && !files[1].endsWith(u"-journal"_s), qPrintable(files[1]));
+        QFile kept(journal.folder() + files[1]);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), leftover);
+        QVERIFY2(run.err.contains(journal.folder() + files[1]), qPrintable(run.err));
+        QCOMPARE(journal.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(journal.count(u"Themes"_s), 0);
+    }
+
+    // Every command that writes a file refuses the journal's own files beside it, by any name:
+    // written over, a rollback journal would roll foreign pages into the journal.
+    void writtenFilesNeverTheJournals_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("suffix");
+        for (const QString& command : {u"backup"_s, u"export"_s}) {
+            for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+                QTest::addRow("%s db.mdb%s", qPrintable(command), qPrintable(suffix)) << command << suffix;
+            }
+        }
+    }
+    void writtenFilesNeverTheJournals() {
+        QFETCH(QString, command);
+        QFETCH(QString, suffix);
+        velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'keep')"_s);
+        const QString target = journal.folder() + u"db.mdb"_s + suffix;
+        const QStringList words = command == u"backup"_s ? QStringList{u"backup"_s, target, journal.folder()}
+                                                         : QStringList{u"export"_s, u"--format"_s, u"csv"_s,
+                                                                       u"-o"_s,     target,        journal.folder()};
+        const Run run = runTool(words);
+        QVERIFY2(run.code != 0, qPrintable(run.out));
+        QVERIFY2(run.err.contains(u"is the journal itself"_s), qPrintable(run.err));
+        QCOMPARE(QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"db.mdb"_s});
+    }
+
+    // The hidden file a killed backup was writing is removed by the next run there; one that
+    // another run holds is left alone.
+    void staleTemporaryFilesGo() {
+        velmora::test::JournalFixture journal;
+        const QString stale = journal.root() + u".velmora-journal-AbC123"_s;
+        const QString held = journal.root() + u".velmora-journal-XyZ789"_s;
+        for (const QString& path : {stale, held}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a copy");
+        }
+        const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+        auto release = qScopeGuard([holder] { ::close(holder); });
+        const Run run = runTool({u"backup"_s, journal.root() + u"copy.mdb"_s, journal.folder()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(held));
+        QVERIFY2(run.err.contains(stale), qPrintable(run.err));
     }
 
     // A folder whose name is not valid UTF-8, named on the command line or the one the tool lies

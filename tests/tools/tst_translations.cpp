@@ -190,8 +190,8 @@ private slots:
     void russianHelpFitsATerminal_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("heading");
-        for (const QString& command : {u"init"_s, u"import"_s, u"report"_s, u"export"_s, u"backup"_s, u"team create"_s,
-                                       u"team join"_s, u"team push"_s}) {
+        for (const QString& command : {u"init"_s, u"import"_s, u"report"_s, u"export"_s, u"backup"_s, u"restore"_s,
+                                       u"team create"_s, u"team join"_s, u"team push"_s}) {
             QTest::newRow(qPrintable(command)) << command << u"Параметры:\n"_s;
         }
         QTest::newRow("team") << u"team"_s << u"Команды:\n  create  создать журнал команды"_s;

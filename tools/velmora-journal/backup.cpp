@@ -21,33 +21,6 @@ namespace velmora::tool {
 
 namespace {
 
-QByteArray realPath(const QByteArray& path) {
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
-    return real ? QByteArray(real.get()) : QByteArray();
-}
-
-// The engine's own files beside the journal (its rollback journal above all): a copy written over
-// one of them would take the place of what a crashed Add needs to be undone.
-bool isEngineFileOf(const QString& file, const QString& journal) {
-    const QByteArray realJournal = realPath(encodePath(journal));
-    if (realJournal.isEmpty()) {
-        return false;
-    }
-    const QByteArray path = encodePath(absolutePath(file));
-    QByteArray real = realPath(path);
-    if (real.isEmpty()) {
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray folder = realPath(slash == 0 ? QByteArray("/") : path.left(slash));
-        real = folder.isEmpty() ? path : folder + path.mid(slash);
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        if (real == realJournal + suffix) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Standard output, a FIFO or a device cannot be opened by name as a database: the copy is made
 // in a scratch folder, then its bytes are written there.
 void copyThrough(store::JournalBackup& backup, QIODevice& target) {
@@ -108,7 +81,7 @@ protected:
         }
         try {
             const QString journal = journalIn(args.folder());
-            if (isSameFile(file, journal) || isEngineFileOf(file, journal)) {
+            if (isJournalOrItsFile(file, journal)) {
                 io.err << u"velmora-journal: "_s
                        << QCoreApplication::translate("Backup",
                                                       "'%1' is the journal itself; choose another file for the copy")
@@ -119,6 +92,12 @@ protected:
             store::JournalBackup backup(journal);
             io.out.flush();
             OutputFile out(file);
+            for (const QString& removed : out.removedLeftovers()) {
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate("Tool", "removed '%1', left behind by a run that was stopped")
+                              .arg(removed)
+                       << u'\n';
+            }
             const bool toStandardOutput = out.isStandardOutput();
             if (const QString temporary = out.temporaryName(); !temporary.isEmpty()) {
                 backup.copyTo(temporary);

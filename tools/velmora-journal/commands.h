@@ -15,6 +15,7 @@
     X(Report)                                                                                                          \
     X(Export)                                                                                                          \
     X(Backup)                                                                                                          \
+    X(Restore)                                                                                                         \
     X(Team)
 
 namespace velmora::tool {

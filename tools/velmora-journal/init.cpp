@@ -45,7 +45,10 @@ protected:
                               .arg(removed)
                        << u'\n';
             }
-            store::createJournal(path);
+            if (const auto aside = store::createJournal(path)) {
+                io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside)
+                       << u'\n';
+            }
             io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "store/durablefile.h"
+#include "store/workfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +36,68 @@ QByteArray folderOf(const QByteArray& path) {
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+constexpr char kTemporaryPrefix[] = ".velmora-journal-";
+
+// Removes the temporary files of earlier runs in `folder` that no run holds: a run that was
+// killed left them, and nothing else would ever remove them.
+QStringList removeStaleTemporaries(const QByteArray& folder) {
+    QStringList removed;
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) {
+        return removed;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(kTemporaryPrefix) && name.size() == qsizetype(sizeof kTemporaryPrefix - 1 + 6)) {
+            names << name;
+        }
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : std::as_const(names)) {
+        const QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + name;
+        // Removed while the lock is held, so no run can take it up in between.
+        if (const auto held = store::HeldFile::lock(decodePath(path)); held && ::unlink(path.constData()) == 0) {
+            removed << decodePath(path);
+        }
+    }
+    return removed;
+}
+
+QByteArray realPath(const QByteArray& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
 } // namespace
+
+bool isJournalOrItsFile(const QString& file, const QString& journal) {
+    if (isSameFile(file, journal)) {
+        return true;
+    }
+    const QByteArray realJournal = realPath(encodePath(journal));
+    if (realJournal.isEmpty() || file.isEmpty() || file == u"-"_s) {
+        return false;
+    }
+    // A name that does not exist yet is judged by its folder's real path.
+    QByteArray path = encodePath(file);
+    if (!path.startsWith('/')) {
+        const QByteArray here = realPath(".");
+        path = here + '/' + path;
+    }
+    QByteArray real = realPath(path);
+    if (real.isEmpty()) {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = realPath(slash == 0 ? QByteArray("/") : path.left(slash));
+        real = folder.isEmpty() ? path : folder + path.mid(slash);
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (real == realJournal + suffix) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool isSameFile(const QString& a, const QString& b) {
     struct stat first {};
@@ -80,10 +144,15 @@ OutputFile::OutputFile(const QString& name) : name_(name) {
         } else {
             final_ = path;
         }
-        QByteArray pattern = folderOf(final_) + "/.velmora-journal-XXXXXX";
+        removed_ = removeStaleTemporaries(folderOf(final_));
+        QByteArray pattern = folderOf(final_) + '/' + kTemporaryPrefix + "XXXXXX";
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ >= 0) {
             temporary_ = pattern;
+            // Held while it is written: a file nobody holds was left by a run that was killed.
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                fail(errno);
+            }
             // mkostemp makes the file 0600: give it the mode the old file had, or that of a new file.
             mode_t mode = 0;
             if (exists) {
@@ -147,8 +216,16 @@ void OutputFile::commit() {
         fail(errno);
     }
     temporary_.clear();
-    // The rename is durable only once the folder is synced; a folder that cannot be is reported.
-    store::syncFolder(decodePath(folderOf(final_)));
+    // The rename is durable only once the folder is synced; a folder that cannot be is reported,
+    // and the new file is in place by then.
+    try {
+        store::syncFolder(decodePath(folderOf(final_)));
+    } catch (const Error& e) {
+        throw Error(QCoreApplication::translate("OutputFile",
+                                                "'%1' was written and is in place, but its folder could not be "
+                                                "written to disk (%2); it may be lost if the power fails now")
+                        .arg(name_, e.message()));
+    }
 }
 
 } // namespace velmora::tool

@@ -104,7 +104,7 @@ const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
 } // namespace
 
 bool writesOverJournal(const ReadRequest& request, const QString& journalPath, Streams io) {
-    if (request.output.isEmpty() || !isSameFile(request.output, journalPath)) {
+    if (request.output.isEmpty() || !isJournalOrItsFile(request.output, journalPath)) {
         return false;
     }
     io.err << u"velmora-journal: "_s

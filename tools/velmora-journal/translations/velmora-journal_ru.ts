@@ -436,6 +436,10 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
         <source>folder</source>
         <translation>папку</translation>
     </message>
+    <message>
+        <source>Cannot rename &apos;%1&apos;: no free name beside it</source>
+        <translation>Не удалось переименовать «%1»: рядом нет свободного имени</translation>
+    </message>
 </context>
 <context>
     <name>Export</name>
@@ -700,6 +704,20 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <source>Cannot open the journal &apos;%1&apos;: a program stopped in the middle of writing to it, and it must be brought back to what was last saved before it can be read. That needs the right to write the folder &apos;%2&apos;%3. Open it once with velmora, or run this command as a user who may write that folder</source>
         <translation>Не удалось открыть журнал «%1»: программа остановилась посреди записи в него, и прежде чем его читать, его нужно вернуть к последнему сохранённому состоянию. Для этого нужно право записи в папку «%2»%3. Откройте его один раз в velmora или выполните эту команду от имени пользователя, который может писать в эту папку</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; was left behind by some other file, and it would be rolled into the new journal (%2). Move it away first, for example with:
+%3</source>
+        <translation>«%1» оставлен каким-то другим файлом, и его содержимое попало бы в новый журнал (%2). Сначала уберите его, например так:
+%3</translation>
+    </message>
+    <message>
+        <source>moved &apos;%1&apos; aside to &apos;%2&apos;: it was left behind by some other file, and it would have been rolled into the new journal. It is kept; remove it once it is known to be of no use</source>
+        <translation>«%1» переименован в «%2»: его оставил какой-то другой файл, и его содержимое попало бы в новый журнал. Файл сохранён; удалите его, когда убедитесь, что он не нужен</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; was made, but its folder could not be written to disk (%2); it may be lost if the power fails now</source>
+        <translation>Журнал «%1» создан, но его папку не удалось записать на диск (%2); при отключении питания он может пропасть</translation>
+    </message>
 </context>
 <context>
     <name>JournalImport</name>
@@ -800,6 +818,10 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>Cannot write &apos;%1&apos;: %2</source>
         <translation>Не удалось записать «%1»: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was written and is in place, but its folder could not be written to disk (%2); it may be lost if the power fails now</source>
+        <translation>Файл «%1» записан и уже на месте, но его папку не удалось записать на диск (%2); при отключении питания он может пропасть</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1054,104 @@ PERIOD — один из --day, --week, --month, --from вместе с --to и�
 (2026-12, 12.2026, 2026-12-14) или на название месяца (декабрь, Dec); папку с таким именем
 пишите так: ./2026-12.
 </translation>
+    </message>
+</context>
+<context>
+    <name>Restore</name>
+    <message>
+        <source>put a backup back in the journal&apos;s place</source>
+        <translation>вернуть резервную копию на место журнала</translation>
+    </message>
+    <message>
+        <source>Puts the journal BACKUP (a copy made by &apos;velmora-journal backup&apos;) in the place of the
+journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in).
+
+BACKUP is checked first (a whole journal, with the journal&apos;s tables); the journal
+it replaces is kept beside it as db.mdb.replaced-YYYYMMDD-HHMMSS, never deleted.
+The restore is refused while another program writes to the journal; a window that
+is open on it must be started again afterwards. The restored journal notes that it
+was put back, and new entries never take an id the replaced journal had given.
+</source>
+        <translation>Ставит журнал BACKUP (копию, сделанную «velmora-journal backup») на место журнала
+«db.mdb» в папке FOLDER (по умолчанию — папка, где лежит эта программа).
+
+Сначала BACKUP проверяется (целый ли это журнал, есть ли в нём таблицы журнала);
+заменяемый журнал сохраняется рядом под именем db.mdb.replaced-ГГГГММДД-ЧЧММСС
+и никогда не удаляется. Пока другая программа пишет в журнал, восстановление
+не выполняется; открытое на журнале окно после него нужно запустить заново.
+Восстановленный журнал отмечает, что он был возвращён, и новые записи никогда
+не получают номер, уже выданный заменённым журналом.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 restored, 1 failed or refused (the journal is left as it was), 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — восстановлено, 1 — ошибка или отказ (журнал оставлен как был), 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>BACKUP needs a name</source>
+        <translation>Для BACKUP нужно имя файла</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is the journal itself, not a backup of it</source>
+        <translation>«%1» — это сам журнал, а не его резервная копия</translation>
+    </message>
+    <message>
+        <source>Restored the journal %1 from %2</source>
+        <translation>Журнал %1 восстановлен из %2</translation>
+    </message>
+    <message>
+        <source>The journal it replaced is kept as %1</source>
+        <translation>Заменённый журнал сохранён как %1</translation>
+    </message>
+    <message>
+        <source>no free temporary name beside the journal</source>
+        <translation>рядом с журналом нет свободного временного имени</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no journal: it lacks the column %2 of the table %3</source>
+        <translation>«%1» — не журнал: в нём нет столбца %2 таблицы %3</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is damaged: %2</source>
+        <translation>Файл «%1» повреждён: %2</translation>
+    </message>
+    <message>
+        <source>Cannot keep the journal &apos;%1&apos; as &apos;%2&apos;: %3</source>
+        <translation>Не удалось сохранить журнал «%1» как «%2»: %3</translation>
+    </message>
+    <message>
+        <source>Cannot keep the journal &apos;%1&apos;: no free name beside it</source>
+        <translation>Не удалось сохранить журнал «%1»: рядом нет свободного имени</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is being written by another program; nothing was restored. Try again once it has finished</source>
+        <translation>В журнал «%1» сейчас пишет другая программа; ничего не восстановлено. Повторите, когда она закончит</translation>
+    </message>
+    <message>
+        <source>Cannot lock the journal &apos;%1&apos;: %2</source>
+        <translation>Не удалось заблокировать журнал «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the highest ids of the journal &apos;%1&apos; (%2); nothing was restored. Move it away first, then restore into the empty place</source>
+        <translation>Не удалось прочитать наибольшие номера записей журнала «%1» (%2); ничего не восстановлено. Сначала уберите его, затем восстановите копию на освободившееся место</translation>
+    </message>
+    <message>
+        <source>Cannot put the backup in the place of &apos;%1&apos;: %2</source>
+        <translation>Не удалось поставить резервную копию на место «%1»: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; appeared while restoring; it was left unchanged and nothing was restored</source>
+        <translation>«%1» появился во время восстановления; он оставлен без изменений, ничего не восстановлено</translation>
+    </message>
+    <message>
+        <source>Cannot read the backup &apos;%1&apos;: %2</source>
+        <translation>Не удалось прочитать резервную копию «%1»: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a regular file, so it cannot be a backup</source>
+        <translation>«%1» — не обычный файл, поэтому резервной копией он быть не может</translation>
     </message>
 </context>
 <context>
@@ -1354,6 +1474,10 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>&apos;%1&apos; is a file, not a folder; give the folder that holds the journal db.mdb</source>
         <translation>«%1» — это файл, а не папка; укажите папку, в которой лежит журнал db.mdb</translation>
+    </message>
+    <message>
+        <source>removed &apos;%1&apos;, left behind by a run that was stopped</source>
+        <translation>удалён «%1», оставшийся от прерванного запуска</translation>
     </message>
 </context>
 <context>
