@@ -200,7 +200,8 @@ Arguments Command::parse(const QStringList& words) const {
             QCoreApplication::translate("Command", "%1 is needed").arg(definition_.positionals.at(positionals.size())));
     }
     if (!definition_.takesFolder && positionals.size() > definition_.positionals.size()) {
-        throw UsageError(u"unexpected word '%1'"_s.arg(positionals.at(definition_.positionals.size())));
+        throw UsageError(QCoreApplication::translate("Command", "unexpected word '%1'")
+                             .arg(positionals.at(definition_.positionals.size())));
     }
     if (positionals.size() > definition_.positionals.size() + 1) {
         throw UsageError(QCoreApplication::translate("Command", "one folder only: '%1' and '%2'")
