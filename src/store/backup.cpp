@@ -23,7 +23,6 @@ namespace {
 // at most. A commit by another program between two steps restarts the copy from its first page;
 // each restart doubles the chunk, so a busy journal is soon copied under one lock.
 constexpr int kFirstChunk = 64;
-constexpr int kMaxRestarts = 12;
 constexpr std::chrono::milliseconds kPauseAfterRestart{10};
 
 struct BackupDeleter {
@@ -37,9 +36,10 @@ QString copyError(const QString& copy, const QString& detail) {
 
 } // namespace
 
-JournalBackup::JournalBackup(const QString& journal) : journal_(journal), source_(openJournalForReading(journal)) {}
+JournalBackup::JournalBackup(const QString& journal, int maxRestarts)
+    : journal_(journal), maxRestarts_(maxRestarts), source_(openJournalForReading(journal)) {}
 
-void JournalBackup::copyTo(const QString& copy) {
+void JournalBackup::copyTo(const QString& copy, const std::function<void()>& betweenSteps) {
     const QString& journal = journal_;
     sqlite::Database target;
     try {
@@ -66,9 +66,10 @@ void JournalBackup::copyTo(const QString& copy) {
         }
         if (rc == SQLITE_OK) {
             const int nowCopied = sqlite3_backup_pagecount(backup.get()) - sqlite3_backup_remaining(backup.get());
-            if (nowCopied <= copied) {
-                // Another program committed since the last step: the copy started over.
-                if (++restarts > kMaxRestarts) {
+            // A step that goes on copies one whole chunk more; fewer means another program
+            // committed since the last step and the copy started over, from its first page.
+            if (nowCopied < copied + chunk) {
+                if (++restarts > maxRestarts_) {
                     throw EEngineError(QCoreApplication::translate(
                                            "Backup",
                                            "Cannot back up the journal '%1': it kept changing while it was copied "
@@ -81,6 +82,9 @@ void JournalBackup::copyTo(const QString& copy) {
             }
             copied = nowCopied;
             lastProgress = std::chrono::steady_clock::now();
+            if (betweenSteps) {
+                betweenSteps();
+            }
             continue;
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
