@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/accessdate.h"
+#include "common/mutant.h"
 
 #include <chrono>
 #include <cmath>
@@ -25,7 +26,7 @@ std::optional<AccessDay> dayFromAccess(double value) {
         return std::nullopt;
     }
     const double whole = std::trunc(value);
-    if (whole < kFirstDayCount || whole > kLastDayCount) {
+    if ((whole < kFirstDayCount && !VELMORA_MUTANT("access.date-any-year")) || whole > kLastDayCount) {
         return std::nullopt;
     }
     const year_month_day date{kDayZero + days{static_cast<days::rep>(whole)}};

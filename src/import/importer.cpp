@@ -3,6 +3,7 @@
 
 #include "access/accessdate.h"
 #include "common/errors.h"
+#include "common/mutant.h"
 #include "import/stopsignals.h"
 #include "store/rowinsert.h"
 #include "store/schema.h"
@@ -57,7 +58,9 @@ void Importer::writeThemes(const std::vector<access::Theme>& themes, Tally& tall
             continue;
         }
         // Matched character for character: blanks around a name make it another name.
-        const auto match = theme.name ? existing.constFind(*theme.name) : existing.cend();
+        const auto match = theme.name && !VELMORA_MUTANT("import.themes-never-matched")
+                               ? existing.constFind(*theme.name)
+                               : existing.cend();
         if (match != existing.cend()) {
             themeIds_.insert(oldId, *match);
             ++tally.themesMapped;

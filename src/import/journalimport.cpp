@@ -7,6 +7,7 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 #include "common/unexpected.h"
 #include "import/accesssource.h"
 #include "import/importlog.h"
@@ -93,7 +94,8 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         {
             sqlite::Database db = store::openJournal(made ? made->path() : target);
             sqlite::Transaction transaction(db);
-            if (const auto earlier = earlierImport(db, sha); earlier && !options.again) {
+            if (const auto earlier = earlierImport(db, sha);
+                earlier && !options.again && !VELMORA_MUTANT("import.again-ignored")) {
                 return fail(QCoreApplication::translate(
                                 "JournalImport",
                                 "'%1' was already imported into this journal (as %2). Nothing was imported; "

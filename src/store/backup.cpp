@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/backup.h"
 
+#include "common/mutant.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
@@ -69,7 +70,7 @@ void JournalBackup::copyTo(const QString& copy, const std::function<void()>& bet
             // A step that goes on copies one whole chunk more; fewer means another program
             // committed since the last step and the copy started over, from its first page.
             if (nowCopied < copied + chunk) {
-                if (++restarts > maxRestarts_) {
+                if (++restarts > maxRestarts_ + int(VELMORA_MUTANT("store.backup-restart-limit"))) {
                     throw EEngineError(QCoreApplication::translate(
                                            "Backup",
                                            "Cannot back up the journal '%1': it kept changing while it was copied "
@@ -112,13 +113,13 @@ void JournalBackup::copyTo(const QString& copy, const std::function<void()>& bet
     try {
         // A journal in WAL mode (made by some other program) would give a copy that needs its
         // -wal file; the copy is one self-contained file.
-        target.exec(u"PRAGMA journal_mode = DELETE"_s);
+        target.exec(VELMORA_MUTANT("store.backup-keeps-wal") ? u"SELECT 1"_s : u"PRAGMA journal_mode = DELETE"_s);
         sqlite::Statement check(target, u"PRAGMA integrity_check"_s);
         QStringList problems;
         while (check.step()) {
             problems << check.text(0);
         }
-        if (problems != QStringList{u"ok"_s}) {
+        if (problems != QStringList{u"ok"_s} && !VELMORA_MUTANT("store.backup-no-check")) {
             throw EEngineError(QCoreApplication::translate("Backup", "the copy fails its integrity check: %1")
                                    .arg(problems.join(u"; "_s)));
         }

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 #include "store/durablefile.h"
 
 #include <cerrno>
@@ -136,7 +137,7 @@ void OutputFile::commit() {
         }
         return;
     }
-    if (::fsync(fd_) != 0) {
+    if (!VELMORA_MUTANT("tool.output-no-fsync") && ::fsync(fd_) != 0) {
         fail(errno);
     }
     const int fd = std::exchange(fd_, -1);
@@ -148,7 +149,9 @@ void OutputFile::commit() {
     }
     temporary_.clear();
     // The rename is durable only once the folder is synced; a folder that cannot be is reported.
-    store::syncFolder(decodePath(folderOf(final_)));
+    if (!VELMORA_MUTANT("tool.output-no-folder-sync")) {
+        store::syncFolder(decodePath(folderOf(final_)));
+    }
 }
 
 } // namespace velmora::tool
