@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <unistd.h>
 
-using velmora::access::JournalReader;
+using velmora::access::AccessReader;
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        JournalReader reader(path);
+        AccessReader reader(path);
         qint64 textUnits = 0;
         for (const auto& theme : reader.themes()) {
             textUnits += theme.name ? theme.name->size() : 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/accessdate.h"
+#include "common/mutant.h"
 
 #include <chrono>
 #include <cmath>
@@ -15,8 +16,8 @@ using std::chrono::year_month_day;
 
 constexpr sys_days kDayZero = year{1899} / 12 / 30;
 // The journal's calendar: the years 1 to 9999, as day counts from day zero.
-constexpr double kFirstDay = double((sys_days{year{1} / 1 / 1} - kDayZero).count());
-constexpr double kLastDay = double((sys_days{year{9999} / 12 / 31} - kDayZero).count());
+constexpr double kFirstDayCount = double((sys_days{year{1} / 1 / 1} - kDayZero).count());
+constexpr double kLastDayCount = double((sys_days{year{9999} / 12 / 31} - kDayZero).count());
 
 } // namespace
 
@@ -25,7 +26,7 @@ std::optional<AccessDay> dayFromAccess(double value) {
         return std::nullopt;
     }
     const double whole = std::trunc(value);
-    if (whole < kFirstDay || whole > kLastDay) {
+    if ((whole < kFirstDayCount && !VELMORA_MUTANT("access.date-any-year")) || whole > kLastDayCount) {
         return std::nullopt;
     }
     const year_month_day date{kDayZero + days{static_cast<days::rep>(whole)}};

@@ -107,7 +107,7 @@ int fixedSize(int type) {
 
 } // namespace
 
-struct JournalReader::Impl {
+struct AccessReader::Impl {
     QString path;
     ReaderOptions options;
     std::unique_ptr<MdbHandle, MdbClose> mdb;
@@ -518,15 +518,15 @@ struct JournalReader::Impl {
     }
 };
 
-JournalReader::JournalReader(const QString& path, ReaderOptions options) : d_(std::make_unique<Impl>()) {
+AccessReader::AccessReader(const QString& path, ReaderOptions options) : d_(std::make_unique<Impl>()) {
     d_->path = path;
     d_->options = options;
     d_->guarded([&] { d_->open(); });
 }
 
-JournalReader::~JournalReader() = default;
+AccessReader::~AccessReader() = default;
 
-QString JournalReader::formatName() const {
+QString AccessReader::formatName() const {
     switch (d_->mdb->f->jet_version) {
     case MDB_VER_JET3:
         return u"Jet 3"_s;
@@ -537,7 +537,7 @@ QString JournalReader::formatName() const {
     }
 }
 
-std::vector<Theme> JournalReader::themes() {
+std::vector<Theme> AccessReader::themes() {
     return d_->guarded([&] {
         std::vector<Theme> result;
         d_->forEachRow(d_->themes, [&](const Impl::Row& row) {
@@ -548,11 +548,11 @@ std::vector<Theme> JournalReader::themes() {
     });
 }
 
-qint64 JournalReader::eventCount() const {
+qint64 AccessReader::eventCount() const {
     return qint64(d_->events.def->num_rows);
 }
 
-void JournalReader::readEvents(const std::function<bool(const Event&)>& take) {
+void AccessReader::readEvents(const std::function<bool(const Event&)>& take) {
     d_->guarded([&] {
         d_->forEachRow(d_->events, [&](const Impl::Row& row) {
             return take(Event{row.integer(d_->eventId), row.integer(d_->eventTheme), row.date(d_->eventDate),

@@ -37,14 +37,14 @@ struct ReaderOptions {
 // for code unit; the file is never written. Nothing in the file is trusted: a damaged file is
 // refused with an EFileError naming the table, the row and what is wrong, never read as NULLs or
 // garbage. No other exception leaves the reader (save those of the caller's own `take`).
-class JournalReader {
+class AccessReader {
 public:
     // Throws EFileError when the file is missing, is no Access database, is damaged, or lacks a
     // table or column of the journal.
-    explicit JournalReader(const QString& path, ReaderOptions options = {});
-    ~JournalReader();
-    JournalReader(const JournalReader&) = delete;
-    JournalReader& operator=(const JournalReader&) = delete;
+    explicit AccessReader(const QString& path, ReaderOptions options = {});
+    ~AccessReader();
+    AccessReader(const AccessReader&) = delete;
+    AccessReader& operator=(const AccessReader&) = delete;
 
     // "Jet 3", "Jet 4" or "ACE".
     QString formatName() const;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/jetpages.h"
+#include "common/mutant.h"
 
 #include "common/localpath.h"
 
@@ -80,7 +81,8 @@ std::vector<RowSlot> PageFile::rowSlots(QByteArrayView page) const {
     int end = int(format_.pageSize);
     for (qsizetype i = 0; i < count; ++i) {
         const quint16 word = le16(page, format_.rowCountAt + 2 + 2 * i);
-        RowSlot slot{word & kOffsetMask, end, (word & kDeleted) != 0, (word & kMoved) != 0};
+        RowSlot slot{word & kOffsetMask, end, (word & kDeleted) != 0 && !VELMORA_MUTANT("access.deleted-rows-live"),
+                     (word & kMoved) != 0};
         if (slot.start < tableEnd || slot.start > end || (!slot.deleted && slot.start == end)) {
             throw Damage{
                 QCoreApplication::translate(

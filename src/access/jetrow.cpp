@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "access/jetrow.h"
+#include "common/mutant.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -81,7 +82,9 @@ std::optional<QByteArrayView> Jet4Row::value(const ColumnPlace& column) const {
     if (column.fixed) {
         start = 2 + column.offset;
         end = start + column.size;
-        const qsizetype fixedEnd = variables_ > 0 ? le16(row_, offsetsAt_) : offsetsAt_ - 2 * variables_;
+        const qsizetype fixedEnd = VELMORA_MUTANT("access.fixed-end-unchecked") ? row_.size()
+                                   : variables_ > 0                             ? le16(row_, offsetsAt_)
+                                                                                : offsetsAt_ - 2 * variables_;
         if (end > fixedEnd) {
             throw Damage{
                 QCoreApplication::translate("AccessFile", "the value of %1 lies outside the row's fixed values")

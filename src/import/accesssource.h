@@ -17,7 +17,7 @@ public:
     void readEvents(const std::function<bool(const access::Event&)>& take) override;
 
 private:
-    access::JournalReader reader_;
+    access::AccessReader reader_;
 };
 
 } // namespace velmora::importing

@@ -2,6 +2,7 @@
 #include "import/importer.h"
 
 #include "common/errors.h"
+#include "common/mutant.h"
 #include "import/stopsignals.h"
 #include "store/rowinsert.h"
 #include "store/schema.h"
@@ -65,7 +66,9 @@ void Importer::writeThemes(const std::vector<access::Theme>& themes, Tally& tall
         StopSignals::check();
         const qint32 oldId = *theme.id;
         // Matched character for character: blanks around a name make it another name.
-        const auto match = theme.name ? existing.constFind(*theme.name) : existing.cend();
+        const auto match = theme.name && !VELMORA_MUTANT("import.themes-never-matched")
+                               ? existing.constFind(*theme.name)
+                               : existing.cend();
         if (match != existing.cend()) {
             themeIds_.insert(oldId, *match);
             ++tally.themesMapped;

@@ -7,6 +7,7 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 #include "common/unexpected.h"
 #include "import/accesssource.h"
 #include "import/importlog.h"
@@ -84,7 +85,7 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
     try {
         const auto alreadyImported = [&](sqlite::Database& db) -> std::optional<QString> {
             const auto earlier = earlierImport(db, sha);
-            if (!earlier || options.again) {
+            if (!earlier || options.again || VELMORA_MUTANT("import.again-ignored")) {
                 return std::nullopt;
             }
             return QCoreApplication::translate("JournalImport",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/day.h"
+#include "common/mutant.h"
 
 namespace velmora::report {
 
@@ -13,7 +14,7 @@ qint32 dayNumber(QStringView text) noexcept {
             continue;
         }
         const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
+        if ((c < u'0' || c > u'9') && !VELMORA_MUTANT("report.day-any-characters")) {
             return -1;
         }
         number = number * 10 + static_cast<qint32>(c - u'0');

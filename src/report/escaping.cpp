@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/escaping.h"
+#include "common/mutant.h"
 
 #include <cstdio>
 
@@ -31,7 +32,7 @@ QString markdownLine(QStringView text) {
         case u'~':
         case u'&':
         case u'!':
-            out += u'\\';
+            out += VELMORA_MUTANT("report.markdown-unescaped") ? QString() : u"\\"_s;
             break;
         case u'-':
         case u'+':

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/backup.h"
 
+#include "common/mutant.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 
@@ -23,7 +24,6 @@ namespace {
 // at most. A commit by another program between two steps restarts the copy from its first page;
 // each restart doubles the chunk, so a busy journal is soon copied under one lock.
 constexpr int kFirstChunk = 64;
-constexpr int kMaxRestarts = 12;
 constexpr std::chrono::milliseconds kPauseAfterRestart{10};
 
 struct BackupDeleter {
@@ -37,9 +37,10 @@ QString copyError(const QString& copy, const QString& detail) {
 
 } // namespace
 
-JournalBackup::JournalBackup(const QString& journal) : journal_(journal), source_(openJournalForReading(journal)) {}
+JournalBackup::JournalBackup(const QString& journal, int maxRestarts)
+    : journal_(journal), maxRestarts_(maxRestarts), source_(openJournalForReading(journal)) {}
 
-void JournalBackup::copyTo(const QString& copy) {
+void JournalBackup::copyTo(const QString& copy, const std::function<void()>& betweenSteps) {
     const QString& journal = journal_;
     sqlite::Database target;
     try {
@@ -66,9 +67,10 @@ void JournalBackup::copyTo(const QString& copy) {
         }
         if (rc == SQLITE_OK) {
             const int nowCopied = sqlite3_backup_pagecount(backup.get()) - sqlite3_backup_remaining(backup.get());
-            if (nowCopied <= copied) {
-                // Another program committed since the last step: the copy started over.
-                if (++restarts > kMaxRestarts) {
+            // A step that goes on copies one whole chunk more; fewer means another program
+            // committed since the last step and the copy started over, from its first page.
+            if (nowCopied < copied + chunk) {
+                if (++restarts > maxRestarts_ + int(VELMORA_MUTANT("store.backup-restart-limit"))) {
                     throw EEngineError(QCoreApplication::translate(
                                            "Backup",
                                            "Cannot back up the journal '%1': it kept changing while it was copied "
@@ -81,6 +83,9 @@ void JournalBackup::copyTo(const QString& copy) {
             }
             copied = nowCopied;
             lastProgress = std::chrono::steady_clock::now();
+            if (betweenSteps) {
+                betweenSteps();
+            }
             continue;
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -108,13 +113,13 @@ void JournalBackup::copyTo(const QString& copy) {
     try {
         // A journal in WAL mode (made by some other program) would give a copy that needs its
         // -wal file; the copy is one self-contained file.
-        target.exec(u"PRAGMA journal_mode = DELETE"_s);
+        target.exec(VELMORA_MUTANT("store.backup-keeps-wal") ? u"SELECT 1"_s : u"PRAGMA journal_mode = DELETE"_s);
         sqlite::Statement check(target, u"PRAGMA integrity_check"_s);
         QStringList problems;
         while (check.step()) {
             problems << check.text(0);
         }
-        if (problems != QStringList{u"ok"_s}) {
+        if (problems != QStringList{u"ok"_s} && !VELMORA_MUTANT("store.backup-no-check")) {
             throw EEngineError(QCoreApplication::translate("Backup", "the copy fails its integrity check: %1")
                                    .arg(problems.join(u"; "_s)));
         }

@@ -4,6 +4,7 @@
 #include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +32,7 @@ void sync(const QString& path, int openFlags, const QString& what) {
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot open the %1 '%2' to write it to disk: %3")
                                .arg(what, path, systemError(errno)));
     }
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) {
+    if (!VELMORA_MUTANT("store.durable-no-fsync") && ::fsync(fd.get()) != 0 && errno != EINVAL) {
         // EINVAL: a file system that has nothing to sync for this kind of file.
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot write the %1 '%2' to disk: %3")
                                .arg(what, path, systemError(errno)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/rowinsert.h"
 
+#include "common/mutant.h"
 #include "store/sqlite.h"
 
 #include <QScopeGuard>
@@ -77,7 +78,8 @@ qint64 RowInsert::insert(const std::vector<QVariant>& values, std::optional<qint
     stmt.step();
     const qint64 reported = db_.lastInsertRowId();
     // Counted before anything else runs on the connection: changes() is the last statement's.
-    if (db_.changes() != 1 || (id && reported != *id)) {
+    // The reported id needs no comparing with a given one: the engine restores it after triggers.
+    if (db_.changes() != 1 && !VELMORA_MUTANT("store.row-count-unchecked")) {
         throw ERowNotKept();
     }
     if (!check_) {

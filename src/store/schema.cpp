@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/schema.h"
+#include "common/mutant.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 
 // Ids are 32-bit on the window's side, and start at 1.
 QString idRule(QStringView column) {
-    return u"%1 BETWEEN 1 AND 2147483647"_s.arg(column);
+    return u"%1 BETWEEN %2 AND 2147483647"_s.arg(column).arg(VELMORA_MUTANT("store.id-from-0") ? 0 : 1);
 }
 
 } // namespace

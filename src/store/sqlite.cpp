@@ -177,7 +177,6 @@ Statement::Statement(const Database& db, const QString& sql, bool persistent)
     const int rc =
         sqlite3_prepare16_v3(db_, sql.utf16(), -1, persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
-        lastResult_ = rc;
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         throw EEngineError(cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_))));
@@ -224,13 +223,12 @@ bool Statement::step() {
     watch_->start();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        lastResult_ = rc;
         return rc == SQLITE_ROW;
     }
-    lastResult_ = sqlite3_extended_errcode(db_);
-    const QString text = stepErrorMessage(db_, lastResult_);
+    const int code = sqlite3_extended_errcode(db_);
+    const QString text = stepErrorMessage(db_, code);
     sqlite3_reset(stmt_);
-    throw EStatementError(text, lastResult_);
+    throw EStatementError(text, code);
 }
 
 int Statement::columnCount() const {

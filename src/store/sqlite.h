@@ -99,8 +99,6 @@ public:
     // Returns true while a row is available; throws EStatementError on failure. A step stopped by
     // the step limit fails with a message that says so.
     bool step();
-    // The extended result code of the last step, for callers that tell errors apart.
-    int lastResult() const noexcept { return lastResult_; }
 
     int columnCount() const;
     bool isNull(int column) const;
@@ -121,7 +119,6 @@ private:
     sqlite3* db_;
     StepWatch* watch_;
     sqlite3_stmt* stmt_ = nullptr;
-    int lastResult_ = 0;
 };
 
 // A table or column name as SQL text, in double quotes with any quote inside doubled, so that no

@@ -4,6 +4,7 @@
 #include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 
 #include <cerrno>
 #include <cstring>
@@ -71,7 +72,8 @@ std::optional<HeldFile> HeldFile::lock(const QString& path) {
     }
     HeldFile held(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+    if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !VELMORA_MUTANT("store.leftovers-any-kind")) ||
+        (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !VELMORA_MUTANT("store.leftovers-ignore-lock")) ||
         !stillNamed(fd, bytes)) {
         return std::nullopt;
     }

@@ -51,9 +51,9 @@ qint64 PgResult::affected() const {
 
 PgConnection::PgConnection(const QString& address) {
     const QByteArray dbname = address.toUtf8();
-    // The address is expanded as libpq reads it; what follows it only fills in what it leaves
-    // out is not so: these two are ours, since every text we send and read is UTF-8 and a
-    // server that never answers must not hold a push for ever.
+    // The address is expanded as libpq reads it; the settings after it override any it gives,
+    // since every text we send and read is UTF-8 and a server that never answers must not hold
+    // a push for ever.
     const char* const keywords[] = {"dbname", "client_encoding", "connect_timeout", "application_name", nullptr};
     const char* const values[] = {dbname.constData(), "UTF8", "15", "velmora-journal", nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);

@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using velmora::access::JournalReader;
+using velmora::access::AccessReader;
 
 namespace {
 
@@ -37,7 +37,7 @@ QString fixtureNote(int id) {
 // Opens and reads everything; the error's message, or empty when all was read.
 QString readAll(const QString& path) {
     try {
-        JournalReader reader(path);
+        AccessReader reader(path);
         reader.themes();
         reader.readEvents([](const velmora::access::Event&) { return true; });
     } catch (const velmora::EFileError& e) {
@@ -58,7 +58,7 @@ private slots:
     }
 
     void readsTheFixtureExactly() {
-        JournalReader reader(velmora::test::accessFixture());
+        AccessReader reader(velmora::test::accessFixture());
         QCOMPARE(reader.formatName(), u"Jet 4"_s);
 
         const auto themes = reader.themes();
@@ -88,7 +88,7 @@ private slots:
     }
 
     void stopsWhenAsked() {
-        JournalReader reader(velmora::test::accessFixture());
+        AccessReader reader(velmora::test::accessFixture());
         int seen = 0;
         reader.readEvents([&](const velmora::access::Event&) { return ++seen < 2; });
         QCOMPARE(seen, 2);
@@ -197,7 +197,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"old.mdb"_s);
         velmora::test::writeCompressedAccess(velmora::test::accessFixture(), path);
-        JournalReader reader(path);
+        AccessReader reader(path);
         const auto themes = reader.themes();
         QCOMPARE(themes.at(0).name, velmora::test::compressedName());
         QCOMPARE(themes.at(1).name, u"Дом и семья"_s);
@@ -221,7 +221,7 @@ private slots:
         const qint64 mask = row.at + row.size - 1;
         file.bytes()[mask] = char(file.bytes().at(mask) & ~0x0c); // Date and Note
         file.save();
-        JournalReader reader(path);
+        AccessReader reader(path);
         std::vector<velmora::access::Event> events;
         reader.readEvents([&](const velmora::access::Event& e) {
             events.push_back(e);

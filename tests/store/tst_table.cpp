@@ -423,6 +423,43 @@ private slots:
         QCOMPARE(journal.scalar(u"SELECT Theme FROM Events"_s), qint(theme));
     }
 
+    // Ids are 32-bit and start at 1: the journal itself refuses any other, whoever writes the row.
+    void idRange_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        for (const QString& table : {u"Themes"_s, u"Events"_s}) {
+            const QString refusal = (table == u"Themes"_s ? u"Theme"_s : u"Entry"_s) + u" id is outside"_s;
+            QTest::addRow("%s 1", qPrintable(table)) << table << qint64(1) << QString();
+            QTest::addRow("%s 2^31 - 1", qPrintable(table)) << table << qint64(2147483647) << QString();
+            QTest::addRow("%s 0", qPrintable(table)) << table << qint64(0) << refusal;
+            QTest::addRow("%s -1", qPrintable(table)) << table << qint64(-1) << refusal;
+            QTest::addRow("%s 2^31", qPrintable(table)) << table << qint64(2147483648) << refusal;
+        }
+    }
+    void idRange() {
+        QFETCH(QString, table);
+        QFETCH(qint64, id);
+        QFETCH(QString, refusal);
+        JournalFixture journal;
+        const QString message =
+            failure<Error>([&] { journal.exec(u"INSERT INTO %1 (id) VALUES (%2)"_s.arg(table).arg(id)); });
+        QVERIFY2(refusal.isEmpty() ? message.isEmpty() : message.contains(refusal), qPrintable(message));
+        QCOMPARE(journal.count(table), refusal.isEmpty() ? 1 : 0);
+    }
+
+    // Once the last 32-bit id is taken, Post says why the next entry cannot be stored.
+    void idsRunOut() {
+        JournalFixture journal;
+        journal.exec(u"INSERT INTO Events (id, Note) VALUES (2147483647, 'last')"_s);
+        JournalComponents c(journal.folder());
+        c.open();
+        c.ETbl.insert();
+        c.ETblNote.setAsWideString(u"one too many"_s);
+        QCOMPARE(failure<EDatabaseError>([&] { c.ETbl.post(); }), u"Entry id is outside the 32-bit range"_s);
+        QCOMPARE(journal.count(u"Events"_s), 1);
+    }
+
     void dates_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("stored");

@@ -132,6 +132,13 @@ const std::vector<Patch>& patches() {
          }},
         {"note pointing at a page of rows", u"the note points at page 33, which holds no long values"_s,
          [](JetLayout& file) { file.set32(noteHead(file, kOnePageEntry) + 4, 33U << 8); }},
+        {"note pointing at a deleted row",
+         u"Events, row 1 (page 33): the note points at row 0 of page 32, which does not exist"_s,
+         [](JetLayout& file) {
+             const quint32 pointer = file.u32(noteHead(file, kOnePageEntry) + 4);
+             const qint64 slot = file.pageRows(pointer >> 8).at(pointer & 0xff).slotAt;
+             file.set16(slot, quint16(file.u16(slot) | 0x8000));
+         }},
         {"inline note longer than its row", u"the note declares 43 bytes, but its row holds 42"_s,
          [](JetLayout& file) {
              const qint64 head = noteHead(file, kInlineEntry);
@@ -146,6 +153,12 @@ const std::vector<Patch>& patches() {
          [](JetLayout& file) {
              const Row row = file.rows("Events")[1];
              file.set16(file.variableOffsetAt(row, 1), 16);
+         }},
+        // The variable values start inside Date: the row's fixed values end before Date does.
+        {"fixed values cut short", u"Events, row 2 (page 33): the value of Date lies outside the row's fixed values"_s,
+         [](JetLayout& file) {
+             const Row row = file.rows("Events")[1];
+             file.set16(file.variableOffsetAt(row, 0), 14);
          }},
         {"theme name of an odd byte count", u"Themes, row 1 (page 30): the text of Name is not whole"_s,
          [](JetLayout& file) {

@@ -3,6 +3,7 @@
 #include "command.h"
 #include "folder.h"
 #include "readcommand.h"
+#include "teamcommands.h"
 
 #include <QTest>
 
@@ -16,6 +17,9 @@ using velmora::tool::ReadCommand;
 using velmora::tool::UsageError;
 
 std::unique_ptr<Command> command(const QString& name) {
+    if (name == u"team create"_s) {
+        return velmora::tool::makeTeamCreateCommand();
+    }
     for (auto& c : velmora::tool::allCommands()) {
         if (c->name() == name) {
             return std::move(c);
@@ -77,6 +81,10 @@ private slots:
         QTest::newRow("import, three words")
             << u"import"_s << QStringList{u"old.mdb"_s, u"a"_s, u"b"_s} << u"one folder only: 'a' and 'b'"_s;
         QTest::newRow("import without its file") << u"import"_s << QStringList{u"--again"_s} << u"OLD.mdb is needed"_s;
+        // A command that works on no journal takes no FOLDER either.
+        QTest::newRow("team create, a word too many")
+            << u"team create"_s << QStringList{u"postgresql://localhost/t"_s, u"extra"_s}
+            << u"unexpected word 'extra'"_s;
     }
     void frame() {
         QFETCH(QString, command);
@@ -178,6 +186,8 @@ private slots:
         QTest::newRow("a period and a range")
             << QStringList{u"--from"_s, u"2026-12-01"_s, u"--to"_s, u"2026-12-02"_s, u"--week"_s}
             << u"--week and --from/--to: choose one period"_s;
+        QTest::newRow("person without team")
+            << QStringList{u"--person"_s, u"alice"_s} << u"--person goes with --team"_s;
         QTest::newRow("report format") << QStringList{u"--format"_s, u"csv"_s}
                                        << u"--format: 'csv' is not one of text, markdown"_s;
     }

@@ -107,6 +107,9 @@ private slots:
             << QStringList{u"team"_s, u"join"_s, u"postgresql://me:secret@localhost/team"_s, u"FOLDER"_s} << 2
             << u"velmora-journal: в URL есть пароль, а он сохранился бы в журнале"_s
             << u"velmora-journal: URL carries a password, which would be kept in the journal"_s;
+        QTest::newRow("word too many") << QStringList{u"team"_s, u"create"_s, u"postgresql://localhost/t"_s, u"extra"_s}
+                                       << 2 << u"velmora-journal: лишнее слово «extra»\n"_s
+                                       << u"velmora-journal: unexpected word 'extra'\n"_s;
         QTest::newRow("init where no folder is") << QStringList{u"init"_s, u"FOLDERnone"_s} << 1
                                                  << u"«FOLDERnone» — не папка"_s << u"'FOLDERnone' is not a folder"_s;
     }

@@ -3,6 +3,7 @@
 
 #include "folder.h"
 
+#include "common/mutant.h"
 #include "common/unexpected.h"
 
 #include <QCommandLineOption>
@@ -224,7 +225,7 @@ Arguments Command::parse(const QStringList& words) const {
             continue; // help
         }
         const QString& key = option->names.last();
-        if (args.order_.contains(key)) {
+        if (args.order_.contains(key) && !VELMORA_MUTANT("tool.given-twice")) {
             if (option->repeats) {
                 continue;
             }
@@ -242,8 +243,10 @@ Arguments Command::parse(const QStringList& words) const {
         throw UsageError(
             QCoreApplication::translate("Command", "%1 is needed").arg(definition_.positionals.at(positionals.size())));
     }
-    if (!definition_.takesFolder && positionals.size() > definition_.positionals.size()) {
-        throw UsageError(u"unexpected word '%1'"_s.arg(positionals.at(definition_.positionals.size())));
+    if (!definition_.takesFolder && positionals.size() > definition_.positionals.size() &&
+        !VELMORA_MUTANT("tool.extra-word")) {
+        throw UsageError(QCoreApplication::translate("Command", "unexpected word '%1'")
+                             .arg(positionals.at(definition_.positionals.size())));
     }
     if (positionals.size() > definition_.positionals.size() + 1) {
         throw UsageError(QCoreApplication::translate("Command", "one folder only: '%1' and '%2'")

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/mutant.h"
 #include "store/durablefile.h"
 #include "store/workfile.h"
 
@@ -205,7 +206,7 @@ void OutputFile::commit() {
         }
         return;
     }
-    if (::fsync(fd_) != 0) {
+    if (!VELMORA_MUTANT("tool.output-no-fsync") && ::fsync(fd_) != 0) {
         fail(errno);
     }
     const int fd = std::exchange(fd_, -1);
@@ -219,7 +220,9 @@ void OutputFile::commit() {
     // The rename is durable only once the folder is synced; a folder that cannot be is reported,
     // and the new file is in place by then.
     try {
-        store::syncFolder(decodePath(folderOf(final_)));
+        if (!VELMORA_MUTANT("tool.output-no-folder-sync")) {
+            store::syncFolder(decodePath(folderOf(final_)));
+        }
     } catch (const Error& e) {
         throw Error(QCoreApplication::translate("OutputFile",
                                                 "'%1' was written and is in place, but its folder could not be "

@@ -4,6 +4,7 @@
 #include "folder.h"
 #include "outputfile.h"
 
+#include "common/mutant.h"
 #include "report/formats.h"
 #include "report/reader.h"
 #include "report/reportwords.h"
@@ -268,7 +269,7 @@ ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
         throw UsageError(QCoreApplication::translate("ReadCommand", "--format: '%1' is not one of %2")
                              .arg(options.format, formats.join(u", "_s)));
     }
-    if (args.isSet(u"person"_s) && !args.isSet(u"team"_s)) {
+    if (args.isSet(u"person"_s) && !args.isSet(u"team"_s) && !VELMORA_MUTANT("tool.person-alone")) {
         throw UsageError(QCoreApplication::translate("ReadCommand", "--person goes with --team"));
     }
     options.team = args.isSet(u"team"_s);

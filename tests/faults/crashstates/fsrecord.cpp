@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a child process with LD_PRELOAD, this records what the child does to the files
-// under one folder: every open, write, truncate, sync, rename, link, unlink, mkdir and close,
+// under one folder: every open (mkstemp's too), write, truncate, sync, rename, link, unlink, mkdir and close,
 // in the order it happened, each once it succeeded. Lines written to standard output are kept
 // in the same order, so the replay knows which operations came before the child said "done".
 //
@@ -196,9 +196,41 @@ void recordTwo(const char* kind, const std::string& from, const std::string& to,
     }
 }
 
+// mkostemp makes its file through the C library's own open, out of the recorder's sight: the
+// file it made is recorded as an open that created it.
+int recordTemporary(char* pattern, int flags) {
+    static const auto realMkostemp = next<int (*)(char*, int)>("mkostemp");
+    Recorder& r = recorder();
+    std::lock_guard guard(r.lock);
+    const int fd = realMkostemp(pattern, flags);
+    const std::string full = fd >= 0 && r.on ? r.under(AT_FDCWD, pattern) : std::string();
+    if (!full.empty()) {
+        r.fds[fd] = full;
+        r.line("open\t" + full + '\t' + std::to_string(O_RDWR | O_CREAT | O_EXCL | flags) + "\t1\t0\t" +
+               std::to_string(fd));
+    }
+    return fd;
+}
+
 } // namespace
 
 extern "C" {
+
+int mkostemp(char* pattern, int flags) {
+    return recordTemporary(pattern, flags);
+}
+
+int mkostemp64(char* pattern, int flags) {
+    return recordTemporary(pattern, flags);
+}
+
+int mkstemp(char* pattern) {
+    return recordTemporary(pattern, 0);
+}
+
+int mkstemp64(char* pattern) {
+    return recordTemporary(pattern, 0);
+}
 
 int open(const char* path, int flags, ...) {
     va_list args;

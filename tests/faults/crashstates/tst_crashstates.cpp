@@ -388,6 +388,92 @@ private slots:
             QVERIFY2(tally.total() == 0, qUtf8Printable(tally.examples.join(u"\n"_s)));
         }
     }
+
+    // export -o FILE and backup FILE over an older FILE: at every moment FILE is the old one or the
+    // whole new one, and the new one once the tool said it was done.
+    void outputFileStates_data() {
+        QTest::addColumn<QStringList>("arguments"); // FILE for the output, FOLDER for the journal's
+        QTest::newRow("export -o FILE") << QStringList{u"export"_s, u"--all"_s, u"--format"_s, u"csv"_s,
+                                                       u"-o"_s,     u"FILE"_s,  u"FOLDER"_s};
+        QTest::newRow("backup FILE") << QStringList{u"backup"_s, u"FILE"_s, u"FOLDER"_s};
+    }
+    void outputFileStates() {
+        QFETCH(QStringList, arguments);
+        const bool backup = arguments.constFirst() == u"backup"_s;
+        const QByteArray old("the older copy\n");
+        JournalFixture journal;
+        journal.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                     u"INSERT INTO Events (Date, Note) SELECT '2026-03-14', printf('%.3000c', 'x') FROM n"_s);
+        const QString root = QFileInfo(journal.folder()).canonicalFilePath();
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(root + u"/out"_s, old));
+
+        // What a whole export writes, from a run without the recorder.
+        QByteArray exported;
+        if (!backup) {
+            QProcess plain;
+            plain.start(QStringLiteral(VELMORA_JOURNAL_TOOL),
+                        QStringList(arguments)
+                            .replaceInStrings(u"FILE"_s, work_.filePath(u"export.csv"_s))
+                            .replaceInStrings(u"FOLDER"_s, root));
+            QVERIFY(plain.waitForFinished(60000) && plain.exitCode() == 0);
+            QFile file(work_.filePath(u"export.csv"_s));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            exported = file.readAll();
+            QVERIFY(exported.size() > 20 * 3000);
+        }
+
+        const auto run =
+            record(QStringLiteral(VELMORA_JOURNAL_TOOL),
+                   arguments.replaceInStrings(u"FILE"_s, root + u"/out"_s).replaceInStrings(u"FOLDER"_s, root), root);
+        QVERIFY(run);
+        int whole = 0; // states with the new FILE in place
+        const auto check = [&](const QString& folder, const CutState& state) -> Verdict {
+            // Export says nothing on success: its exit is its word.
+            const bool reported = backup ? state.outputs > 0 : state.cut == run->operations();
+            QFile file(folder + u"out"_s);
+            if (!file.open(QIODevice::ReadOnly)) {
+                return {Fault::Lost, u"no FILE"_s};
+            }
+            const QByteArray bytes = file.readAll();
+            file.close();
+            if (bytes == old) {
+                return reported ? Verdict{Fault::Lost, u"the tool said it was done, and FILE is the old one"_s}
+                                : Verdict{};
+            }
+            if (!backup) {
+                if (bytes != exported) {
+                    return {Fault::Partial, u"FILE holds %1 bytes"_s.arg(bytes.size())};
+                }
+                ++whole;
+                return {};
+            }
+            try {
+                auto db = sqlite::Database::open(folder + u"out"_s, sqlite::OpenMode::ReadOnly);
+                if (const QString integrity = integrityOf(db); integrity != u"ok"_s) {
+                    return {Fault::Broken, integrity};
+                }
+                if (const qint64 n = countOf(db, u"Events"_s); n != 20) {
+                    return {Fault::Partial, u"the copy holds %1 entries"_s.arg(n)};
+                }
+            } catch (const Error& e) {
+                return {Fault::Broken, e.message()};
+            }
+            ++whole;
+            return {};
+        };
+        for (const CutModel model : {CutModel::Strict, CutModel::Ordered}) {
+            whole = 0;
+            const Tally tally = replay(*run, model, check);
+            report(arguments.constFirst(), model, tally);
+            // Even under the strict model the new FILE is found once the run is over: its name is synced.
+            QVERIFY(whole > 0);
+            QVERIFY2(tally.total() == 0, qUtf8Printable(tally.examples.join(u"\n"_s)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCrashStates)

@@ -386,6 +386,10 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
         <translation>нужен %1</translation>
     </message>
     <message>
+        <source>unexpected word &apos;%1&apos;</source>
+        <translation>лишнее слово «%1»</translation>
+    </message>
+    <message>
         <source>one folder only: &apos;%1&apos; and &apos;%2&apos;</source>
         <translation>папка может быть только одна: «%1» и «%2»</translation>
     </message>
