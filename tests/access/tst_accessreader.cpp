@@ -174,7 +174,7 @@ private slots:
         const QString path = dir.filePath(u"old.mdb"_s);
         velmora::test::writeDamagedAccess(velmora::test::accessFixture(), path,
                                           QString::fromLatin1(QTest::currentDataTag()));
-        JournalReader reader(path);
+        AccessReader reader(path);
         QCOMPARE(reader.themes().size(), 2U);
         std::vector<velmora::access::Event> events;
         reader.readEvents([&](const velmora::access::Event& e) {
