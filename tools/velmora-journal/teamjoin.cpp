@@ -5,6 +5,8 @@
 #include "teamcommands.h"
 
 #include "team/membership.h"
+#include "team/pq.h"
+#include "team/serverschema.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +44,16 @@ protected:
         const QString address = args.positionals().constFirst();
         checkServerAddress(address);
         try {
-            team::recordMembership(journalIn(args.folder()), address, args.isSet(u"new-id"_s));
+            // Recorded only once the server has taken this member and its journal: a join that
+            // fails leaves the journal as it was, and no timer pushes to a server that refused.
+            const QString path = journalIn(args.folder());
+            const QString id = team::joiningId(path, args.isSet(u"new-id"_s));
+            {
+                team::PgConnection server(address);
+                team::checkServerSchema(server);
+                team::claimJournal(server, id);
+            }
+            team::recordMembership(path, address, id);
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());
             return 1;

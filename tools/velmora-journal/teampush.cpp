@@ -55,12 +55,14 @@ public:
               {.name = u"team push"_s,
                .summary = QCoreApplication::translate("TeamPush", "send the entries and themes the team server lacks"),
                .about = QCoreApplication::translate(
-                   "TeamPush", "Sends every entry and theme of the journal \"db.mdb\" in FOLDER (default: the folder\n"
-                               "this program lies in) that the team server lacks; the journal must have joined a team\n"
-                               "('team join'). The journal is only read, and velmora may go on adding meanwhile.\n"
-                               "A push stopped at any point and run again sends each entry once. An entry whose place\n"
-                               "on the server holds another entry (a copied or restored journal) is not sent and is\n"
-                               "reported; 'team join --new-id' gives such a journal an id of its own.\n"),
+                   "TeamPush",
+                   "Sends every entry and theme of the journal \"db.mdb\" in FOLDER (default: the folder\n"
+                   "this program lies in) that the team server lacks; the journal must have joined a team\n"
+                   "('team join'). The journal is only read, and velmora may go on adding meanwhile.\n"
+                   "A push stopped at any point and run again sends each entry once. An entry changed\n"
+                   "after its push goes as a new version, and the server keeps every version. Entries made\n"
+                   "after a restore from an older backup are kept apart from the older ones they share ids\n"
+                   "with. 'team join --new-id' is for a journal copied to a second machine.\n"),
                .epilogue = QCoreApplication::translate(
                    "TeamPush", "Exit codes: 0 pushed, 1 failed or some entries not sent (see the message), "
                                "2 bad usage.\n")}) {}
@@ -89,19 +91,18 @@ int pushJournal(const QString& folder, Streams io) {
         return 1;
     }
     io.out << counts(result) << u'\n';
-    int code = 0;
-    if (!result.conflicts.empty()) {
-        io.err << u"velmora-journal: "_s
-               << QCoreApplication::translate(
+    if (result.versions > 0) {
+        // Changed here after their push, as a person may; were they never changed here, another
+        // journal pushes under this one's id: a copy made on a second machine.
+        io.out << QCoreApplication::translate(
                       "TeamPush",
-                      "%n entries were not pushed: the server holds other entries under their keys, so this journal "
-                      "is a copy of another or was restored from an older copy (local ids %1). Give it an id of its "
-                      "own with 'velmora-journal team join --new-id URL FOLDER'",
-                      "", plural(result.conflicts.size()))
-                      .arg(idList(result.conflicts))
+                      "%n entries changed since their push went as new versions; the server keeps every version. "
+                      "If they were not changed in this journal, it is a copy of another journal pushing under the "
+                      "same id: give the copy an id of its own with 'velmora-journal team join --new-id URL FOLDER'",
+                      "", plural(result.versions))
                << u'\n';
-        code = 1;
     }
+    int code = 0;
     if (!result.unstorable.empty()) {
         io.err << u"velmora-journal: "_s
                << QCoreApplication::translate("TeamPush",
