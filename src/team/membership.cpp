@@ -57,7 +57,8 @@ void claimJournal(PgConnection& server, const QString& journalId) {
                          "The team server holds this journal's id (%1) for a journal of %2, not of yours: this journal "
                          "is a copy of that one. Give it an id of its own with 'velmora-journal team join --new-id URL "
                          "FOLDER'")
-                         .arg(journalId, owner.rows() == 1 ? owner.text(0, 1) : QString()));
+                         .arg(journalId, owner.rows() == 1 ? owner.text(0, 1) : QString()),
+                     ETeamError::Kind::Conflict);
 }
 
 } // namespace velmora::team

@@ -92,7 +92,12 @@ PgConnection::PgConnection(const QString& address) {
         // The team's database lets in only its members; the server says so with the keyword
         // CONNECT, which stays as it is in every language the server speaks.
         QString advice;
+        // A password asked for and the connection refused: the password is wrong or missing.
+        ETeamError::Kind kind = PQconnectionNeedsPassword(conn_) != 0 || PQconnectionUsedPassword(conn_) != 0
+                                    ? ETeamError::Kind::Authentication
+                                    : ETeamError::Kind::Passing;
         if (reason.contains(u"CONNECT"_s)) {
+            kind = ETeamError::Kind::Membership;
             advice = u"; "_s + QCoreApplication::translate("TeamServer",
                                                            "You are not a member of the team on this server: the "
                                                            "role %1 may not use the team journal. Ask the team "
@@ -102,7 +107,8 @@ PgConnection::PgConnection(const QString& address) {
         PQfinish(conn_);
         conn_ = nullptr;
         throw ETeamError(
-            QCoreApplication::translate("TeamServer", "Cannot connect to the team server: %1").arg(reason) + advice);
+            QCoreApplication::translate("TeamServer", "Cannot connect to the team server: %1").arg(reason) + advice,
+            kind);
     }
     // The server's notices (an object that already exists, one skipped) are for its log, not
     // for the person running a command: libpq would print each on standard error.
@@ -157,6 +163,10 @@ PgResult PgConnection::checked(pg_result* raw) {
         throw ETeamError(QCoreApplication::translate("TeamServer", "The team server refused: %1").arg(reason));
     }
     return result;
+}
+
+bool PgConnection::usedPassword() const {
+    return PQconnectionUsedPassword(conn_) != 0;
 }
 
 QString PgConnection::role() {

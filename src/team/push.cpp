@@ -242,6 +242,7 @@ private:
                 break;
             }
             after = chunk.back().id;
+            result_.lastId = after;
             for (LocalEntry& entry : chunk) {
                 if (!prepare(entry)) {
                     continue;

@@ -24,6 +24,7 @@ struct PushResult {
     // broken UTF-16 sequence, a day before year 1). Never sent.
     std::vector<qint64> unstorable;
     std::vector<QString> unstorableThemes; // theme names the server cannot hold, as they are
+    qint64 lastId = 0;                     // the highest local id the push read
 };
 
 // Pushes the journal at `path`, which must have joined a team. The journal is read a short query

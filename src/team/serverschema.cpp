@@ -258,7 +258,8 @@ void checkServerSchema(PgConnection& server) {
                                                      "You are not a member of the team on this server: the role %1 "
                                                      "may not use the team journal. Ask the team database's owner to "
                                                      "run: GRANT velmora_team TO %1;")
-                             .arg(member.text(0, 1)));
+                             .arg(member.text(0, 1)),
+                         ETeamError::Kind::Membership);
     }
     const PgResult found = server.exec(u"SELECT to_regclass('velmora.entries') IS NOT NULL "
                                        u"AND to_regclass('velmora.themes') IS NOT NULL"_s);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -39,6 +41,14 @@ void addEntries(const JournalFixture& journal, int count, const QString& prefix,
                  u"INSERT INTO Events (Theme, Date, Note) SELECT %2, '2026-12-' || substr('0' || (1 + i % 28), -2), "
                  u"'%3 ' || i FROM n"_s.arg(count)
                      .arg(theme, prefix));
+}
+
+// Every entry and theme of a journal, as text: what a push must leave as it found it.
+QString entriesOf(const JournalFixture& journal) {
+    return journal
+        .scalar(u"SELECT group_concat(id || '|' || ifnull(Theme, '') || '|' || ifnull(Date, '') || '|' || "
+                u"ifnull(Note, ''), ',') || (SELECT ifnull(group_concat(id || Name), '') FROM Themes) FROM Events"_s)
+        .toString();
 }
 
 class TestTeamServer : public QObject {
@@ -350,7 +360,8 @@ private slots:
         const JournalFixture journal;
         const Run joined = join(journal, u"alice"_s, db);
         QVERIFY2(joined.code == 0, qPrintable(joined.err));
-        const auto settings = journal.rows(u"SELECT Name, Value FROM Settings ORDER BY Name"_s);
+        const auto settings =
+            journal.rows(u"SELECT Name, Value FROM Settings WHERE Name IN ('JournalId', 'TeamServer') ORDER BY Name"_s);
         QCOMPARE(settings.size(), std::size_t(2));
         const QString id = settings[0][1].toString();
         QCOMPARE(settings[0][0].toString(), u"JournalId"_s);
@@ -370,7 +381,7 @@ private slots:
         QVERIFY(join(journal, u"alice"_s, db).code == 0);
         const int count = 40000;
         addEntries(journal, count, u"entry"_s);
-        const QByteArray before = bytesOf(journal.path());
+        const QString before = entriesOf(journal);
         for (int round = 0; round < 8; ++round) {
             QProcess process;
             process.setProcessEnvironment(environment(u"alice-pw"_s));
@@ -391,7 +402,7 @@ private slots:
                  u"%1/%1/1/%1"_s.arg(count));
         const Run check = push(journal, u"alice"_s);
         QCOMPARE(check.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
-        QCOMPARE(bytesOf(journal.path()), before);
+        QCOMPARE(entriesOf(journal), before);
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).
@@ -689,6 +700,143 @@ private slots:
         QCOMPARE(joined.out, u"Pushed 2 entries, 0 themes; 0 already there\n"_s);
         QVERIFY2(joined.err.contains(u"local ids 2, 3)"_s), qPrintable(joined.err));
         QVERIFY2(joined.err.contains(u"1 theme was not pushed"_s), qPrintable(joined.err));
+        // Said once: the next pushes skip them without failing, until another such entry comes.
+        const Run again = push(journal, u"alice"_s);
+        QVERIFY2(again.code == 0 && again.err.isEmpty(), qPrintable(again.err));
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-04', 'nul ' || char(0))"_s);
+        const Run more = push(journal, u"alice"_s);
+        QCOMPARE(more.code, 1);
+        QVERIFY2(more.err.contains(u"(local id 5)"_s) && !more.err.contains(u"theme"_s), qPrintable(more.err));
+    }
+
+    // A timer's push that fails on what only a person can mend stops the timer's pushes until a
+    // push by hand succeeds; one that fails on the way (no server there) is tried again next
+    // time. 'team status' says how the last push went and what is not yet on the server.
+    void timerAfterFailure_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("wrong password") << u"password"_s << true;
+        QTest::newRow("no longer a member") << u"member"_s << true;
+        QTest::newRow("journal id of another's") << u"conflict"_s << true;
+        QTest::newRow("no server there") << u"network"_s << false;
+    }
+    void timerAfterFailure() {
+        QFETCH(QString, how);
+        QFETCH(bool, held);
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 3, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const auto status = [&] { return tool({u"team"_s, u"status"_s, journal.folder()}, QString()); };
+        const Run fine = status();
+        QCOMPARE(fine.code, 0);
+        QVERIFY2(fine.out.contains(u", succeeded\n"_s) && fine.out.endsWith(u"Entries not yet on the server: 0\n"_s),
+                 qPrintable(fine.out));
+        addEntries(journal, 2, u"later"_s);
+        QVERIFY(status().out.endsWith(u"Entries not yet on the server: 2\n"_s));
+
+        QString password = u"alice-pw"_s;
+        const QString address = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'TeamServer'"_s).toString();
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        if (how == u"password"_s) {
+            password = u"wrong"_s;
+        } else if (how == u"member"_s) {
+            velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, cluster_.uri(u"outsider"_s, db)}});
+            password = u"outsider-pw"_s;
+        } else if (how == u"conflict"_s) {
+            const JournalFixture bobJournal;
+            QVERIFY(join(bobJournal, u"bob"_s, db).code == 0);
+            velmora::store::writeSettings(
+                journal.path(),
+                {{u"JournalId"_s,
+                  bobJournal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString()}});
+        } else {
+            velmora::store::writeSettings(
+                journal.path(), {{u"TeamServer"_s, u"postgresql:///team?host=/nonexistent/folder&user=alice"_s}});
+        }
+        const QStringList timerPush{u"team"_s, u"push"_s, u"--timer"_s, journal.folder()};
+        const Run failed = tool(timerPush, password);
+        QCOMPARE(failed.code, 1);
+        const Run afterFailure = status();
+        QCOMPARE(afterFailure.code, 1);
+        QVERIFY2(afterFailure.out.contains(u", failed: "_s) && afterFailure.out.contains(u"Timer: stopped"_s) == held &&
+                     afterFailure.out.endsWith(u"Entries not yet on the server: 2\n"_s),
+                 qPrintable(afterFailure.out));
+
+        // Mended, the timer pushes again only once a person has pushed by hand.
+        velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, address}, {u"JournalId"_s, id}});
+        const QString before = scalar(u"SELECT count(*) FROM velmora.entries"_s, db);
+        const Run skipped = tool(timerPush, u"alice-pw"_s);
+        QCOMPARE(skipped.code, 0);
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db) == before, held);
+        if (held) {
+            QVERIFY2(skipped.err.contains(u"run by hand"_s), qPrintable(skipped.err));
+            QVERIFY(push(journal, u"alice"_s).code == 0);
+            QVERIFY(tool(timerPush, u"alice-pw"_s).code == 0);
+        }
+        const Run mended = status();
+        QCOMPARE(mended.code, 0);
+        QVERIFY2(!mended.out.contains(u"Timer: stopped"_s) &&
+                     mended.out.endsWith(u"Entries not yet on the server: 0\n"_s),
+                 qPrintable(mended.out));
+    }
+
+    // A timer's push tells the desktop when pushes start failing, once, and when they work again,
+    // through the session's notification service (here a stand-in on a private bus).
+    void timerNotifies() {
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty()) {
+            QSKIP("dbus-daemon is not installed, so no session bus can be made");
+        }
+        QProcess bus;
+        bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        QVERIFY(bus.waitForStarted());
+        QVERIFY(bus.waitForReadyRead(20000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const auto stopBus = qScopeGuard([&bus] {
+            bus.kill();
+            bus.waitForFinished();
+        });
+        QProcessEnvironment env = environment(u"alice-pw"_s);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+        QProcess notifier;
+        notifier.setProcessEnvironment(env);
+        notifier.start(QString::fromUtf8(VELMORA_FAKE_NOTIFIER), QStringList());
+        const auto stopNotifier = qScopeGuard([&notifier] {
+            notifier.kill();
+            notifier.waitForFinished();
+        });
+        QVERIFY(notifier.waitForReadyRead(20000));
+        QCOMPARE(notifier.readLine(), QByteArray("ready\n"));
+
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 2, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const QString server = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'TeamServer'"_s).toString();
+        const auto timerPush = [&] {
+            return velmora::test::run(kTool, {u"team"_s, u"push"_s, u"--timer"_s, journal.folder()}, env, 300000);
+        };
+        const auto notified = [&notifier] {
+            notifier.waitForReadyRead(2000);
+            return QString::fromUtf8(notifier.readAll());
+        };
+        velmora::store::writeSettings(journal.path(),
+                                      {{u"TeamServer"_s, u"postgresql:///team?host=/nonexistent/folder&user=alice"_s}});
+        QCOMPARE(timerPush().code, 1);
+        const QString failing = notified();
+        QVERIFY2(failing.startsWith(u"The journal is not reaching the team server|Cannot connect"_s) &&
+                     failing.count(u'\n') == 1,
+                 qPrintable(failing));
+        QCOMPARE(timerPush().code, 1);
+        QCOMPARE(notified(), QString());
+        velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, server}});
+        QCOMPARE(timerPush().code, 0);
+        QCOMPARE(notified(),
+                 u"The journal reaches the team server again|Pushed 0 entries, 0 themes; 2 already there\n"_s);
+        QCOMPARE(timerPush().code, 0);
+        QCOMPARE(notified(), QString());
     }
 
     // What a member, the database's owner or an outsider may try against the team. Each is refused,
@@ -856,7 +1004,7 @@ private slots:
         QVERIFY(join(journal, u"alice"_s, db).code == 0);
         journal.addTheme(u"Theme"_s);
         addEntries(journal, 3000, u"entry"_s, u"1"_s);
-        const QByteArray before = bytesOf(journal.path());
+        const QString before = entriesOf(journal);
 
         // A lock that lets the push read but holds its first batch of entries, so it is surely
         // in the middle when the server goes.
@@ -885,7 +1033,7 @@ private slots:
         QVERIFY(cluster_.restart());
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(err.contains(u"Lost the connection to the team server"_s), qPrintable(err));
-        QCOMPARE(bytesOf(journal.path()), before);
+        QCOMPARE(entriesOf(journal), before);
         // Only the themes' batch was committed; the next push sends the rest.
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"0"_s);
         const Run again = push(journal, u"alice"_s);

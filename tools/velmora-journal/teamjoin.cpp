@@ -16,6 +16,25 @@ namespace velmora::tool {
 
 namespace {
 
+// Whether `address` logs in without PGPASSWORD, as a timer's push must: a variable set in an
+// interactive shell never reaches the user's service manager, while ~/.pgpass or a service file
+// does. True when PGPASSWORD is not set, since the password then came from those.
+bool passwordWithoutEnvironment(const QString& address) {
+    if (!qEnvironmentVariableIsSet("PGPASSWORD")) {
+        return true;
+    }
+    const QByteArray password = qgetenv("PGPASSWORD");
+    qunsetenv("PGPASSWORD");
+    bool ok = true;
+    try {
+        team::PgConnection server(address);
+    } catch (const team::ETeamError& e) {
+        ok = e.kind() != team::ETeamError::Kind::Authentication;
+    }
+    qputenv("PGPASSWORD", password);
+    return ok;
+}
+
 class TeamJoinCommand : public Command {
 public:
     TeamJoinCommand()
@@ -48,12 +67,23 @@ protected:
             // fails leaves the journal as it was, and no timer pushes to a server that refused.
             const QString path = journalIn(args.folder());
             const QString id = team::joiningId(path, args.isSet(u"new-id"_s));
+            bool timerLacksPassword = false;
             {
                 team::PgConnection server(address);
                 team::checkServerSchema(server);
                 team::claimJournal(server, id);
+                timerLacksPassword = server.usedPassword() && !passwordWithoutEnvironment(address);
             }
             team::recordMembership(path, address, id);
+            if (timerLacksPassword) {
+                io.err << u"velmora-journal: "_s
+                       << QCoreApplication::translate(
+                              "TeamJoin",
+                              "the password came from PGPASSWORD, which the timer that pushes the journal never "
+                              "sees, so its pushes would fail: put the password in ~/.pgpass (a line "
+                              "host:port:database:user:password, the file readable by you only) or in a service file")
+                       << u'\n';
+            }
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(e.message());
             return 1;

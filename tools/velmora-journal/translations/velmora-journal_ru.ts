@@ -938,6 +938,10 @@ postgresql://name@server/team; человек — это роль, под кот
         <translation>Коды выхода: 0 — подключён и отправлен, 1 — ошибка (см. сообщение), 2 — неверный вызов.
 </translation>
     </message>
+    <message>
+        <source>the password came from PGPASSWORD, which the timer that pushes the journal never sees, so its pushes would fail: put the password in ~/.pgpass (a line host:port:database:user:password, the file readable by you only) or in a service file</source>
+        <translation>пароль взят из PGPASSWORD, а таймер, который отправляет журнал, её никогда не видит, так что его отправки не пройдут: запишите пароль в ~/.pgpass (строкой host:port:database:user:password, файл должен быть доступен только вам) или в файл служб</translation>
+    </message>
 </context>
 <context>
     <name>TeamPush</name>
@@ -1014,24 +1018,6 @@ postgresql://name@server/team; человек — это роль, под кот
         <source>The journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
         <translation>Журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
     </message>
-    <message>
-        <source>Sends every entry and theme of the journal &quot;db.mdb&quot; in FOLDER (default: the folder
-this program lies in) that the team server lacks; the journal must have joined a team
-(&apos;team join&apos;). The journal is only read, and velmora may go on adding meanwhile.
-A push stopped at any point and run again sends each entry once. An entry changed
-after its push goes as a new version, and the server keeps every version. Entries made
-after a restore from an older backup are kept apart from the older ones they share ids
-with. &apos;team join --new-id&apos; is for a journal copied to a second machine.
-</source>
-        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
-лежит эта программа), которых нет на сервере команды; журнал должен быть уже подключён к команде
-(«team join»). Журнал только читается, и velmora может тем временем добавлять записи.
-Отправка, прерванная в любой момент и запущенная снова, передаёт каждую запись один раз. Запись,
-изменённая после отправки, уходит новой версией, и сервер хранит все версии. Записи, сделанные
-после восстановления из более старой копии, хранятся отдельно от старых записей с теми же номерами.
-«team join --new-id» нужен для журнала, скопированного на второй компьютер.
-</translation>
-    </message>
     <message numerus="yes">
         <source>%n entries changed since their push went as new versions; the server keeps every version. If they were not changed in this journal, it is a copy of another journal pushing under the same id: give the copy an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
         <translation>
@@ -1043,6 +1029,51 @@ with. &apos;team join --new-id&apos; is for a journal copied to a second machine
     <message>
         <source>Another push of this journal kept adding the same entries meanwhile; push again</source>
         <translation>Другая отправка этого журнала тем временем добавляла те же записи; отправьте журнал ещё раз</translation>
+    </message>
+    <message>
+        <source>Sends every entry and theme of the journal &quot;db.mdb&quot; in FOLDER (default: the folder
+this program lies in) that the team server lacks; the journal must have joined a team
+(&apos;team join&apos;); velmora may go on adding meanwhile. The journal keeps only what the
+push did, for &apos;team status&apos;. A push stopped at any point and run again sends each entry
+once. An entry changed after its push goes as a new version, and the server keeps every
+version. Entries made after a restore from an older backup are kept apart from the older
+ones they share ids with. &apos;team join --new-id&apos; is for a journal copied to a second
+machine. An entry the server cannot keep is reported once, then skipped.
+</source>
+        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
+лежит эта программа), которых нет на сервере команды; журнал должен быть уже подключён к команде
+(«team join»); velmora может тем временем добавлять записи. В журнале сохраняется только итог
+отправки, для «team status». Отправка, прерванная в любой момент и запущенная снова, передаёт
+каждую запись один раз. Запись, изменённая после отправки, уходит новой версией, и сервер хранит
+все версии. Записи, сделанные после восстановления из более старой копии, хранятся отдельно от
+старых записей с теми же номерами. «team join --new-id» нужен для журнала, скопированного на
+второй компьютер. О записи, которую сервер не может сохранить, сообщается один раз, потом она
+пропускается.
+</translation>
+    </message>
+    <message>
+        <source>run as the timer does: not at all after a refusal only a person can mend (a password, membership, a journal id of another&apos;s) until a push by hand succeeds, and tell the desktop when pushes fail and when they work again</source>
+        <translation>работать как таймер: после отказа, который может исправить только человек (пароль, участие в команде, чужой id журнала), не отправлять, пока не пройдёт отправка вручную, и сообщать на рабочий стол, когда отправки перестают и снова начинают проходить</translation>
+    </message>
+    <message>
+        <source>the push&apos;s outcome could not be kept in the journal: %1</source>
+        <translation>итог отправки не удалось сохранить в журнале: %1</translation>
+    </message>
+    <message>
+        <source>the timer does not push until &apos;velmora-journal team push&apos; run by hand succeeds, since: %1</source>
+        <translation>таймер не отправляет журнал, пока не пройдёт «velmora-journal team push», запущенная вручную, потому что: %1</translation>
+    </message>
+    <message>
+        <source>The journal is not reaching the team server</source>
+        <translation>Журнал не доходит до сервера команды</translation>
+    </message>
+    <message>
+        <source>Pushes stop until &apos;velmora-journal team push&apos; run by hand succeeds.</source>
+        <translation>Отправки остановлены, пока не пройдёт «velmora-journal team push», запущенная вручную.</translation>
+    </message>
+    <message>
+        <source>The journal reaches the team server again</source>
+        <translation>Журнал снова доходит до сервера команды</translation>
     </message>
 </context>
 <context>
@@ -1097,6 +1128,62 @@ with. &apos;team join --new-id&apos; is for a journal copied to a second machine
     <message>
         <source>The team server holds this journal&apos;s id (%1) for a journal of %2, not of yours: this journal is a copy of that one. Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
         <translation>Сервер команды хранит идентификатор этого журнала (%1) за журналом участника %2, а не вашим: этот журнал — копия того. Дайте ему собственный идентификатор командой «velmora-journal team join --new-id URL FOLDER»</translation>
+    </message>
+</context>
+<context>
+    <name>TeamStatus</name>
+    <message>
+        <source>show the last push and what is not yet pushed</source>
+        <translation>показать последнюю отправку и что ещё не отправлено</translation>
+    </message>
+    <message>
+        <source>Shows, for the journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in),
+its team server, when it was last pushed and how that went, whether the timer pushes,
+and how many entries are not yet on the server. Asks no server.
+</source>
+        <translation>Показывает для журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта
+программа) его сервер команды, когда и с каким итогом он отправлялся в последний раз, работает
+ли таймер и сколько записей ещё нет на сервере. К серверу не обращается.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 the last push succeeded, 1 it failed, none was made or the journal has joined no team, 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — последняя отправка прошла, 1 — она не прошла, отправок не было или журнал
+не подключён к команде, 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
+        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
+    </message>
+    <message>
+        <source>Team server: %1</source>
+        <translation>Сервер команды: %1</translation>
+    </message>
+    <message>
+        <source>Journal id: %1</source>
+        <translation>Id журнала: %1</translation>
+    </message>
+    <message>
+        <source>Last push: none yet</source>
+        <translation>Последняя отправка: ещё не было</translation>
+    </message>
+    <message>
+        <source>Last push: %1, succeeded</source>
+        <translation>Последняя отправка: %1, прошла</translation>
+    </message>
+    <message>
+        <source>Last push: %1, failed: %2</source>
+        <translation>Последняя отправка: %1, не прошла: %2</translation>
+    </message>
+    <message>
+        <source>Timer: stopped until &apos;velmora-journal team push&apos; run by hand succeeds</source>
+        <translation>Таймер: остановлен, пока не пройдёт «velmora-journal team push», запущенная вручную</translation>
+    </message>
+    <message>
+        <source>Entries not yet on the server: %1</source>
+        <translation>Записей ещё нет на сервере: %1</translation>
     </message>
 </context>
 <context>
