@@ -5,6 +5,7 @@
 #include "team/lineage.h"
 #include "team/membership.h"
 #include "team/pq.h"
+#include "team/pushrecord.h"
 #include "team/serverschema.h"
 
 #include "store/journalfile.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,8 +117,8 @@ using Key = std::pair<QString, qint64>; // a line and a local id, or a line and 
 
 class Pusher {
 public:
-    Pusher(const QString& path, PushResult& result, const std::function<void()>& stop)
-        : path_(path), result_(result), stop_(stop) {}
+    Pusher(const QString& path, PushResult& result, const std::function<void()>& stop, bool verify)
+        : path_(path), result_(result), stop_(stop), verify_(verify) {}
 
     void run() {
         // Opened once; each query below is its own short read, so no lock is held between them.
@@ -140,8 +142,33 @@ public:
             store::writeSettings(path_, {{QString::fromUtf16(kLineagesSetting), lineages_.toText()}});
         }
         pushAllThemes(server);
-        readDigests(server);
-        pushEntries(server);
+        // What the last push left on the server is remembered; the whole journal is compared with
+        // the server only when something says it may differ there: asked to, a journal id not
+        // pushed before, a restore, or a day since the last comparison (which finds notes
+        // changed by hand after their push). Otherwise only the entries after it are read.
+        const PushRecord record = readPushRecord(*journal_);
+        const QDateTime verifiedAt = QDateTime::fromString(record.verifiedAt, Qt::ISODate);
+        result_.journalId = journalId_;
+        result_.compared = verify_ || restored || record.pushedJournal != journalId_ || record.pushedThrough <= 0 ||
+                           !verifiedAt.isValid() || verifiedAt.secsTo(QDateTime::currentDateTimeUtc()) > 24 * 3600 ||
+                           verifiedAt > QDateTime::currentDateTimeUtc();
+        if (result_.compared) {
+            readDigests(server);
+            pushEntries(server, 0);
+        } else {
+            sqlite::Statement held(*journal_,
+                                   u"SELECT count(*) FROM %1 WHERE %2 <= ?1"_s.arg(Events::table, Events::id));
+            held.bindInteger(1, record.pushedThrough);
+            if (held.step()) {
+                result_.alreadyThere += held.int64(0);
+            }
+            // Those the server cannot keep were reported, and are not there.
+            for (const qint64 id : record.unstorableReported) {
+                result_.alreadyThere -= id <= record.pushedThrough ? 1 : 0;
+            }
+            result_.lastId = record.pushedThrough;
+            pushEntries(server, record.pushedThrough);
+        }
     }
 
 private:
@@ -233,8 +260,9 @@ private:
         }
     }
 
-    void pushEntries(PgConnection& server) {
-        qint64 after = 0;
+    // Entries after `after`: each judged by its range's digest when the journal is compared, else
+    // sent (one the server holds after all is judged as it comes back, in sendEntries).
+    void pushEntries(PgConnection& server, qint64 after) {
         for (;;) {
             checkStop();
             std::vector<LocalEntry> chunk = readChunk(after);
@@ -245,6 +273,10 @@ private:
             result_.lastId = after;
             for (LocalEntry& entry : chunk) {
                 if (!prepare(entry)) {
+                    continue;
+                }
+                if (!result_.compared) {
+                    queue(std::move(entry));
                     continue;
                 }
                 const Key range{entry.lineage, entry.id / kDigestRange};
@@ -488,6 +520,7 @@ private:
     const QString& path_;
     PushResult& result_;
     const std::function<void()>& stop_;
+    const bool verify_;
     QString journalId_;
     Lineages lineages_;
     // The statement goes before the connection it was made on.
@@ -513,8 +546,8 @@ private:
 
 } // namespace
 
-void push(const QString& path, PushResult& progress, const std::function<void()>& stop) {
-    Pusher(path, progress, stop).run();
+void push(const QString& path, PushResult& progress, const std::function<void()>& stop, bool verify) {
+    Pusher(path, progress, stop, verify).run();
 }
 
 } // namespace velmora::team

@@ -24,7 +24,9 @@ struct PushResult {
     // broken UTF-16 sequence, a day before year 1). Never sent.
     std::vector<qint64> unstorable;
     std::vector<QString> unstorableThemes; // theme names the server cannot hold, as they are
-    qint64 lastId = 0;                     // the highest local id the push read
+    qint64 lastId = 0;                     // the highest local id the push read, or the last push covered
+    QString journalId;                     // the journal id it pushed under
+    bool compared = false;                 // the whole journal was compared with the server
 };
 
 // Pushes the journal at `path`, which must have joined a team. The journal is read a short query
@@ -33,6 +35,8 @@ struct PushResult {
 // (journal id, line, local id, version), so a push cut anywhere and run again sends each entry
 // once; an entry changed since its push goes as its next version. `stop` is called between batches and throws to end
 // the push. `progress` holds what was pushed so far, also when the push throws. Throws Error.
-void push(const QString& path, PushResult& progress, const std::function<void()>& stop = {});
+// `verify` compares the whole journal with the server, as the push does by itself when the last
+// push under this journal id is not remembered, after a restore, and once a day.
+void push(const QString& path, PushResult& progress, const std::function<void()>& stop = {}, bool verify = false);
 
 } // namespace velmora::team

@@ -17,6 +17,8 @@ const QString kLastAt = u"TeamLastPushAt"_s;
 const QString kLastFailure = u"TeamLastPushFailure"_s;
 const QString kPushedThrough = u"TeamPushedThrough"_s;
 const QString kHeld = u"TeamTimerHeld"_s;
+const QString kPushedJournal = u"TeamPushedJournal"_s;
+const QString kVerifiedAt = u"TeamVerifiedAt"_s;
 const QString kNotified = u"TeamFailureNotified"_s;
 const QString kUnstorable = u"TeamUnstorableReported"_s;
 const QString kUnstorableThemes = u"TeamUnstorableThemesReported"_s;
@@ -30,6 +32,8 @@ PushRecord readPushRecord(sqlite::Database& journal) {
     record.lastFailure = text(kLastFailure);
     record.pushedThrough = text(kPushedThrough).toLongLong();
     record.held = text(kHeld);
+    record.pushedJournal = text(kPushedJournal);
+    record.verifiedAt = text(kVerifiedAt);
     record.failureNotified = text(kNotified) == u"1"_s;
     record.unstorableThemesReported = text(kUnstorableThemes).toLongLong();
     for (const QString& id : text(kUnstorable).split(u',', Qt::SkipEmptyParts)) {
@@ -49,6 +53,8 @@ void writePushRecord(const QString& path, const PushRecord& record) {
                                 {kLastFailure, record.lastFailure},
                                 {kPushedThrough, QString::number(record.pushedThrough)},
                                 {kHeld, record.held},
+                                {kPushedJournal, record.pushedJournal},
+                                {kVerifiedAt, record.verifiedAt},
                                 {kNotified, record.failureNotified ? u"1"_s : u""_s},
                                 {kUnstorable, texts.join(u',')},
                                 {kUnstorableThemes, QString::number(record.unstorableThemesReported)}});

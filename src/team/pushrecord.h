@@ -13,6 +13,8 @@ struct PushRecord {
     QString lastAt;           // when the last push ended, UTC, ISO 8601; empty: never
     QString lastFailure;      // its message when it failed; empty when it succeeded
     qint64 pushedThrough = 0; // the highest local id the last successful push covered
+    QString pushedJournal;    // the journal id it pushed under
+    QString verifiedAt;       // when a push last compared the whole journal with the server
     // Why the timer's pushes stop until one run by hand succeeds; empty when they go on.
     QString held;
     bool failureNotified = false;        // a failure was shown to the person, and has not cleared

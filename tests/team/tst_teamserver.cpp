@@ -494,7 +494,7 @@ private slots:
             addEntries(journal, adds, u"more"_s);
         }
 
-        const Run pushed = push(journal, u"alice"_s);
+        const Run pushed = tool({u"team"_s, u"push"_s, u"--verify"_s, journal.folder()}, u"alice-pw"_s);
         QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
         QVERIFY2(pushed.out.startsWith(counts), qPrintable(pushed.out));
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db).toInt(), base + adds + (changed > 0 ? 1 : 0));
@@ -519,9 +519,12 @@ private slots:
         journal.exec(u"UPDATE Events SET Note = 'first, corrected' WHERE id = 1"_s);
         journal.exec(u"UPDATE Themes SET Name = 'Проект' WHERE id = %1"_s.arg(work));
 
-        const Run pushed = push(journal, u"alice"_s);
+        // A push reads only what came after the last one; the whole journal is compared when
+        // asked (and once a day), which finds the change.
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 1 theme; 3 already there\n"_s);
+        const Run pushed = tool({u"team"_s, u"push"_s, u"--verify"_s, journal.folder()}, u"alice-pw"_s);
         QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
-        QVERIFY2(pushed.out.startsWith(u"Pushed 0 entries, 1 theme; 2 already there\n"
+        QVERIFY2(pushed.out.startsWith(u"Pushed 0 entries, 0 themes; 2 already there\n"
                                        u"1 entry changed since its push went as a new version"_s),
                  qPrintable(pushed.out));
         QCOMPARE(scalar(u"SELECT string_agg(e.local_id || '/' || e.version || ':' || e.note || ':' || t.name, ', ' "

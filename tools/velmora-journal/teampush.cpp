@@ -74,14 +74,18 @@ public:
                                 "TeamPush", "run as the timer does: not at all after a refusal only a person can "
                                             "mend (a password, membership, a journal id of another's) until a push "
                                             "by hand succeeds, and tell the desktop when pushes fail and when they "
-                                            "work again")}},
+                                            "work again")},
+                           {.names = {u"verify"_s},
+                            .description = QCoreApplication::translate(
+                                "TeamPush", "compare the whole journal with the server, which finds notes changed "
+                                            "after their push (done by itself once a day)")}},
                .epilogue = QCoreApplication::translate(
                    "TeamPush", "Exit codes: 0 pushed, 1 failed or some entries not sent (see the message), "
                                "2 bad usage.\n")}) {}
 
 protected:
     int run(const Arguments& args, Streams io) override {
-        return pushJournal(args.folder(), io, args.isSet(u"timer"_s));
+        return pushJournal(args.folder(), io, args.isSet(u"timer"_s), args.isSet(u"verify"_s));
     }
 };
 
@@ -108,7 +112,7 @@ void keep(const QString& path, const team::PushRecord& record, Streams io) {
 
 } // namespace
 
-int pushJournal(const QString& folder, Streams io, bool timer) {
+int pushJournal(const QString& folder, Streams io, bool timer, bool verify) {
     team::PushResult result;
     QString path;
     team::PushRecord record;
@@ -131,7 +135,8 @@ int pushJournal(const QString& folder, Streams io, bool timer) {
     }
     try {
         const importing::StopSignals stopSignals;
-        team::push(path, result, [] { importing::StopSignals::check(); });
+        team::push(
+            path, result, [] { importing::StopSignals::check(); }, verify);
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
         if (result.entries + result.versions + result.themes + result.alreadyThere > 0) {
@@ -211,7 +216,11 @@ int pushJournal(const QString& folder, Streams io, bool timer) {
     }
     record.lastAt = nowText();
     record.lastFailure.clear();
-    record.pushedThrough = std::max(record.pushedThrough, result.lastId);
+    record.pushedThrough = result.lastId;
+    record.pushedJournal = result.journalId;
+    if (result.compared) {
+        record.verifiedAt = nowText();
+    }
     // A push by hand that succeeds lets the timer go on.
     record.held.clear();
     keep(path, record, io);

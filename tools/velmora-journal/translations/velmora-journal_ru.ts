@@ -1075,6 +1075,10 @@ machine. An entry the server cannot keep is reported once, then skipped.
         <source>The journal reaches the team server again</source>
         <translation>Журнал снова доходит до сервера команды</translation>
     </message>
+    <message>
+        <source>compare the whole journal with the server, which finds notes changed after their push (done by itself once a day)</source>
+        <translation>сравнить весь журнал с сервером, чтобы найти заметки, изменённые после отправки (это делается само раз в день)</translation>
+    </message>
 </context>
 <context>
     <name>TeamRead</name>
