@@ -28,11 +28,13 @@ void readTeam(PgConnection& server, const TeamSelection& selection, const std::f
                 u"SELECT e.author, e.local_id, to_char(e.day, 'YYYY-MM-DD'), t.id, t.name, e.note, "
                 u"e.journal_id::text, CASE WHEN e.version > 1 THEN "
                 u"to_char(e.pushed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') END "
-                u"FROM (SELECT DISTINCT ON (journal_id, lineage, local_id) * FROM velmora.entries "
-                u"WHERE $4::text IS NULL OR author = $4 "
-                u"ORDER BY journal_id, lineage, local_id, version DESC) AS e "
-                u"LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
+                // The latest version of each entry: the period's rows through the index by day,
+                // each kept unless the primary key holds a later version of it.
+                u"FROM velmora.entries AS e LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
                 u"WHERE (e.day BETWEEN $1::date AND $2::date OR ($3::boolean AND e.day IS NULL)) "
+                u"AND ($4::text IS NULL OR e.author = $4) AND NOT EXISTS (SELECT FROM velmora.entries AS n "
+                u"WHERE n.journal_id = e.journal_id AND n.lineage = e.lineage AND n.local_id = e.local_id "
+                u"AND n.version > e.version) "
                 u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id, e.lineage"_s,
                 {selection.from, selection.to, selection.undated ? u"true"_s : u"false"_s, selection.person});
     for (;;) {
