@@ -48,9 +48,10 @@ public:
                    "TeamJoin", "Records the team server URL (a PostgreSQL connection URI such as\n"
                                "postgresql://name@server/team; the person is the role it logs in as) in the journal\n"
                                "\"db.mdb\" in FOLDER (default: the folder this program lies in), gives the journal an\n"
-                               "id of its own if it has none, then pushes it as 'team push' does. URL must hold no\n"
-                               "password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD\n"
-                               "or a service file.\n"),
+                               "id of its own if it has none, then pushes it as 'team push' does. Nothing is recorded\n"
+                               "until the server has taken the person and the journal. URL must hold no password: it\n"
+                               "is kept in the journal. The password comes from ~/.pgpass or a service file (which\n"
+                               "the timer's pushes see), or PGPASSWORD (which they do not).\n"),
                .options = {{.names = {u"new-id"_s},
                             .description = QCoreApplication::translate(
                                 "TeamJoin", "give the journal a new id: for a copy of another journal, whose "

@@ -913,22 +913,6 @@ velmora_team, участники которой добавляют записи 
         <translation>подключить журнал к серверу команды и сразу отправить его</translation>
     </message>
     <message>
-        <source>Records the team server URL (a PostgreSQL connection URI such as
-postgresql://name@server/team; the person is the role it logs in as) in the journal
-&quot;db.mdb&quot; in FOLDER (default: the folder this program lies in), gives the journal an
-id of its own if it has none, then pushes it as &apos;team push&apos; does. URL must hold no
-password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD
-or a service file.
-</source>
-        <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
-postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
-«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
-собственный id, если его нет, и отправляет журнал, как «team push». В URL не должно
-быть пароля: URL хранится в журнале. Пароль берётся из ~/.pgpass, PGPASSWORD
-или файла служб.
-</translation>
-    </message>
-    <message>
         <source>give the journal a new id: for a copy of another journal, whose entries would otherwise meet the original&apos;s on the server</source>
         <translation>дать журналу новый id: для копии другого журнала, чьи записи иначе столкнулись бы на сервере с записями оригинала</translation>
     </message>
@@ -941,6 +925,24 @@ postgresql://name@server/team; человек — это роль, под кот
     <message>
         <source>the password came from PGPASSWORD, which the timer that pushes the journal never sees, so its pushes would fail: put the password in ~/.pgpass (a line host:port:database:user:password, the file readable by you only) or in a service file</source>
         <translation>пароль взят из PGPASSWORD, а таймер, который отправляет журнал, её никогда не видит, так что его отправки не пройдут: запишите пароль в ~/.pgpass (строкой host:port:database:user:password, файл должен быть доступен только вам) или в файл служб</translation>
+    </message>
+    <message>
+        <source>Records the team server URL (a PostgreSQL connection URI such as
+postgresql://name@server/team; the person is the role it logs in as) in the journal
+&quot;db.mdb&quot; in FOLDER (default: the folder this program lies in), gives the journal an
+id of its own if it has none, then pushes it as &apos;team push&apos; does. Nothing is recorded
+until the server has taken the person and the journal. URL must hold no password: it
+is kept in the journal. The password comes from ~/.pgpass or a service file (which
+the timer&apos;s pushes see), or PGPASSWORD (which they do not).
+</source>
+        <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
+postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
+«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
+собственный id, если его нет, и отправляет журнал, как «team push». Ничего не записывается,
+пока сервер не принял человека и журнал. В URL не должно быть пароля: URL хранится в журнале.
+Пароль берётся из ~/.pgpass или файла служб (их видят и отправки по таймеру) либо из
+PGPASSWORD (её они не видят).
+</translation>
     </message>
 </context>
 <context>
