@@ -864,9 +864,10 @@ private slots:
         row("register a journal for another", "bob",
             u"INSERT INTO velmora.journals (journal_id, owner) "
             u"VALUES ('00000000-0000-4000-8000-0000000000b0', 'alice')"_s);
+        // Every id past the one theme there, so the next theme a push adds needs one of them.
         row("theme ids a later push needs", "bob",
             u"INSERT INTO velmora.themes (id, name) OVERRIDING SYSTEM VALUE "
-            u"SELECT g, 'taken ' || g FROM generate_series(1, 100000) g"_s);
+            u"SELECT g, 'taken ' || g FROM generate_series(2, 100001) g"_s);
         row("insert a theme as another", "alice", u"INSERT INTO velmora.themes (name, added_by) VALUES ('x', 'bob')"_s);
         row("choose when an entry arrived", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, pushed_at) "
