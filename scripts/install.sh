@@ -123,12 +123,13 @@ unit_word() {
 
 install_team_units() {
     local push
-    push="$(unit_word "$prog_dir/velmora-journal") team push $(unit_word "$prog_dir/" --argument)"
+    # --timer: after a refusal only a person can mend, no more pushes until one by hand succeeds;
+    # the desktop is told when pushes fail and when they work again.
+    push="$(unit_word "$prog_dir/velmora-journal") team push --timer $(unit_word "$prog_dir/" --argument)"
     mkdir -p "$unit_dir"
     cat >"$unit_dir/velmora-push.service.new" <<EOF
 [Unit]
 Description=Push the Velmora journal to its team server
-After=network-online.target
 
 [Service]
 Type=oneshot

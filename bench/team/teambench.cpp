@@ -152,7 +152,14 @@ int main(int argc, char* argv[]) {
         server.exec("CREATE TABLE bench_copy (journal_id uuid, local_id integer, day date, theme text, note text, "
                     "PRIMARY KEY (journal_id, local_id))");
     }
-    const QString journalId = velmora::team::recordMembership(journal, uri, true);
+    // A new id for each whole push: the server lacks every entry again. The push itself makes the
+    // id this member's on the server.
+    const auto newId = [&] {
+        const QString id = velmora::team::joiningId(journal, true);
+        velmora::team::recordMembership(journal, uri, id);
+        return id;
+    };
+    const QString journalId = newId();
     const QByteArray rows = journalRows(journal, journalId);
     const qint64 entries = rows.count('\n');
 
@@ -161,8 +168,7 @@ int main(int argc, char* argv[]) {
     interleave(kFullRuns, {
                               {&push,
                                [&] {
-                                   // A new id: the server lacks every entry again.
-                                   velmora::team::recordMembership(journal, uri, true);
+                                   newId();
                                    return runProcess({tool, u"team"_s, u"push"_s, folder});
                                }},
                               {&copy,

@@ -121,7 +121,13 @@ protected:
         out_ << htmlText(label);
         out_.ascii("</span><div class=\"note\">");
         out_ << htmlNote(e.note);
-        out_.ascii("</div></li>\n");
+        out_.ascii("</div>");
+        if (e.changedAt) {
+            out_.ascii("<div class=\"changed\">");
+            out_ << htmlText(changedMark(options_.language, *e.changedAt));
+            out_.ascii("</div>");
+        }
+        out_.ascii("</li>\n");
     }
 
     void dayEnds(qint64 entries, const std::vector<ThemeCount>& themes) override {

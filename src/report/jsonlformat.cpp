@@ -37,6 +37,17 @@ public:
         }
         out_.ascii(",\"note\":");
         writeJsonString(out_, e.note);
+        if (e.person) {
+            // A team's: when the entry was last changed (null if never), and its journal.
+            out_.ascii(",\"changed\":");
+            if (e.changedAt) {
+                writeJsonString(out_, *e.changedAt);
+            } else {
+                out_.ascii("null");
+            }
+            out_.ascii(",\"journal\":");
+            writeJsonString(out_, e.journal.value_or(QString()));
+        }
         out_.ascii("}\n");
     }
     void end() override {}

@@ -26,6 +26,10 @@ struct Entry {
     QString note;
     // Who wrote it: set only when the entries are a team's, read from its server.
     std::optional<QString> person = std::nullopt;
+    // A team's entry also names its journal (one person may keep several), and, when it was
+    // changed after its first push, when its latest version arrived (UTC, 2026-12-17T22:45:00Z).
+    std::optional<QString> journal = std::nullopt;
+    std::optional<QString> changedAt = std::nullopt;
 
     // What a report shows: the theme's name, "Без темы", or "#17" for a theme id that names no
     // stored theme (a journal edited by hand), so such an entry is not mistaken for one without a theme.

@@ -56,5 +56,7 @@ QString themeColumn(Language language);
 QString entriesColumn(Language language);
 // Who wrote a team's entries: a column's heading.
 QString personColumn(Language language);
+// A team's entry changed after its push: "изменено 2026-12-17 22:45 UTC".
+QString changedMark(Language language, const QString& changedAt);
 
 } // namespace velmora::report

@@ -66,6 +66,9 @@ protected:
             } else {
                 out_ << lines[i];
             }
+            if (i + 1 == lines.size() && e.changedAt) {
+                out_ << u" ("_s << inline_(changedMark(options_.language, *e.changedAt)) << u")"_s;
+            }
             out_ << '\n';
         }
     }

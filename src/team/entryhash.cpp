@@ -24,7 +24,7 @@ void addPart(QCryptographicHash& hash, const std::optional<QString>& part) {
 QByteArray entryHash(const EntryContent& content) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     addPart(hash, content.day);
-    addPart(hash, content.theme);
+    addPart(hash, content.localTheme ? std::optional<QString>(QString::number(*content.localTheme)) : std::nullopt);
     addPart(hash, content.note);
     return hash.result();
 }

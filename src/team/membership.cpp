@@ -4,6 +4,7 @@
 #include "store/journalfile.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +27,7 @@ std::optional<Membership> readMembership(sqlite::Database& journal) {
     return Membership{*address, *id};
 }
 
-QString recordMembership(const QString& path, const QString& address, bool newId) {
+QString joiningId(const QString& path, bool newId) {
     std::optional<QString> id;
     if (!newId) {
         auto journal = store::openJournalForReading(path);
@@ -36,8 +37,28 @@ QString recordMembership(const QString& path, const QString& address, bool newId
     if (!id || QUuid::fromString(*id).isNull()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
-    store::writeSettings(path, {{kServer, address}, {kJournalId, *id}});
     return *id;
+}
+
+void recordMembership(const QString& path, const QString& address, const QString& journalId) {
+    store::writeSettings(path, {{kServer, address}, {kJournalId, journalId}});
+}
+
+void claimJournal(PgConnection& server, const QString& journalId) {
+    server.exec(u"INSERT INTO velmora.journals (journal_id) VALUES ($1::uuid) ON CONFLICT (journal_id) DO NOTHING"_s,
+                {journalId});
+    const PgResult owner = server.exec(
+        u"SELECT owner = current_user, owner FROM velmora.journals WHERE journal_id = $1::uuid"_s, {journalId});
+    if (owner.rows() == 1 && owner.text(0, 0) == u"t"_s) {
+        return;
+    }
+    throw ETeamError(QCoreApplication::translate(
+                         "TeamServer",
+                         "The team server holds this journal's id (%1) for a journal of %2, not of yours: this journal "
+                         "is a copy of that one. Give it an id of its own with 'velmora-journal team join --new-id URL "
+                         "FOLDER'")
+                         .arg(journalId, owner.rows() == 1 ? owner.text(0, 1) : QString()),
+                     ETeamError::Kind::Conflict);
 }
 
 } // namespace velmora::team

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "store/sqlite.h"
+#include "team/pq.h"
 
 #include <QString>
 
@@ -19,9 +20,16 @@ struct Membership {
 // What the journal says; nothing when it has not joined a team.
 std::optional<Membership> readMembership(sqlite::Database& journal);
 
-// Records `address` in the journal at `path` and gives the journal an id when it has none, or a
-// new one with `newId` (a copied journal must not push under its original's id). Returns the id.
-// The address must have passed checkAddress. Throws Error.
-QString recordMembership(const QString& path, const QString& address, bool newId);
+// The id the journal at `path` joins with: its own when it has one, else (or with `newId`: a
+// copied journal must not push under its original's id) a new one. Changes nothing. Throws Error.
+QString joiningId(const QString& path, bool newId);
+
+// Records `address` and `journalId` in the journal at `path`. The address must have passed
+// checkAddress, and the server must have accepted the journal (claimJournal). Throws Error.
+void recordMembership(const QString& path, const QString& address, const QString& journalId);
+
+// Makes the journal `journalId` this member's on the server when nobody holds it yet; throws
+// ETeamError, saying whose it is, when it belongs to another member.
+void claimJournal(PgConnection& server, const QString& journalId);
 
 } // namespace velmora::team

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,6 +19,31 @@ namespace {
 QString cleaned(const char* text) {
     // libpq ends its messages with a newline and sometimes puts a second line under it.
     return QString::fromUtf8(text).trimmed().replace(u'\n', u' ');
+}
+
+// libpq tries each address a host name has (and, by default, TLS then plain), and says why each
+// attempt failed, one line after another: the same refusal, such as a wrong password, would be
+// shown once per attempt. Each reason is kept once.
+QString connectionFailure(const char* text) {
+    QStringList reasons;
+    for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
+        // "connection to server at ... failed: FATAL:  password authentication failed ..."
+        const qsizetype failed = line.indexOf(u"failed: "_s);
+        const QString reason = (failed >= 0 ? line.mid(failed + 8) : line).simplified();
+        if (!reason.isEmpty() && !reasons.contains(reason)) {
+            reasons << reason;
+        }
+    }
+    return reasons.join(u' ');
+}
+
+// A role's name as SQL would take it.
+QString quotedIdentifier(const QString& name) {
+    static const QRegularExpression plain(u"^[a-z_][a-z0-9_$]*$"_s);
+    if (plain.match(name).hasMatch()) {
+        return name;
+    }
+    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
 } // namespace
@@ -61,11 +88,27 @@ PgConnection::PgConnection(const QString& address) {
         throw ETeamError(QCoreApplication::translate("TeamServer", "Cannot reach the team server: out of memory"));
     }
     if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString reason = cleaned(PQerrorMessage(conn_));
+        const QString reason = connectionFailure(PQerrorMessage(conn_));
+        // The team's database lets in only its members; the server says so with the keyword
+        // CONNECT, which stays as it is in every language the server speaks.
+        QString advice;
+        // A password asked for and the connection refused: the password is wrong or missing.
+        ETeamError::Kind kind = PQconnectionNeedsPassword(conn_) != 0 || PQconnectionUsedPassword(conn_) != 0
+                                    ? ETeamError::Kind::Authentication
+                                    : ETeamError::Kind::Passing;
+        if (reason.contains(u"CONNECT"_s)) {
+            kind = ETeamError::Kind::Membership;
+            advice = u"; "_s + QCoreApplication::translate("TeamServer",
+                                                           "You are not a member of the team on this server: the "
+                                                           "role %1 may not use the team journal. Ask the team "
+                                                           "database's owner to run: GRANT velmora_team TO %1;")
+                                   .arg(quotedIdentifier(QString::fromUtf8(PQuser(conn_))));
+        }
         PQfinish(conn_);
         conn_ = nullptr;
         throw ETeamError(
-            QCoreApplication::translate("TeamServer", "Cannot connect to the team server: %1").arg(reason));
+            QCoreApplication::translate("TeamServer", "Cannot connect to the team server: %1").arg(reason) + advice,
+            kind);
     }
     // The server's notices (an object that already exists, one skipped) are for its log, not
     // for the person running a command: libpq would print each on standard error.
@@ -120,6 +163,10 @@ PgResult PgConnection::checked(pg_result* raw) {
         throw ETeamError(QCoreApplication::translate("TeamServer", "The team server refused: %1").arg(reason));
     }
     return result;
+}
+
+bool PgConnection::usedPassword() const {
+    return PQconnectionUsedPassword(conn_) != 0;
 }
 
 QString PgConnection::role() {

@@ -19,7 +19,16 @@ namespace velmora::team {
 // none reaches us (see serveraddress.h), and libpq's own texts name none.
 class ETeamError : public EDatabaseError {
 public:
-    using EDatabaseError::EDatabaseError;
+    // What a timer's push does after it: a refusal that only a person can mend (a password, the
+    // team's GRANT, a journal id another member holds) stops its pushes until one by hand
+    // succeeds; anything else (a network gone, a server restarting) is tried again next time.
+    enum class Kind { Passing, Authentication, Membership, Conflict };
+
+    explicit ETeamError(const QString& message, Kind kind = Kind::Passing) : EDatabaseError(message), kind_(kind) {}
+    Kind kind() const noexcept { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 // One result, cleared when it goes.
@@ -63,6 +72,9 @@ public:
 
     // The role the server knows this connection as.
     QString role();
+
+    // Whether the server asked this connection for a password.
+    bool usedPassword() const;
 
 private:
     PgResult checked(pg_result* raw);

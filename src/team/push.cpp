@@ -2,16 +2,20 @@
 #include "team/push.h"
 
 #include "team/entryhash.h"
+#include "team/lineage.h"
 #include "team/membership.h"
 #include "team/pq.h"
+#include "team/pushrecord.h"
 #include "team/serverschema.h"
 
 #include "store/journalfile.h"
 #include "store/schema.h"
+#include "store/settings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,9 +37,9 @@ using store::schema::Events;
 using store::schema::Themes;
 
 // Entries are compared with the server's a range of local ids at a time: the server sends one
-// digest per range, aggregated over the hashes it keeps, and only a range whose digest differs
-// from the journal's has its entries' hashes fetched. A push of a few new entries onto a large
-// journal so fetches one range, not a hash for every entry.
+// digest per range of each line, aggregated over the hashes of the latest versions it keeps, and
+// only a range whose digest differs from the journal's has its entries' hashes fetched. A push of
+// a few new entries onto a large journal so fetches one range, not a hash for every entry.
 constexpr qint64 kDigestRange = 1000;
 
 // Text PostgreSQL keeps exactly: valid UTF-16 without NUL, which its text type has no room for.
@@ -42,17 +47,19 @@ bool storable(const QString& text) {
     return text.isValidUtf16() && !text.contains(QChar(u'\0'));
 }
 
-// The server's copy of one of our entries.
+// The server's latest version of one of our entries.
 struct Held {
-    QByteArray hash;   // raw, as entryHash gives it
-    bool ours = false; // pushed by the role this push runs as
+    QByteArray hash; // raw, as entryHash gives it
+    qint64 version = 0;
 };
 
 struct LocalEntry {
     qint64 id = 0;
-    std::optional<qint64> localTheme;
+    QString lineage;
     EntryContent content;
     QByteArray hash;
+    qint64 version = 1; // the version it goes as
+    qint64 bytes = 0;   // what it adds to a batch, at most
 };
 
 // A day as the journal writes it, YYYY-MM-DD, in the years the server's date type shares with ours.
@@ -77,15 +84,13 @@ bool storableDay(const QString& text) {
 }
 
 // What one entry adds to its range's digest; the server's digest query adds the same, in the
-// same order: the local id as four bytes, most significant first, the content hash, and 1 for
-// an entry of the role pushing (0 for another's, which a journal of ours never matches).
+// same order: the local id as four bytes, most significant first, then the content hash.
 void addToDigest(QCryptographicHash& digest, const LocalEntry& entry) {
     const auto id = static_cast<quint32>(entry.id);
     const char bytes[4] = {static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
                            static_cast<char>(id)};
     digest.addData(QByteArrayView(bytes, 4));
     digest.addData(entry.hash);
-    digest.addData(QByteArrayView("\1", 1));
 }
 
 std::optional<QString> optionalText(const sqlite::Statement& stmt, int column) {
@@ -103,10 +108,17 @@ QString jsonText(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+// Bytes a text takes in a batch at most: UTF-8, every character escaped as JSON may escape it.
+qint64 batchBytes(const std::optional<QString>& text) {
+    return text ? text->size() * 6 : 0;
+}
+
+using Key = std::pair<QString, qint64>; // a line and a local id, or a line and a range
+
 class Pusher {
 public:
-    Pusher(const QString& path, PushResult& result, const std::function<void()>& stop)
-        : path_(path), result_(result), stop_(stop) {}
+    Pusher(const QString& path, PushResult& result, const std::function<void()>& stop, bool verify)
+        : path_(path), result_(result), stop_(stop), verify_(verify) {}
 
     void run() {
         // Opened once; each query below is its own short read, so no lock is held between them.
@@ -119,49 +131,78 @@ public:
                                  .arg(path_));
         }
         journalId_ = membership->journalId;
+        bool restored = false;
+        lineages_ = readLineages(*journal_, restored);
         PgConnection server(membership->address);
         checkServerSchema(server);
+        claimJournal(server, journalId_);
+        if (restored) {
+            // Remembered before anything goes under the new line, so that a later restore record
+            // (which replaces this one) cannot take it back.
+            store::writeSettings(path_, {{QString::fromUtf16(kLineagesSetting), lineages_.toText()}});
+        }
         pushAllThemes(server);
-        readDigests(server);
-        pushEntries(server);
+        // What the last push left on the server is remembered; the whole journal is compared with
+        // the server only when something says it may differ there: asked to, a journal id not
+        // pushed before, a restore, or a day since the last comparison (which finds notes
+        // changed by hand after their push). Otherwise only the entries after it are read.
+        const PushRecord record = readPushRecord(*journal_);
+        const QDateTime verifiedAt = QDateTime::fromString(record.verifiedAt, Qt::ISODate);
+        result_.journalId = journalId_;
+        result_.compared = verify_ || restored || record.pushedJournal != journalId_ || record.pushedThrough <= 0 ||
+                           !verifiedAt.isValid() || verifiedAt.secsTo(QDateTime::currentDateTimeUtc()) > 24 * 3600 ||
+                           verifiedAt > QDateTime::currentDateTimeUtc();
+        if (result_.compared) {
+            readDigests(server);
+            pushEntries(server, 0);
+        } else {
+            sqlite::Statement held(*journal_,
+                                   u"SELECT count(*) FROM %1 WHERE %2 <= ?1"_s.arg(Events::table, Events::id));
+            held.bindInteger(1, record.pushedThrough);
+            if (held.step()) {
+                result_.alreadyThere += held.int64(0);
+            }
+            // Those the server cannot keep were reported, and are not there.
+            for (const qint64 id : record.unstorableReported) {
+                result_.alreadyThere -= id <= record.pushedThrough ? 1 : 0;
+            }
+            result_.lastId = record.pushedThrough;
+            pushEntries(server, record.pushedThrough);
+        }
     }
 
 private:
-    // The server's digest of each range of local ids where it holds entries of this journal.
+    // The server's digest of each range of local ids, in each line, where it holds entries of
+    // this journal: over the latest version of each entry.
     void readDigests(PgConnection& server) {
         PgTransaction transaction(server, u"BEGIN READ ONLY"_s);
-        // Where the covering index is missing, the rows are sorted by id: in memory, rather than
-        // through a file, for any journal up to a few hundred thousand entries.
+        // Where the rows must be sorted, in memory rather than through a file, for any journal up
+        // to a few hundred thousand entries.
         server.exec(u"SET LOCAL work_mem = '32MB'"_s);
-        // The rows of a range are joined in the order they come, by id from the covering index (or
-        // the sort), and grouped by hashing, which keeps that order, with no sort by range. Were
-        // they ever to come in another order, the digests would differ and the range's hashes be
-        // fetched: slower, never wrong.
-        const PgResult rows =
-            server.exec(u"SELECT range, encode(sha256(string_agg(part, ''::bytea)), 'hex') FROM ("
-                        u"SELECT local_id / $2::integer AS range, int4send(local_id) || content_hash || "
-                        u"CASE WHEN author = current_user THEN '\\x01'::bytea ELSE '\\x00'::bytea END AS part "
-                        u"FROM velmora.entries WHERE journal_id = $1::uuid ORDER BY local_id) AS e GROUP BY range"_s,
-                        {journalId_, QString::number(kDigestRange)});
-        digests_.reserve(rows.rows());
+        const PgResult rows = server.exec(
+            u"SELECT lineage, local_id / $2::integer AS range, "
+            u"encode(sha256(string_agg(int4send(local_id) || content_hash, ''::bytea ORDER BY local_id)), 'hex') "
+            u"FROM (SELECT DISTINCT ON (lineage, local_id) lineage, local_id, content_hash FROM velmora.entries "
+            u"WHERE journal_id = $1::uuid ORDER BY lineage, local_id, version DESC) AS e GROUP BY 1, 2"_s,
+            {journalId_, QString::number(kDigestRange)});
         for (int row = 0; row < rows.rows(); ++row) {
-            digests_.insert(rows.integer(row, 0), QByteArray::fromHex(rows.bytes(row, 1)));
+            digests_.insert(Key{rows.text(row, 0), rows.integer(row, 1)}, QByteArray::fromHex(rows.bytes(row, 2)));
         }
         transaction.commit();
     }
 
-    // The server's copies of this journal's entries in one range.
-    void readHeld(PgConnection& server, qint64 range) {
+    // The server's latest versions of this journal's entries in one range of a line.
+    void readHeld(PgConnection& server, const Key& range) {
         held_.clear();
-        const PgResult rows =
-            server.exec(u"SELECT local_id, encode(content_hash, 'hex'), author = current_user "
-                        u"FROM velmora.entries WHERE journal_id = $1::uuid "
-                        u"AND local_id BETWEEN $2::integer AND $3::integer"_s,
-                        {journalId_, QString::number(range * kDigestRange),
-                         QString::number(std::min<qint64>((range + 1) * kDigestRange - 1, INT32_MAX))});
+        const PgResult rows = server.exec(
+            u"SELECT DISTINCT ON (local_id) local_id, version, encode(content_hash, 'hex') FROM velmora.entries "
+            u"WHERE journal_id = $1::uuid AND lineage = $2 AND local_id BETWEEN $3::integer AND $4::integer "
+            u"ORDER BY local_id, version DESC"_s,
+            {journalId_, range.first, QString::number(range.second * kDigestRange),
+             QString::number(std::min<qint64>((range.second + 1) * kDigestRange - 1, INT32_MAX))});
         for (int row = 0; row < rows.rows(); ++row) {
-            held_.insert(rows.integer(row, 0),
-                         Held{QByteArray::fromHex(rows.bytes(row, 1)), rows.text(row, 2) == u"t"_s});
+            held_.insert(Key{range.first, rows.integer(row, 0)},
+                         Held{QByteArray::fromHex(rows.bytes(row, 2)), rows.integer(row, 1)});
         }
     }
 
@@ -175,12 +216,20 @@ private:
                 names << stmt.text(0);
             }
         }
-        for (qsizetype first = 0; first < names.size(); first += kPushBatch) {
+        qsizetype first = 0;
+        while (first < names.size()) {
             checkStop();
+            qsizetype count = 0;
+            qint64 bytes = 0;
+            while (first + count < names.size() && count < kPushBatch && (count == 0 || bytes < kPushBatchBytes)) {
+                bytes += batchBytes(names[first + count]);
+                ++count;
+            }
             PgTransaction transaction(server);
-            sendThemes(server, names.mid(first, kPushBatch));
+            sendThemes(server, names.mid(first, count));
             transaction.commit();
             settleBatch();
+            first += count;
         }
     }
 
@@ -211,8 +260,9 @@ private:
         }
     }
 
-    void pushEntries(PgConnection& server) {
-        qint64 after = 0;
+    // Entries after `after`: each judged by its range's digest when the journal is compared, else
+    // sent (one the server holds after all is judged as it comes back, in sendEntries).
+    void pushEntries(PgConnection& server, qint64 after) {
         for (;;) {
             checkStop();
             std::vector<LocalEntry> chunk = readChunk(after);
@@ -220,11 +270,16 @@ private:
                 break;
             }
             after = chunk.back().id;
+            result_.lastId = after;
             for (LocalEntry& entry : chunk) {
                 if (!prepare(entry)) {
                     continue;
                 }
-                const qint64 range = entry.id / kDigestRange;
+                if (!result_.compared) {
+                    queue(std::move(entry));
+                    continue;
+                }
+                const Key range{entry.lineage, entry.id / kDigestRange};
                 if (range != range_) {
                     closeRange(server);
                     range_ = range;
@@ -238,7 +293,7 @@ private:
         sendReady(server, true);
     }
 
-    // Judges the entries of the range just read: all there when the digests agree, all lacking
+    // Judges the entries of the range just read: all there when the digests agree, all new
     // when the server holds none of the range, else each by its hash.
     void closeRange(PgConnection& server) {
         if (rangeEntries_.empty()) {
@@ -246,14 +301,16 @@ private:
         }
         const auto digest = digests_.constFind(range_);
         if (digest == digests_.cend()) {
-            std::move(rangeEntries_.begin(), rangeEntries_.end(), std::back_inserter(toSend_));
+            for (LocalEntry& entry : rangeEntries_) {
+                queue(std::move(entry));
+            }
         } else if (*digest == rangeDigest_.result()) {
             result_.alreadyThere += static_cast<qint64>(rangeEntries_.size());
         } else {
             readHeld(server, range_);
             for (LocalEntry& entry : rangeEntries_) {
                 if (lacking(entry)) {
-                    toSend_.push_back(std::move(entry));
+                    queue(std::move(entry));
                 }
             }
         }
@@ -261,18 +318,29 @@ private:
         rangeDigest_.reset();
     }
 
-    // Sends the lacking entries in batches; the last, smaller one only with `all`.
+    void queue(LocalEntry&& entry) {
+        toSendBytes_ += entry.bytes;
+        toSend_.push_back(std::move(entry));
+    }
+
+    // Sends what the server lacks in batches; the last, smaller one only with `all`.
     void sendReady(PgConnection& server, bool all) {
-        while (toSend_.size() >= static_cast<std::size_t>(kPushBatch) || (all && !toSend_.empty())) {
+        while (toSend_.size() >= static_cast<std::size_t>(kPushBatch) || toSendBytes_ >= kPushBatchBytes ||
+               (all && !toSend_.empty())) {
             checkStop();
-            const auto count = std::min(toSend_.size(), static_cast<std::size_t>(kPushBatch));
+            std::size_t count = 0;
+            qint64 bytes = 0;
             std::vector<const LocalEntry*> batch;
             QStringList themeNames;
-            for (std::size_t i = 0; i < count; ++i) {
-                batch.push_back(&toSend_[i]);
-                if (toSend_[i].content.theme) {
-                    themeNames << *toSend_[i].content.theme;
+            while (count < toSend_.size() && count < static_cast<std::size_t>(kPushBatch) &&
+                   (count == 0 || bytes + toSend_[count].bytes <= kPushBatchBytes)) {
+                const LocalEntry& entry = toSend_[count];
+                bytes += entry.bytes;
+                batch.push_back(&entry);
+                if (entry.content.theme) {
+                    themeNames << *entry.content.theme;
                 }
+                ++count;
             }
             PgTransaction transaction(server);
             sendThemes(server, themeNames);
@@ -280,6 +348,7 @@ private:
             transaction.commit();
             settleBatch();
             toSend_.erase(toSend_.begin(), toSend_.begin() + static_cast<std::ptrdiff_t>(count));
+            toSendBytes_ -= bytes;
         }
     }
 
@@ -287,11 +356,15 @@ private:
     void settleBatch() {
         result_.themes += pendingThemes_;
         result_.entries += pendingEntries_;
+        result_.versions += pendingVersions_;
+        result_.alreadyThere += pendingThere_;
         for (const QString& name : std::as_const(pendingNames_)) {
             sentThemes_.insert(name);
         }
         pendingThemes_ = 0;
         pendingEntries_ = 0;
+        pendingVersions_ = 0;
+        pendingThere_ = 0;
         pendingNames_.clear();
     }
 
@@ -316,9 +389,11 @@ private:
             LocalEntry entry;
             entry.id = stmt.int64(0);
             if (!stmt.isNull(1)) {
-                entry.localTheme = stmt.int64(1);
+                entry.content.localTheme = stmt.int64(1);
             }
-            entry.content = EntryContent{optionalText(stmt, 2), optionalText(stmt, 4), optionalText(stmt, 3)};
+            entry.content.day = optionalText(stmt, 2);
+            entry.content.note = optionalText(stmt, 3);
+            entry.content.theme = optionalText(stmt, 4);
             chunk.push_back(std::move(entry));
         }
         return chunk;
@@ -328,79 +403,111 @@ private:
     bool prepare(LocalEntry& entry) {
         const auto& c = entry.content;
         const bool dayOk = !c.day || storableDay(*c.day);
-        const bool localThemeOk =
-            !entry.localTheme || (*entry.localTheme >= INT32_MIN && *entry.localTheme <= INT32_MAX);
+        const bool localThemeOk = !c.localTheme || (*c.localTheme >= INT32_MIN && *c.localTheme <= INT32_MAX);
         if (!dayOk || !localThemeOk || entry.id > INT32_MAX || entry.id < 1 || (c.theme && !storable(*c.theme)) ||
             (c.note && !storable(*c.note))) {
             result_.unstorable.push_back(entry.id);
             return false;
         }
+        entry.lineage = lineages_.of(entry.id);
         entry.hash = entryHash(c);
+        entry.bytes = 200 + batchBytes(c.note) + batchBytes(c.theme) + batchBytes(entry.lineage);
         return true;
     }
 
-    // True when the server lacks the entry; otherwise counts it as there or in conflict.
-    bool lacking(const LocalEntry& entry) {
-        const auto it = held_.constFind(entry.id);
+    // True when the server lacks the entry or holds an older version of it (the version it goes
+    // as is then set); otherwise counts it as there.
+    bool lacking(LocalEntry& entry) {
+        const auto it = held_.constFind(Key{entry.lineage, entry.id});
         if (it == held_.cend()) {
+            entry.version = 1;
             return true;
         }
-        if (it->hash == entry.hash && it->ours) {
+        if (it->hash == entry.hash) {
             ++result_.alreadyThere;
-        } else {
-            result_.conflicts.push_back(entry.id);
+            return false;
         }
-        return false;
+        entry.version = it->version + 1;
+        return true;
     }
 
-    void sendEntries(PgConnection& server, const std::vector<const LocalEntry*>& entries) {
-        QJsonArray array;
-        for (const LocalEntry* entry : entries) {
-            array.append(QJsonObject{
-                {u"local_id"_s, entry->id},
-                {u"day"_s, json(entry->content.day)},
-                {u"theme"_s, json(entry->content.theme)},
-                {u"local_theme"_s, entry->localTheme ? QJsonValue(*entry->localTheme) : QJsonValue(QJsonValue::Null)},
-                {u"note"_s, json(entry->content.note)},
-                {u"hash"_s, QString::fromLatin1(entry->hash.toHex())},
-            });
-        }
-        const QString rows = jsonText(array);
-        const PgResult added = server.exec(
-            u"INSERT INTO velmora.entries (journal_id, local_id, day, theme_id, local_theme, note, content_hash) "
-            u"SELECT $1::uuid, e.local_id, e.day, t.id, e.local_theme, e.note, decode(e.hash, 'hex') "
-            u"FROM json_to_recordset($2::json) AS e(local_id integer, day date, theme text, local_theme integer, "
-            u"note text, hash text) LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-            u"ON CONFLICT (journal_id, local_id) DO NOTHING RETURNING local_id"_s,
-            {journalId_, rows});
-        pendingEntries_ = added.rows();
-        if (added.rows() == static_cast<int>(entries.size())) {
-            return;
-        }
-        // Another push of the same journal got there first meanwhile: judged as any held entry.
-        QSet<qint64> taken;
-        for (int row = 0; row < added.rows(); ++row) {
-            taken.insert(added.integer(row, 0));
-        }
-        QStringList missed;
-        for (const LocalEntry* entry : entries) {
-            if (!taken.contains(entry->id)) {
-                missed << QString::number(entry->id);
+    void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries) {
+        // Another push of the same journal may take a key first; what it took is judged again
+        // against the latest version, and what is still ours goes as the next one. Bounded: a
+        // journal changing under two pushes at once settles at the next push.
+        std::deque<LocalEntry> retried; // its entries stay where they are as it grows
+        for (int round = 0; round < 3 && !entries.empty(); ++round) {
+            QJsonArray array;
+            for (const LocalEntry* entry : entries) {
+                array.append(QJsonObject{
+                    {u"lineage"_s, entry->lineage},
+                    {u"local_id"_s, entry->id},
+                    {u"version"_s, entry->version},
+                    {u"day"_s, json(entry->content.day)},
+                    {u"theme"_s, json(entry->content.theme)},
+                    {u"local_theme"_s,
+                     entry->content.localTheme ? QJsonValue(*entry->content.localTheme) : QJsonValue(QJsonValue::Null)},
+                    {u"note"_s, json(entry->content.note)},
+                    {u"hash"_s, QString::fromLatin1(entry->hash.toHex())},
+                });
             }
-        }
-        const PgResult found = server.exec(u"SELECT local_id, encode(content_hash, 'hex'), author = current_user "
-                                           u"FROM velmora.entries WHERE journal_id = $1::uuid "
-                                           u"AND local_id = ANY ($2::integer[])"_s,
-                                           {journalId_, u"{%1}"_s.arg(missed.join(u','))});
-        for (int row = 0; row < found.rows(); ++row) {
-            held_.insert(found.integer(row, 0),
-                         Held{QByteArray::fromHex(found.bytes(row, 1)), found.text(row, 2) == u"t"_s});
-        }
-        for (const LocalEntry* entry : entries) {
-            // Refused, yet not found: never left uncounted.
-            if (!taken.contains(entry->id) && lacking(*entry)) {
-                result_.conflicts.push_back(entry->id);
+            const PgResult added = server.exec(
+                u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
+                u"note, content_hash) "
+                u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, "
+                u"decode(e.hash, 'hex') FROM json_to_recordset($2::json) AS e(lineage text, local_id integer, "
+                u"version integer, day date, theme text, local_theme integer, note text, hash text) "
+                u"LEFT JOIN velmora.themes AS t ON t.name = e.theme "
+                u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
+                {journalId_, jsonText(array)});
+            QSet<Key> taken;
+            for (int row = 0; row < added.rows(); ++row) {
+                taken.insert(Key{added.text(row, 0), added.integer(row, 1)});
             }
+            std::vector<const LocalEntry*> missed;
+            for (const LocalEntry* entry : entries) {
+                if (taken.contains(Key{entry->lineage, entry->id})) {
+                    ++(entry->version > 1 ? pendingVersions_ : pendingEntries_);
+                } else {
+                    missed.push_back(entry);
+                }
+            }
+            entries.clear();
+            if (missed.empty()) {
+                break;
+            }
+            QJsonArray keys;
+            for (const LocalEntry* entry : missed) {
+                keys.append(QJsonObject{{u"lineage"_s, entry->lineage}, {u"local_id"_s, entry->id}});
+            }
+            const PgResult found = server.exec(
+                u"SELECT DISTINCT ON (e.lineage, e.local_id) e.lineage, e.local_id, e.version, "
+                u"encode(e.content_hash, 'hex') FROM velmora.entries AS e JOIN json_to_recordset($2::json) AS k("
+                u"lineage text, local_id integer) ON k.lineage = e.lineage AND k.local_id = e.local_id "
+                u"WHERE e.journal_id = $1::uuid ORDER BY e.lineage, e.local_id, e.version DESC"_s,
+                {journalId_, jsonText(keys)});
+            held_.clear();
+            for (int row = 0; row < found.rows(); ++row) {
+                held_.insert(Key{found.text(row, 0), found.integer(row, 1)},
+                             Held{QByteArray::fromHex(found.bytes(row, 3)), found.integer(row, 2)});
+            }
+            std::vector<const LocalEntry*> next;
+            for (const LocalEntry* entry : missed) {
+                retried.push_back(*entry);
+                LocalEntry& again = retried.back();
+                const auto it = held_.constFind(Key{again.lineage, again.id});
+                if (it != held_.cend() && it->hash == again.hash) {
+                    ++pendingThere_; // counted with the batch, which may yet be rolled back
+                } else {
+                    again.version = it == held_.cend() ? 1 : it->version + 1;
+                    next.push_back(&again);
+                }
+            }
+            entries = std::move(next);
+        }
+        if (!entries.empty()) {
+            throw ETeamError(QCoreApplication::translate(
+                "TeamPush", "Another push of this journal kept adding the same entries meanwhile; push again"));
         }
     }
 
@@ -413,29 +520,34 @@ private:
     const QString& path_;
     PushResult& result_;
     const std::function<void()>& stop_;
+    const bool verify_;
     QString journalId_;
+    Lineages lineages_;
     // The statement goes before the connection it was made on.
     std::optional<sqlite::Database> journal_;
     std::unique_ptr<sqlite::Statement> chunk_;
-    QHash<qint64, QByteArray> digests_;
+    QHash<Key, QByteArray> digests_;
     // The range being read, its entries and their digest so far.
-    qint64 range_ = -1;
+    Key range_{QString(), -1};
     std::vector<LocalEntry> rangeEntries_;
     QCryptographicHash rangeDigest_{QCryptographicHash::Sha256};
-    // Entries the server lacks, waiting for a batch.
+    // Entries the server lacks, waiting for a batch, and the bytes they take.
     std::vector<LocalEntry> toSend_;
-    // The server's copies of the entries being judged one by one.
-    QHash<qint64, Held> held_;
+    qint64 toSendBytes_ = 0;
+    // The server's latest versions of the entries being judged one by one.
+    QHash<Key, Held> held_;
     QSet<QString> sentThemes_;
     QStringList pendingNames_;
     qint64 pendingThemes_ = 0;
     qint64 pendingEntries_ = 0;
+    qint64 pendingVersions_ = 0;
+    qint64 pendingThere_ = 0;
 };
 
 } // namespace
 
-void push(const QString& path, PushResult& progress, const std::function<void()>& stop) {
-    Pusher(path, progress, stop).run();
+void push(const QString& path, PushResult& progress, const std::function<void()>& stop, bool verify) {
+    Pusher(path, progress, stop, verify).run();
 }
 
 } // namespace velmora::team

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <QByteArray>
+#include <QString>
 
 namespace velmora::team {
 
@@ -18,7 +19,20 @@ AddressCheck checkAddress(const QString& address) {
     }
     AddressCheck check = AddressCheck::Usable;
     for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
-        if (QByteArray(option->keyword) == "password" && option->val != nullptr) {
+        if (option->val == nullptr) {
+            continue;
+        }
+        const QByteArray keyword(option->keyword);
+        // The key of a client certificate is a secret as well.
+        if (keyword == "password" || keyword == "sslpassword") {
+            check = AddressCheck::CarriesPassword;
+        }
+        // A database name may itself be a whole connection string, which would be kept with
+        // its password as it stands.
+        const QByteArray value(option->val);
+        if (keyword == "dbname" && (value.contains('=') || value.startsWith("postgres")) &&
+            QString::fromUtf8(value) != address &&
+            checkAddress(QString::fromUtf8(value)) == AddressCheck::CarriesPassword) {
             check = AddressCheck::CarriesPassword;
         }
     }

@@ -18,6 +18,9 @@ struct TeamEntry {
     std::optional<qint64> themeId;
     std::optional<QString> themeName;
     QString note;
+    QString journalId;
+    // When the latest version arrived (UTC, ISO 8601), for an entry changed after its first push.
+    std::optional<QString> changedAt;
 };
 
 struct TeamSelection {
@@ -30,7 +33,11 @@ struct TeamSelection {
 // True when the server holds a theme of exactly this name.
 bool teamHasTheme(PgConnection& server, const QString& name);
 
-// Calls `sink` for each selected entry, by day (undated last), then person, then journal and id.
+// True when the team has a member of exactly this name: one with a journal or an entry.
+bool teamHasPerson(PgConnection& server, const QString& name);
+
+// Calls `sink` for the latest version of each selected entry, by day (undated last), then person,
+// then journal and id.
 // Rows come through a cursor a thousand at a time, so memory stays flat in the team's size, in
 // one read-only transaction: the result is the team journal at one moment. Throws ETeamError.
 void readTeam(PgConnection& server, const TeamSelection& selection, const std::function<void(const TeamEntry&)>& sink);

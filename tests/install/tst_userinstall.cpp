@@ -316,10 +316,13 @@ private slots:
         const QStringList names{u"velmora-push-logout.service"_s, u"velmora-push.service"_s, u"velmora-push.timer"_s};
         QCOMPARE(entriesUnder(units), names);
         const QString specifiers = QString(home).replace(u"%"_s, u"%%"_s);
-        const QString push = u"\"%1/.local/lib/velmora/velmora-journal\" team push \"%2/.local/lib/velmora/\""_s.arg(
-            specifiers, QString(specifiers).replace(u"$"_s, u"$$"_s));
+        const QString push =
+            u"\"%1/.local/lib/velmora/velmora-journal\" team push --timer \"%2/.local/lib/velmora/\""_s.arg(
+                specifiers, QString(specifiers).replace(u"$"_s, u"$$"_s));
         QVERIFY2(contents(units + names[1]).contains((u"ExecStart="_s + push).toUtf8()), contents(units + names[1]));
         QVERIFY(contents(units + names[0]).contains((u"ExecStop="_s + push).toUtf8()));
+        // A user unit has no network-online.target to wait for; a failed run is tried at the next.
+        QVERIFY(!contents(units + names[1]).contains("network-online"));
 
         if (QStandardPaths::findExecutable(u"systemd-analyze"_s).isEmpty()) {
             QSKIP("systemd-analyze is not installed, so the units cannot be verified");

@@ -32,6 +32,13 @@ private slots:
             << u"join"_s << u"postgresql://alice@db.example/team?sslmode=require&password=Zq7secretword"_s;
         QTest::newRow("join, keyword string") << u"join"_s << u"host=db.example dbname=team password=Zq7secretword"_s;
         QTest::newRow("join, quoted keyword") << u"join"_s << u"dbname=team password = 'Zq7secretword'"_s;
+        QTest::newRow("join, key's password")
+            << u"join"_s << u"postgresql://alice@db.example/team?sslcert=c.pem&sslpassword=Zq7secretword"_s;
+        QTest::newRow("join, inside the database's name")
+            << u"join"_s
+            << u"postgresql://alice@db.example/?dbname=postgresql%3A%2F%2Falice%3AZq7secretword%40db/team"_s;
+        QTest::newRow("join, inside a keyword database name")
+            << u"join"_s << u"dbname='host=db.example password=Zq7secretword'"_s;
         QTest::newRow("join, percent-encoded") << u"join"_s << u"postgresql://alice:Zq7secret%77ord@db.example/team"_s;
         QTest::newRow("create, in the user part") << u"create"_s << u"postgresql://owner:Zq7secretword@/team"_s;
     }

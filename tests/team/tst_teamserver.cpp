@@ -6,10 +6,14 @@
 #include "support/processrun.h"
 #include "support/xlsxreadback.h"
 
+#include "store/settings.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -37,6 +41,14 @@ void addEntries(const JournalFixture& journal, int count, const QString& prefix,
                  u"INSERT INTO Events (Theme, Date, Note) SELECT %2, '2026-12-' || substr('0' || (1 + i % 28), -2), "
                  u"'%3 ' || i FROM n"_s.arg(count)
                      .arg(theme, prefix));
+}
+
+// Every entry and theme of a journal, as text: what a push must leave as it found it.
+QString entriesOf(const JournalFixture& journal) {
+    return journal
+        .scalar(u"SELECT group_concat(id || '|' || ifnull(Theme, '') || '|' || ifnull(Date, '') || '|' || "
+                u"ifnull(Note, ''), ',') || (SELECT ifnull(group_concat(id || Name), '') FROM Themes) FROM Events"_s)
+        .toString();
 }
 
 class TestTeamServer : public QObject {
@@ -111,12 +123,13 @@ private slots:
                  u"CREATE ROLE alice LOGIN PASSWORD 'alice-pw'"_s,
                  u"CREATE ROLE bob LOGIN PASSWORD 'bob-pw'"_s,
                  u"CREATE ROLE outsider LOGIN PASSWORD 'outsider-pw'"_s,
+                 u"CREATE ROLE mallory LOGIN BYPASSRLS PASSWORD 'mallory-pw'"_s,
              }) {
             const PgReply reply = cluster_.exec(sql);
             QVERIFY2(reply.ok, qPrintable(reply.error));
         }
         QVERIFY(!newTeamDatabase().isEmpty()); // makes the group role the members are granted
-        const PgReply granted = cluster_.exec(u"GRANT velmora_team TO alice, bob"_s);
+        const PgReply granted = cluster_.exec(u"GRANT velmora_team TO alice, bob, mallory"_s);
         QVERIFY2(granted.ok, qPrintable(granted.error));
     }
 
@@ -125,7 +138,7 @@ private slots:
         QVERIFY(!db.isEmpty());
         const Run again = tool({u"team"_s, u"create"_s, cluster_.uri(u"keeper"_s, db)}, u"keeper-pw"_s);
         QVERIFY2(again.code == 0, qPrintable(again.err));
-        QCOMPARE(scalar(u"SELECT count(*) FROM pg_policies WHERE schemaname = 'velmora'"_s, db), u"4"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM pg_policies WHERE schemaname = 'velmora'"_s, db), u"6"_s);
     }
 
     void createRefusesDatabaseInOtherEncoding() {
@@ -202,6 +215,8 @@ private slots:
         bob.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'bob works')"_s.arg(bobWork));
         QVERIFY(join(alice, u"alice"_s, db).code == 0);
         QVERIFY(join(bob, u"bob"_s, db).code == 0);
+        const QString aliceId = alice.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        const QString bobId = bob.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
 
         const Run text = tool({u"report"_s, u"--team"_s, u"--all"_s, u"--lang"_s, u"en"_s, bob.folder()}, u"bob-pw"_s);
         QVERIFY2(text.code == 0, qPrintable(text.err));
@@ -216,15 +231,16 @@ private slots:
             {u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, u"--theme"_s, u"Работа"_s, alice.folder()},
             u"alice-pw"_s);
         QVERIFY2(csv.code == 0, qPrintable(csv.err));
-        QCOMPARE(csv.out, u"id,person,date,theme,note\r\n1,alice,2026-12-14,Работа,alice works\r\n"
-                          u"1,bob,2026-12-14,Работа,bob works\r\n"_s);
+        QCOMPARE(csv.out, u"id,person,date,theme,note,changed,journal\r\n1,alice,2026-12-14,Работа,alice works,,"_s +
+                              aliceId + u"\r\n1,bob,2026-12-14,Работа,bob works,,"_s + bobId + u"\r\n"_s);
 
         const Run jsonl = tool({u"export"_s, u"--team"_s, u"--week"_s, u"2026-12-15"_s, u"--format"_s, u"jsonl"_s,
                                 u"--person"_s, u"alice"_s, u"--search"_s, u"RESTS"_s, alice.folder()},
                                u"alice-pw"_s);
         QVERIFY2(jsonl.code == 0, qPrintable(jsonl.err));
         QCOMPARE(jsonl.out, u"{\"id\":2,\"person\":\"alice\",\"date\":\"2026-12-15\",\"theme\":null,"
-                            u"\"theme_id\":null,\"note\":\"alice rests\"}\n"_s);
+                            u"\"theme_id\":null,\"note\":\"alice rests\",\"changed\":null,\"journal\":\""_s +
+                                aliceId + u"\"}\n"_s);
 
         const Run noTheme =
             tool({u"report"_s, u"--team"_s, u"--all"_s, u"--theme"_s, u"работа"_s, alice.folder()}, u"alice-pw"_s);
@@ -344,7 +360,8 @@ private slots:
         const JournalFixture journal;
         const Run joined = join(journal, u"alice"_s, db);
         QVERIFY2(joined.code == 0, qPrintable(joined.err));
-        const auto settings = journal.rows(u"SELECT Name, Value FROM Settings ORDER BY Name"_s);
+        const auto settings =
+            journal.rows(u"SELECT Name, Value FROM Settings WHERE Name IN ('JournalId', 'TeamServer') ORDER BY Name"_s);
         QCOMPARE(settings.size(), std::size_t(2));
         const QString id = settings[0][1].toString();
         QCOMPARE(settings[0][0].toString(), u"JournalId"_s);
@@ -364,7 +381,7 @@ private slots:
         QVERIFY(join(journal, u"alice"_s, db).code == 0);
         const int count = 40000;
         addEntries(journal, count, u"entry"_s);
-        const QByteArray before = bytesOf(journal.path());
+        const QString before = entriesOf(journal);
         for (int round = 0; round < 8; ++round) {
             QProcess process;
             process.setProcessEnvironment(environment(u"alice-pw"_s));
@@ -385,7 +402,7 @@ private slots:
                  u"%1/%1/1/%1"_s.arg(count));
         const Run check = push(journal, u"alice"_s);
         QCOMPARE(check.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
-        QCOMPARE(bytesOf(journal.path()), before);
+        QCOMPARE(entriesOf(journal), before);
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).
@@ -406,7 +423,10 @@ private slots:
         QCOMPARE(pushed.out, u"Отправлены 3 записи, 1 тема; 21 уже была на сервере\n"_s);
     }
 
-    void conflictingCopyReported() {
+    // A journal copied to a second machine: pushed by another person it is refused (the id is the
+    // first member's), and the message names the way out; by the same person its differing
+    // entries go as versions, and the push says how to tell a copy from an edit.
+    void copiedJournal() {
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
         const JournalFixture original;
@@ -418,81 +438,256 @@ private slots:
         copy.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-10', 'written in the copy')"_s);
         QVERIFY(push(original, u"alice"_s).code == 0);
 
-        const Run clash = push(copy, u"alice"_s);
-        QCOMPARE(clash.code, 1);
-        QCOMPARE(clash.out, u"Pushed 0 entries, 0 themes; 3 already there\n"_s);
-        QVERIFY2(clash.err.contains(u"local id 4)"_s) && clash.err.contains(u"--new-id"_s), qPrintable(clash.err));
-        QCOMPARE(scalar(u"SELECT note FROM velmora.entries WHERE local_id = 4"_s, db), u"written in the original"_s);
-
-        // The same copy pushed by another person clashes as well, even where the content is the same.
+        const QByteArray before = bytesOf(copy.path());
         const Run other = join(copy, u"bob"_s, db);
         QCOMPARE(other.code, 1);
-        QVERIFY2(other.err.contains(u"4 entries were not pushed"_s), qPrintable(other.err));
+        QVERIFY2(other.err.contains(u"for a journal of alice"_s) && other.err.contains(u"--new-id"_s),
+                 qPrintable(other.err));
+        QCOMPARE(bytesOf(copy.path()), before);
 
-        const Run own = join(copy, u"alice"_s, db, true);
+        const Run same = push(copy, u"alice"_s);
+        QVERIFY2(same.code == 0, qPrintable(same.err));
+        QVERIFY2(
+            same.out.startsWith(u"Pushed 0 entries, 0 themes; 3 already there\n1 entry changed since its push"_s) &&
+                same.out.contains(u"--new-id"_s),
+            qPrintable(same.out));
+
+        const Run own = join(copy, u"bob"_s, db, true);
         QVERIFY2(own.code == 0, qPrintable(own.err));
         QCOMPARE(own.out, u"Pushed 4 entries, 0 themes; 0 already there\n"_s);
-        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"8"_s);
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"9"_s);
     }
 
-    // The server's copies are compared a range of local ids at a time, through a digest of each:
-    // new entries in a range already held are sent, and a range of the same size whose one entry
-    // differs is found out, without a hash of every entry fetched. `base` entries are pushed, then a
-    // copy of the journal is made; the original adds `originalAdds` and pushes; the copy changes
-    // the note of `changed` (0: none), adds `copyAdds` of its own and pushes.
+    // The server's copies are compared a range of local ids at a time, through a digest of each
+    // range's latest versions: new entries in a range already held are sent, and a range of the
+    // same size whose one entry differs is found out, without a hash of every entry fetched.
+    // `base` entries are pushed; then `changed` (0: none) has its note changed and `adds` entries
+    // are added, and the journal is pushed again.
     void digestRanges_data() {
         QTest::addColumn<int>("base");
-        QTest::addColumn<int>("originalAdds");
         QTest::addColumn<int>("changed");
-        QTest::addColumn<int>("copyAdds");
+        QTest::addColumn<int>("adds");
         QTest::addColumn<QString>("counts");
-        QTest::addColumn<QString>("conflicts"); // empty: none, exit 0
         QTest::newRow("new entries in a range already held")
-            << 1500 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1500 already there\n"_s << QString();
+            << 1500 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1500 already there\n"_s;
         QTest::newRow("new entries across a range's end")
-            << 1995 << 0 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1995 already there\n"_s << QString();
+            << 1995 << 0 << 10 << u"Pushed 10 entries, 0 themes; 1995 already there\n"_s;
         QTest::newRow("one changed note among full ranges")
-            << 3000 << 0 << 1500 << 0 << u"Pushed 0 entries, 0 themes; 2999 already there\n"_s << u"(local id 1500)"_s;
-        QTest::newRow("a restored copy reusing ids in a held range")
-            << 1200 << 300 << 0 << 3 << u"Pushed 0 entries, 0 themes; 1200 already there\n"_s
-            << u"(local ids 1201, 1202, 1203)"_s;
+            << 3000 << 1500 << 0 << u"Pushed 0 entries, 0 themes; 2999 already there\n1 entry changed"_s;
+        QTest::newRow("a changed note and new entries in one range")
+            << 1200 << 1100 << 3 << u"Pushed 3 entries, 0 themes; 1199 already there\n1 entry changed"_s;
     }
     void digestRanges() {
         QFETCH(int, base);
-        QFETCH(int, originalAdds);
         QFETCH(int, changed);
-        QFETCH(int, copyAdds);
+        QFETCH(int, adds);
         QFETCH(QString, counts);
-        QFETCH(QString, conflicts);
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
-        const JournalFixture original;
-        addEntries(original, base, u"entry"_s);
-        QVERIFY(join(original, u"alice"_s, db).code == 0);
-        const JournalFixture copy(false);
-        QVERIFY(QFile::copy(original.path(), copy.path()));
-        if (originalAdds > 0) {
-            addEntries(original, originalAdds, u"original"_s);
-            QVERIFY(push(original, u"alice"_s).code == 0);
-        }
+        const JournalFixture journal;
+        addEntries(journal, base, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
         if (changed > 0) {
-            copy.exec(u"UPDATE Events SET Note = Note || '.' WHERE id = %1"_s.arg(changed));
+            journal.exec(u"UPDATE Events SET Note = Note || '.' WHERE id = %1"_s.arg(changed));
         }
-        if (copyAdds > 0) {
-            addEntries(copy, copyAdds, u"copy"_s);
+        if (adds > 0) {
+            addEntries(journal, adds, u"more"_s);
         }
-        const QString before = scalar(u"SELECT count(*) FROM velmora.entries"_s, db);
 
-        const Run pushed = push(copy, u"alice"_s);
-        QCOMPARE(pushed.out, counts);
-        QCOMPARE(pushed.code, conflicts.isEmpty() ? 0 : 1);
-        QVERIFY2(conflicts.isEmpty() ? pushed.err.isEmpty() : pushed.err.contains(conflicts), qPrintable(pushed.err));
-        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db).toInt(),
-                 before.toInt() + (conflicts.isEmpty() ? copyAdds : 0));
-        // Every entry the server holds is the one its journal has.
+        const Run pushed = tool({u"team"_s, u"push"_s, u"--verify"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        QVERIFY2(pushed.out.startsWith(counts), qPrintable(pushed.out));
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db).toInt(), base + adds + (changed > 0 ? 1 : 0));
+        // The server's latest version of every entry is the journal's.
+        const Run again = push(journal, u"alice"_s);
+        QCOMPARE(again.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(base + adds));
+    }
+
+    // A note changed after its push goes as a new version, and the server keeps both; a theme
+    // renamed leaves the entries pushed under it as they were, while a later version carries the
+    // new name. Reads show the latest version, marked as changed with when it arrived, in days and
+    // times that no session setting of the reader's changes.
+    void editsGoAsVersions() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        const qint64 work = journal.addTheme(u"Работа"_s);
+        journal.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-14', 'first'), "
+                     u"(NULL, '2026-12-15', 'second'), (%1, '2026-12-14', 'third')"_s.arg(work));
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        journal.exec(u"UPDATE Events SET Note = 'first, corrected' WHERE id = 1"_s);
+        journal.exec(u"UPDATE Themes SET Name = 'Проект' WHERE id = %1"_s.arg(work));
+
+        // A push reads only what came after the last one; the whole journal is compared when
+        // asked (and once a day), which finds the change.
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 1 theme; 3 already there\n"_s);
+        const Run pushed = tool({u"team"_s, u"push"_s, u"--verify"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        QVERIFY2(pushed.out.startsWith(u"Pushed 0 entries, 0 themes; 2 already there\n"
+                                       u"1 entry changed since its push went as a new version"_s),
+                 qPrintable(pushed.out));
+        QCOMPARE(scalar(u"SELECT string_agg(e.local_id || '/' || e.version || ':' || e.note || ':' || t.name, ', ' "
+                        u"ORDER BY e.local_id, e.version) FROM velmora.entries e "
+                        u"JOIN velmora.themes t ON t.id = e.theme_id"_s,
+                        db),
+                 u"1/1:first:Работа, 1/2:first, corrected:Проект, 3/1:third:Работа"_s);
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 0 themes; 3 already there\n"_s);
+
+        for (const QString& setting : {u"DateStyle = 'German, DMY'"_s, u"TimeZone = 'Asia/Tokyo'"_s}) {
+            QVERIFY(cluster_.exec(u"ALTER ROLE alice IN DATABASE %1 SET %2"_s.arg(db, setting)).ok);
+        }
+        const QString changed = scalar(u"SELECT to_char(pushed_at AT TIME ZONE 'UTC', "
+                                       u"'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM velmora.entries WHERE version = 2"_s,
+                                       db);
+        const QString shown = changed.left(10) + u' ' + changed.mid(11, 5) + u" UTC"_s;
+        const Run csv =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(csv.code == 0, qPrintable(csv.err));
+        QCOMPARE(csv.out, u"id,person,date,theme,note,changed,journal\r\n"
+                          u"1,alice,2026-12-14,Проект,\"first, corrected\",%1,%2\r\n"
+                          u"3,alice,2026-12-14,Работа,third,,%2\r\n"
+                          u"2,alice,2026-12-15,,second,,%2\r\n"_s.arg(changed, id));
+        const Run jsonl = tool({u"export"_s, u"--team"_s, u"--day"_s, u"2026-12-14"_s, u"--format"_s, u"jsonl"_s,
+                                u"--search"_s, u"corrected"_s, journal.folder()},
+                               u"alice-pw"_s);
+        QVERIFY2(jsonl.out.endsWith(
+                     u"\"note\":\"first, corrected\",\"changed\":\"%1\",\"journal\":\"%2\"}\n"_s.arg(changed, id)),
+                 qPrintable(jsonl.out));
+        const Run text = tool({u"report"_s, u"--team"_s, u"--all"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(text.out.contains(u"- Проект: first, corrected (изменено %1)\n- Работа: third\n"_s.arg(shown)),
+                 qPrintable(text.out));
+        const Run english =
+            tool({u"report"_s, u"--team"_s, u"--all"_s, u"--lang"_s, u"en"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(english.out.contains(u"first, corrected (changed %1)\n"_s.arg(shown)), qPrintable(english.out));
+        const Run page =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"html"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(page.out.contains(u"first, corrected</div><div class=\"changed\">изменено %1</div></li>"_s.arg(shown)),
+                 qPrintable(page.out));
+        QCOMPARE(page.out.count(u"class=\"changed\""_s), 1);
+    }
+
+    // A journal restored from an older backup gives out again the ids of entries made after that
+    // backup, which the server holds: the new entries are pushed beside them, under keys of their
+    // own, and the older entries' history stays as it was.
+    void restoredJournalKeepsNewEntriesApart() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 5, u"before"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        // As a restore of a backup holding the first three entries leaves the journal, with the
+        // restore recorded; its sequence, as an older restore left it, gives ids 4 and 5 again.
+        journal.exec(u"DELETE FROM Events WHERE id > 3"_s);
+        journal.exec(u"UPDATE sqlite_sequence SET seq = 3 WHERE name = 'Events'"_s);
+        velmora::store::writeSettings(journal.path(), {{u"RestoredAt"_s, u"2026-12-17T22:45:00Z"_s},
+                                                       {u"RestoredMaxEventId"_s, u"3"_s},
+                                                       {u"RestoredOverMaxEventId"_s, u"5"_s},
+                                                       {u"RestoredOverMaxThemeId"_s, u"0"_s}});
+        addEntries(journal, 2, u"after"_s);
+
+        const Run pushed = push(journal, u"alice"_s);
+        QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        QCOMPARE(pushed.out, u"Pushed 2 entries, 0 themes; 3 already there\n"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(local_id || '/' || version || ':' || note, ', ' "
+                        u"ORDER BY local_id, lineage) FROM velmora.entries WHERE local_id > 3"_s,
+                        db),
+                 u"4/1:before 4, 4/1:after 1, 5/1:before 5, 5/1:after 2"_s);
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 0 themes; 5 already there\n"_s);
+        const Run csv =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QCOMPARE(csv.out.count(u"\r\n"_s), 1 + 7);
+    }
+
+    // A team made by the first release of the team journal, with a member's rows in another's
+    // journal (which that release let through): 'team create' upgrades it in place, keeping
+    // every entry, theme and member, and the journals' own pushes go on from where they were.
+    void upgradeFirstRelease() {
+        const QString db = u"firstrelease"_s;
+        QVERIFY(cluster_.exec(u"CREATE DATABASE %1 OWNER keeper ENCODING 'UTF8' TEMPLATE template0"_s.arg(db)).ok);
+        QFile schema(QString::fromUtf8(VELMORA_FIRST_TEAM_SCHEMA));
+        QVERIFY(schema.open(QIODevice::ReadOnly));
+        {
+            PgSession keeper(cluster_.conninfo(u"keeper"_s, db, u"keeper-pw"_s));
+            const PgReply made = keeper.exec(QString::fromUtf8(schema.readAll()));
+            QVERIFY2(made.ok, qPrintable(made.error));
+        }
+        const QString aliceId = u"00000000-0000-4000-8000-00000000a11c"_s;
+        const QString bobId = u"00000000-0000-4000-8000-0000000000b0"_s;
+        const QString columns =
+            u"INSERT INTO velmora.entries (journal_id, local_id, day, theme_id, local_theme, note, content_hash) "_s;
+        {
+            PgSession alice(cluster_.conninfo(u"alice"_s, db, u"alice-pw"_s));
+            for (const QString& sql :
+                 {u"INSERT INTO velmora.themes (name) VALUES ('Работа')"_s,
+                  columns +
+                      u"SELECT '%1', 1, '2026-12-01', id, 1, 'a1', sha256('v1') FROM velmora.themes"_s.arg(aliceId),
+                  columns + u"VALUES ('%1', 2, '2026-12-02', NULL, NULL, 'a2', sha256('v1'))"_s.arg(aliceId),
+                  columns + u"SELECT '%1', 3, NULL, id, 1, 'a3', sha256('v1') FROM velmora.themes"_s.arg(aliceId)}) {
+                const PgReply reply = alice.exec(sql);
+                QVERIFY2(reply.ok, qPrintable(reply.error));
+            }
+            PgSession bob(cluster_.conninfo(u"bob"_s, db, u"bob-pw"_s));
+            for (const QString& sql :
+                 {columns + u"SELECT '%1', g, NULL, NULL, NULL, 'in alice''s way', sha256('x') "
+                            u"FROM generate_series(4, 10) g"_s.arg(aliceId),
+                  columns + u"VALUES ('%1', 1, '2026-12-03', NULL, NULL, 'b1', sha256('v1'))"_s.arg(bobId)}) {
+                const PgReply reply = bob.exec(sql);
+                QVERIFY2(reply.ok, qPrintable(reply.error));
+            }
+        }
+        const QString everything = u"SELECT string_agg(concat_ws('|', journal_id, local_id, author, day, theme_id, "
+                                   u"local_theme, note, pushed_at), ',' ORDER BY journal_id, local_id, author) || "
+                                   u"(SELECT string_agg(id || name || added_by || added_at, ',') FROM velmora.themes) "
+                                   u"FROM velmora.entries"_s;
+        const QString before = scalar(everything, db);
+
+        const Run upgraded = tool({u"team"_s, u"create"_s, cluster_.uri(u"keeper"_s, db)}, u"keeper-pw"_s);
+        QVERIFY2(upgraded.code == 0, qPrintable(upgraded.err));
+        QCOMPARE(scalar(everything, db), before);
         QCOMPARE(
-            scalar(u"SELECT count(*) FROM velmora.entries WHERE note LIKE 'copy %' AND local_id <= %1"_s.arg(base), db),
-            u"0"_s);
+            scalar(u"SELECT string_agg(journal_id || '=' || owner, ',' ORDER BY owner) FROM velmora.journals"_s, db),
+            aliceId + u"=alice,"_s + bobId + u"=bob"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(DISTINCT lineage, ',') FROM velmora.entries WHERE author = 'bob' "
+                        u"AND journal_id = '%1'"_s.arg(aliceId),
+                        db),
+                 u"moved from bob"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(r.rolname, ',' ORDER BY r.rolname) FROM pg_auth_members m "
+                        u"JOIN pg_roles r ON r.oid = m.member WHERE m.roleid = 'velmora_team'::regrole "
+                        u"AND r.rolname IN ('alice', 'bob', 'mallory')"_s,
+                        db),
+                 u"alice,bob,mallory"_s);
+        QCOMPARE(
+            scalar(u"SELECT string_agg(DISTINCT tableowner, ',') FROM pg_tables WHERE schemaname = 'velmora'"_s, db),
+            u"velmora_keeper"_s);
+
+        // Alice's journal, as it was when it pushed, and one entry more.
+        const JournalFixture journal;
+        const qint64 work = journal.addTheme(u"Работа"_s);
+        journal.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-01', 'a1'), "
+                     u"(NULL, '2026-12-02', 'a2'), (%1, NULL, 'a3'), (NULL, '2026-12-04', 'a4')"_s.arg(work));
+        velmora::store::writeSettings(journal.path(),
+                                      {{u"TeamServer"_s, cluster_.uri(u"alice"_s, db)}, {u"JournalId"_s, aliceId}});
+        const Run pushed = push(journal, u"alice"_s);
+        QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        QCOMPARE(pushed.out, u"Pushed 1 entry, 0 themes; 3 already there\n"_s);
+        const PgReply refused =
+            PgSession(cluster_.conninfo(u"keeper"_s, db, u"keeper-pw"_s)).exec(u"DELETE FROM velmora.entries"_s);
+        QVERIFY(!refused.ok);
+    }
+
+    // Asking for a person the team does not have is a mistake to be told, not an empty report.
+    void unknownPerson() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 1, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const Run report =
+            tool({u"report"_s, u"--team"_s, u"--all"_s, u"--person"_s, u"Alice"_s, journal.folder()}, u"alice-pw"_s);
+        QCOMPARE(report.code, 2);
+        QVERIFY2(report.err.contains(u"no person «Alice»"_s), qPrintable(report.err));
+        QVERIFY(report.out.isEmpty());
     }
 
     void unstorableEntriesReportedOthersPushed() {
@@ -508,32 +703,201 @@ private slots:
         QCOMPARE(joined.out, u"Pushed 2 entries, 0 themes; 0 already there\n"_s);
         QVERIFY2(joined.err.contains(u"local ids 2, 3)"_s), qPrintable(joined.err));
         QVERIFY2(joined.err.contains(u"1 theme was not pushed"_s), qPrintable(joined.err));
+        // Said once: the next pushes skip them without failing, until another such entry comes.
+        const Run again = push(journal, u"alice"_s);
+        QVERIFY2(again.code == 0 && again.err.isEmpty(), qPrintable(again.err));
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-04', 'nul ' || char(0))"_s);
+        const Run more = push(journal, u"alice"_s);
+        QCOMPARE(more.code, 1);
+        QVERIFY2(more.err.contains(u"(local id 5)"_s) && !more.err.contains(u"theme"_s), qPrintable(more.err));
     }
 
+    // A timer's push that fails on what only a person can mend stops the timer's pushes until a
+    // push by hand succeeds; one that fails on the way (no server there) is tried again next
+    // time. 'team status' says how the last push went and what is not yet on the server.
+    void timerAfterFailure_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("wrong password") << u"password"_s << true;
+        QTest::newRow("no longer a member") << u"member"_s << true;
+        QTest::newRow("journal id of another's") << u"conflict"_s << true;
+        QTest::newRow("no server there") << u"network"_s << false;
+    }
+    void timerAfterFailure() {
+        QFETCH(QString, how);
+        QFETCH(bool, held);
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 3, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const auto status = [&] { return tool({u"team"_s, u"status"_s, journal.folder()}, QString()); };
+        const Run fine = status();
+        QCOMPARE(fine.code, 0);
+        QVERIFY2(fine.out.contains(u", succeeded\n"_s) && fine.out.endsWith(u"Entries not yet on the server: 0\n"_s),
+                 qPrintable(fine.out));
+        addEntries(journal, 2, u"later"_s);
+        QVERIFY(status().out.endsWith(u"Entries not yet on the server: 2\n"_s));
+
+        QString password = u"alice-pw"_s;
+        const QString address = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'TeamServer'"_s).toString();
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        if (how == u"password"_s) {
+            password = u"wrong"_s;
+        } else if (how == u"member"_s) {
+            velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, cluster_.uri(u"outsider"_s, db)}});
+            password = u"outsider-pw"_s;
+        } else if (how == u"conflict"_s) {
+            const JournalFixture bobJournal;
+            QVERIFY(join(bobJournal, u"bob"_s, db).code == 0);
+            velmora::store::writeSettings(
+                journal.path(),
+                {{u"JournalId"_s,
+                  bobJournal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString()}});
+        } else {
+            velmora::store::writeSettings(
+                journal.path(), {{u"TeamServer"_s, u"postgresql:///team?host=/nonexistent/folder&user=alice"_s}});
+        }
+        const QStringList timerPush{u"team"_s, u"push"_s, u"--timer"_s, journal.folder()};
+        const Run failed = tool(timerPush, password);
+        QCOMPARE(failed.code, 1);
+        const Run afterFailure = status();
+        QCOMPARE(afterFailure.code, 1);
+        QVERIFY2(afterFailure.out.contains(u", failed: "_s) && afterFailure.out.contains(u"Timer: stopped"_s) == held &&
+                     afterFailure.out.endsWith(u"Entries not yet on the server: 2\n"_s),
+                 qPrintable(afterFailure.out));
+
+        // Mended, the timer pushes again only once a person has pushed by hand.
+        velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, address}, {u"JournalId"_s, id}});
+        const QString before = scalar(u"SELECT count(*) FROM velmora.entries"_s, db);
+        const Run skipped = tool(timerPush, u"alice-pw"_s);
+        QCOMPARE(skipped.code, 0);
+        QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db) == before, held);
+        if (held) {
+            QVERIFY2(skipped.err.contains(u"run by hand"_s), qPrintable(skipped.err));
+            QVERIFY(push(journal, u"alice"_s).code == 0);
+            QVERIFY(tool(timerPush, u"alice-pw"_s).code == 0);
+        }
+        const Run mended = status();
+        QCOMPARE(mended.code, 0);
+        QVERIFY2(!mended.out.contains(u"Timer: stopped"_s) &&
+                     mended.out.endsWith(u"Entries not yet on the server: 0\n"_s),
+                 qPrintable(mended.out));
+    }
+
+    // A timer's push tells the desktop when pushes start failing, once, and when they work again,
+    // through the session's notification service (here a stand-in on a private bus).
+    void timerNotifies() {
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty()) {
+            QSKIP("dbus-daemon is not installed, so no session bus can be made");
+        }
+        QProcess bus;
+        bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        QVERIFY(bus.waitForStarted());
+        QVERIFY(bus.waitForReadyRead(20000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const auto stopBus = qScopeGuard([&bus] {
+            bus.kill();
+            bus.waitForFinished();
+        });
+        QProcessEnvironment env = environment(u"alice-pw"_s);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+        QProcess notifier;
+        notifier.setProcessEnvironment(env);
+        notifier.start(QString::fromUtf8(VELMORA_FAKE_NOTIFIER), QStringList());
+        const auto stopNotifier = qScopeGuard([&notifier] {
+            notifier.kill();
+            notifier.waitForFinished();
+        });
+        QVERIFY(notifier.waitForReadyRead(20000));
+        QCOMPARE(notifier.readLine(), QByteArray("ready\n"));
+
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 2, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const QString server = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'TeamServer'"_s).toString();
+        const auto timerPush = [&] {
+            return velmora::test::run(kTool, {u"team"_s, u"push"_s, u"--timer"_s, journal.folder()}, env, 300000);
+        };
+        const auto notified = [&notifier] {
+            notifier.waitForReadyRead(2000);
+            return QString::fromUtf8(notifier.readAll());
+        };
+        velmora::store::writeSettings(journal.path(),
+                                      {{u"TeamServer"_s, u"postgresql:///team?host=/nonexistent/folder&user=alice"_s}});
+        QCOMPARE(timerPush().code, 1);
+        const QString failing = notified();
+        QVERIFY2(failing.startsWith(u"The journal is not reaching the team server|Cannot connect"_s) &&
+                     failing.count(u'\n') == 1,
+                 qPrintable(failing));
+        QCOMPARE(timerPush().code, 1);
+        QCOMPARE(notified(), QString());
+        velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, server}});
+        QCOMPARE(timerPush().code, 0);
+        QCOMPARE(notified(),
+                 u"The journal reaches the team server again|Pushed 0 entries, 0 themes; 2 already there\n"_s);
+        QCOMPARE(timerPush().code, 0);
+        QCOMPARE(notified(), QString());
+    }
+
+    // What a member, the database's owner or an outsider may try against the team. Each is refused,
+    // leaves the team as it was, and every member's next push (a new entry and a new theme each)
+    // goes through. %ALICE% and %BOB% stand for the members' journal ids.
     void rightsOfMembers_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("sql");
-        const QString row = u"'00000000-0000-4000-8000-000000000001', 1, sha256('x')"_s;
-        QTest::newRow("insert an entry as another")
-            << u"alice"_s
-            << u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, author) VALUES (%1, 'bob')"_s.arg(
-                   row);
-        QTest::newRow("insert a theme as another")
-            << u"alice"_s << u"INSERT INTO velmora.themes (name, added_by) VALUES ('x', 'bob')"_s;
-        QTest::newRow("update an entry") << u"alice"_s << u"UPDATE velmora.entries SET note = 'changed'"_s;
-        QTest::newRow("update own entry")
-            << u"bob"_s << u"UPDATE velmora.entries SET note = 'changed' WHERE author = 'bob'"_s;
-        QTest::newRow("update a theme") << u"alice"_s << u"UPDATE velmora.themes SET name = 'changed'"_s;
-        QTest::newRow("delete an entry") << u"bob"_s << u"DELETE FROM velmora.entries"_s;
-        QTest::newRow("delete a theme") << u"bob"_s << u"DELETE FROM velmora.themes"_s;
-        QTest::newRow("truncate") << u"alice"_s << u"TRUNCATE velmora.entries"_s;
-        QTest::newRow("owner updates") << u"keeper"_s << u"UPDATE velmora.entries SET note = 'changed'"_s;
-        QTest::newRow("owner deletes") << u"keeper"_s << u"DELETE FROM velmora.entries"_s;
-        QTest::newRow("owner truncates") << u"keeper"_s << u"TRUNCATE velmora.entries CASCADE"_s;
-        QTest::newRow("outsider reads") << u"outsider"_s << u"SELECT count(*) FROM velmora.entries"_s;
-        QTest::newRow("outsider adds")
-            << u"outsider"_s
-            << u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES (%1)"_s.arg(row);
+        const auto row = [](const char* name, const char* role, const QString& sql) {
+            QTest::newRow(name) << QString::fromLatin1(role) << sql;
+        };
+        row("insert an entry as another", "alice",
+            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, author) "
+            u"VALUES ('%ALICE%', 9, sha256('x'), 'bob')"_s);
+        row("insert into another's journal ahead of its pushes", "bob",
+            u"INSERT INTO velmora.entries (journal_id, local_id, note, content_hash) "
+            u"SELECT '%ALICE%', g, 'not alice''s', sha256('x') FROM generate_series(3, 10000) g"_s);
+        row("a version over another's entry", "bob",
+            u"INSERT INTO velmora.entries (journal_id, local_id, version, note, content_hash) "
+            u"VALUES ('%ALICE%', 1, 2, 'not alice''s', sha256('x'))"_s);
+        row("claim another's journal", "bob", u"INSERT INTO velmora.journals (journal_id) VALUES ('%ALICE%')"_s);
+        row("register a journal for another", "bob",
+            u"INSERT INTO velmora.journals (journal_id, owner) "
+            u"VALUES ('00000000-0000-4000-8000-0000000000b0', 'alice')"_s);
+        // Every id past the one theme there, so the next theme a push adds needs one of them.
+        row("theme ids a later push needs", "bob",
+            u"INSERT INTO velmora.themes (id, name) OVERRIDING SYSTEM VALUE "
+            u"SELECT g, 'taken ' || g FROM generate_series(2, 100001) g"_s);
+        row("insert a theme as another", "alice", u"INSERT INTO velmora.themes (name, added_by) VALUES ('x', 'bob')"_s);
+        row("choose when an entry arrived", "bob",
+            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, pushed_at) "
+            u"VALUES ('%BOB%', 50, sha256('x'), '2000-01-01')"_s);
+        row("past row security: into another's journal", "mallory",
+            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%ALICE%', 50, sha256('x'))"_s);
+        row("past row security: as another", "mallory",
+            u"INSERT INTO velmora.journals (journal_id) VALUES ('00000000-0000-4000-8000-0000000000a0'); "
+            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, author) "
+            u"VALUES ('00000000-0000-4000-8000-0000000000a0', 1, sha256('x'), 'alice')"_s);
+        row("update an entry", "alice", u"UPDATE velmora.entries SET note = 'changed'"_s);
+        row("update own entry", "bob", u"UPDATE velmora.entries SET note = 'changed' WHERE author = 'bob'"_s);
+        row("update a theme", "alice", u"UPDATE velmora.themes SET name = 'changed'"_s);
+        row("delete an entry", "bob", u"DELETE FROM velmora.entries"_s);
+        row("delete a theme", "bob", u"DELETE FROM velmora.themes"_s);
+        row("delete a journal", "bob", u"DELETE FROM velmora.journals"_s);
+        row("truncate", "alice", u"TRUNCATE velmora.entries"_s);
+        row("owner updates", "keeper", u"UPDATE velmora.entries SET note = 'changed'"_s);
+        row("owner deletes", "keeper", u"DELETE FROM velmora.entries"_s);
+        row("owner truncates", "keeper", u"TRUNCATE velmora.entries CASCADE"_s);
+        row("owner turns the trigger off", "keeper", u"ALTER TABLE velmora.entries DISABLE TRIGGER entries_only_add"_s);
+        row("owner turns row security off", "keeper", u"ALTER TABLE velmora.entries NO FORCE ROW LEVEL SECURITY"_s);
+        row("owner drops the table", "keeper", u"DROP TABLE velmora.entries CASCADE"_s);
+        row("owner acts as the tables' owner", "keeper",
+            u"SET ROLE velmora_keeper; UPDATE velmora.entries SET note = 'changed'"_s);
+        row("owner takes the schema", "keeper", u"ALTER SCHEMA velmora RENAME TO other"_s);
+        row("member replaces the check", "alice",
+            u"CREATE OR REPLACE FUNCTION velmora.check_entries() RETURNS trigger LANGUAGE plpgsql "
+            u"AS $$ BEGIN RETURN NULL; END $$"_s);
+        row("outsider reads", "outsider", u"SELECT count(*) FROM velmora.entries"_s);
     }
 
     void rightsOfMembers() {
@@ -548,23 +912,45 @@ private slots:
         const JournalFixture bobJournal;
         addEntries(bobJournal, 2, u"bob"_s);
         QVERIFY(join(bobJournal, u"bob"_s, db).code == 0);
-        const QString everything = u"SELECT string_agg(concat_ws('|', journal_id, local_id, author, day, theme_id, "
-                                   u"note, content_hash), ',' ORDER BY author, local_id) || (SELECT string_agg(name, "
-                                   u"',') FROM velmora.themes) FROM velmora.entries"_s;
+        const auto idOf = [](const JournalFixture& journal) {
+            return journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        };
+        sql.replace(u"%ALICE%"_s, idOf(aliceJournal)).replace(u"%BOB%"_s, idOf(bobJournal));
+        const QString everything =
+            u"SELECT string_agg(concat_ws('|', journal_id, lineage, local_id, version, author, day, theme_id, note, "
+            u"content_hash, pushed_at), ',' ORDER BY author, local_id) || (SELECT string_agg(id || name || added_by, "
+            u"',') FROM velmora.themes) || (SELECT string_agg(journal_id || owner, ',') FROM velmora.journals) "
+            u"FROM velmora.entries"_s;
         const QString before = scalar(everything, db);
 
         PgSession session(cluster_.conninfo(role, db, role + u"-pw"_s));
-        QVERIFY2(session.isOpen(), qPrintable(session.openError()));
-        const PgReply reply = session.exec(sql);
-        QVERIFY2(!reply.ok, qPrintable(u"allowed: "_s + sql));
+        if (role == u"outsider"_s) {
+            // Not even let in: the team's database is its members'.
+            QVERIFY2(!session.isOpen() && session.openError().contains(u"CONNECT"_s), qPrintable(session.openError()));
+        } else {
+            QVERIFY2(session.isOpen(), qPrintable(session.openError()));
+            const PgReply reply = session.exec(sql);
+            QVERIFY2(!reply.ok, qPrintable(u"allowed: "_s + sql));
+        }
         QCOMPARE(scalar(everything, db), before);
-        // The same member may add under its own name and read everyone's: the refusal was the rule's.
+        QCOMPARE(scalar(u"SELECT count(*) FROM pg_auth_members WHERE roleid = 'velmora_keeper'::regrole"_s, db),
+                 u"0"_s);
+        // Every member's next push goes through, its new theme included.
+        for (const auto& [member, journal] : {std::pair{u"alice"_s, &aliceJournal}, std::pair{u"bob"_s, &bobJournal}}) {
+            journal->addTheme(u"New "_s + member);
+            journal->exec(
+                u"INSERT INTO Events (Theme, Date, Note) SELECT max(id), '2026-12-20', 'later' FROM Themes"_s);
+            const Run pushed = push(*journal, member);
+            QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+            QVERIFY2(pushed.out.startsWith(u"Pushed 1 entry, 1 theme;"_s), qPrintable(pushed.out));
+        }
+        // The same member may add to its own journal and read everyone's: the refusal was the rule's.
         if (role == u"alice"_s) {
             QVERIFY(session
-                        .exec(u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES "
-                              u"('00000000-0000-4000-8000-000000000001', 1, sha256('x'))"_s)
+                        .exec(u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%1', 100, "
+                              u"sha256('x'))"_s.arg(idOf(aliceJournal)))
                         .ok);
-            QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(), u"5"_s);
+            QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(), u"7"_s);
         }
     }
 
@@ -574,12 +960,17 @@ private slots:
         QVERIFY(!db.isEmpty());
         const JournalFixture journal;
         addEntries(journal, 2, u"entry"_s);
+        const QByteArray before = bytesOf(journal.path());
         const Run joined = join(journal, u"outsider"_s, db);
         QCOMPARE(joined.code, 1);
         QVERIFY2(joined.err.contains(u"You are not a member of the team on this server"_s) &&
                      joined.err.contains(u"GRANT velmora_team TO outsider;"_s),
                  qPrintable(joined.err));
-        QVERIFY2(!joined.err.contains(u"permission denied"_s), qPrintable(joined.err));
+        // Refused, so not joined: no timer pushes to a server that will not have it.
+        QCOMPARE(bytesOf(journal.path()), before);
+        // A journal that joined while its person was a member, who no longer is.
+        velmora::store::writeSettings(journal.path(), {{u"TeamServer"_s, cluster_.uri(u"outsider"_s, db)},
+                                                       {u"JournalId"_s, u"00000000-0000-4000-8000-0000000000c0"_s}});
         const Run pushed = russian({u"team"_s, u"push"_s, journal.folder()}, u"outsider"_s);
         QCOMPARE(pushed.code, 1);
         QVERIFY2(pushed.err.contains(u"Вы не участник команды на этом сервере"_s) &&
@@ -603,9 +994,11 @@ private slots:
         QVERIFY2(joined.err.contains(u"password authentication failed"_s), qPrintable(joined.err));
         QVERIFY(!(joined.out + joined.err).contains(u"Wr0ng-Pa55word"_s));
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"0"_s);
-        // Joined all the same: the right password later pushes without joining again.
-        QVERIFY(bytesOf(journal.path()) != before);
-        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 3 entries, 0 themes; 0 already there\n"_s);
+        // The server's reason once, however many ways libpq tried.
+        QCOMPARE(joined.err.count(u"password authentication failed"_s), 1);
+        // Not joined: the journal is as it was, and joins with the right password.
+        QCOMPARE(bytesOf(journal.path()), before);
+        QCOMPARE(join(journal, u"alice"_s, db).out, u"Pushed 3 entries, 0 themes; 0 already there\n"_s);
     }
 
     void serverStoppedInTheMiddle() {
@@ -615,7 +1008,7 @@ private slots:
         QVERIFY(join(journal, u"alice"_s, db).code == 0);
         journal.addTheme(u"Theme"_s);
         addEntries(journal, 3000, u"entry"_s, u"1"_s);
-        const QByteArray before = bytesOf(journal.path());
+        const QString before = entriesOf(journal);
 
         // A lock that lets the push read but holds its first batch of entries, so it is surely
         // in the middle when the server goes.
@@ -644,7 +1037,7 @@ private slots:
         QVERIFY(cluster_.restart());
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(err.contains(u"Lost the connection to the team server"_s), qPrintable(err));
-        QCOMPARE(bytesOf(journal.path()), before);
+        QCOMPARE(entriesOf(journal), before);
         // Only the themes' batch was committed; the next push sends the rest.
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"0"_s);
         const Run again = push(journal, u"alice"_s);
@@ -654,12 +1047,14 @@ private slots:
     void unreachableServer() {
         const JournalFixture journal;
         addEntries(journal, 2, u"entry"_s);
+        const QByteArray before = bytesOf(journal.path());
         const Run joined =
             tool({u"team"_s, u"join"_s, u"postgresql:///team?host=/nonexistent/folder&user=alice"_s, journal.folder()},
                  u"alice-pw"_s);
         QCOMPARE(joined.code, 1);
         QVERIFY2(joined.err.contains(u"Cannot connect to the team server"_s), qPrintable(joined.err));
-        QCOMPARE(journal.count(u"Events"_s), 2);
+        // Not joined: no timer goes on pushing to an address that never worked.
+        QCOMPARE(bytesOf(journal.path()), before);
     }
 };
 

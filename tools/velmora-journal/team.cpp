@@ -25,6 +25,7 @@ public:
         commands_.push_back(makeTeamCreateCommand());
         commands_.push_back(makeTeamJoinCommand());
         commands_.push_back(makeTeamPushCommand());
+        commands_.push_back(makeTeamStatusCommand());
     }
 
     int execute(const QStringList& words, Streams io) override {

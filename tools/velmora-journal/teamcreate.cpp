@@ -26,9 +26,13 @@ public:
                    "TeamCreate",
                    "Makes the team journal in the PostgreSQL database URL names (a connection URI such as\n"
                    "postgresql://owner@server/team): its tables in the schema velmora, and the group role\n"
-                   "velmora_team whose members may add entries under their own name and read everyone's.\n"
-                   "Nobody can change or delete an entry. Run it as the database's owner, with the right\n"
-                   "to create roles; running it again changes nothing. Then add each person:\n"
+                   "velmora_team whose members may add entries to their own journals under their own name\n"
+                   "and read everyone's. The tables belong to the role velmora_keeper, which nobody logs in\n"
+                   "as: changing or deleting an entry takes the server's superuser or a role with the right\n"
+                   "to create roles. Only the team's members may connect to the database. Run it as the\n"
+                   "database's owner, with the right to create roles; running it again changes nothing, and\n"
+                   "on a team made by an earlier release it upgrades the tables, keeping every entry. Then\n"
+                   "add each person:\n"
                    "    CREATE ROLE name LOGIN PASSWORD '...'; GRANT velmora_team TO name;\n"
                    "The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.\n"),
                .epilogue = QCoreApplication::translate("TeamCreate", "Exit codes: 0 made, 1 failed, 2 bad usage.\n"),

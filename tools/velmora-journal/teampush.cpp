@@ -5,9 +5,14 @@
 #include "teamcommands.h"
 
 #include "import/stopsignals.h"
+#include "notification.h"
+#include "store/journalfile.h"
+#include "team/pq.h"
 #include "team/push.h"
+#include "team/pushrecord.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <limits>
 
@@ -55,30 +60,86 @@ public:
               {.name = u"team push"_s,
                .summary = QCoreApplication::translate("TeamPush", "send the entries and themes the team server lacks"),
                .about = QCoreApplication::translate(
-                   "TeamPush", "Sends every entry and theme of the journal \"db.mdb\" in FOLDER (default: the folder\n"
-                               "this program lies in) that the team server lacks; the journal must have joined a team\n"
-                               "('team join'). The journal is only read, and velmora may go on adding meanwhile.\n"
-                               "A push stopped at any point and run again sends each entry once. An entry whose place\n"
-                               "on the server holds another entry (a copied or restored journal) is not sent and is\n"
-                               "reported; 'team join --new-id' gives such a journal an id of its own.\n"),
+                   "TeamPush",
+                   "Sends every entry and theme of the journal \"db.mdb\" in FOLDER (default: the folder\n"
+                   "this program lies in) that the team server lacks; the journal must have joined a team\n"
+                   "('team join'); velmora may go on adding meanwhile. The journal keeps only what the\n"
+                   "push did, for 'team status'. A push stopped at any point and run again sends each entry\n"
+                   "once. An entry changed after its push goes as a new version, and the server keeps every\n"
+                   "version. Entries made after a restore from an older backup are kept apart from the older\n"
+                   "ones they share ids with. 'team join --new-id' is for a journal copied to a second\n"
+                   "machine. An entry the server cannot keep is reported once, then skipped.\n"),
+               .options = {{.names = {u"timer"_s},
+                            .description = QCoreApplication::translate(
+                                "TeamPush", "run as the timer does: not at all after a refusal only a person can "
+                                            "mend (a password, membership, a journal id of another's) until a push "
+                                            "by hand succeeds, and tell the desktop when pushes fail and when they "
+                                            "work again")},
+                           {.names = {u"verify"_s},
+                            .description = QCoreApplication::translate(
+                                "TeamPush", "compare the whole journal with the server, which finds notes changed "
+                                            "after their push (done by itself once a day)")}},
                .epilogue = QCoreApplication::translate(
                    "TeamPush", "Exit codes: 0 pushed, 1 failed or some entries not sent (see the message), "
                                "2 bad usage.\n")}) {}
 
 protected:
-    int run(const Arguments& args, Streams io) override { return pushJournal(args.folder(), io); }
+    int run(const Arguments& args, Streams io) override {
+        return pushJournal(args.folder(), io, args.isSet(u"timer"_s), args.isSet(u"verify"_s));
+    }
 };
 
 } // namespace
 
-int pushJournal(const QString& folder, Streams io) {
-    team::PushResult result;
+namespace {
+
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+// Remembers the outcome; a journal that cannot take it (locked, read-only) is said, and the
+// push's own result stands.
+void keep(const QString& path, const team::PushRecord& record, Streams io) {
     try {
-        const importing::StopSignals stopSignals;
-        team::push(journalIn(folder), result, [] { importing::StopSignals::check(); });
+        team::writePushRecord(path, record);
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: "_s
+               << QCoreApplication::translate("TeamPush", "the push's outcome could not be kept in the journal: %1")
+                      .arg(e.message())
+               << u'\n';
+    }
+}
+
+} // namespace
+
+int pushJournal(const QString& folder, Streams io, bool timer, bool verify) {
+    team::PushResult result;
+    QString path;
+    team::PushRecord record;
+    try {
+        path = journalIn(folder);
+        auto journal = store::openJournalForReading(path);
+        record = team::readPushRecord(journal);
     } catch (const Error& e) {
         io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-        if (result.entries + result.themes + result.alreadyThere > 0) {
+        return 1;
+    }
+    if (timer && !record.held.isEmpty()) {
+        io.err << u"velmora-journal: "_s
+               << QCoreApplication::translate("TeamPush",
+                                              "the timer does not push until 'velmora-journal team push' run by hand "
+                                              "succeeds, since: %1")
+                      .arg(record.held)
+               << u'\n';
+        return 0;
+    }
+    try {
+        const importing::StopSignals stopSignals;
+        team::push(
+            path, result, [] { importing::StopSignals::check(); }, verify);
+    } catch (const Error& e) {
+        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        if (result.entries + result.versions + result.themes + result.alreadyThere > 0) {
             io.err << u"velmora-journal: "_s
                    << QCoreApplication::translate(
                           "TeamPush",
@@ -86,34 +147,60 @@ int pushJournal(const QString& folder, Streams io) {
                           .arg(counts(result))
                    << u'\n';
         }
+        const auto* teamError = dynamic_cast<const team::ETeamError*>(&e);
+        if (teamError != nullptr && teamError->kind() != team::ETeamError::Kind::Passing) {
+            record.held = e.message();
+        }
+        record.lastAt = nowText();
+        record.lastFailure = e.message();
+        if (timer && !record.failureNotified) {
+            record.failureNotified = notifyDesktop(
+                QCoreApplication::translate("TeamPush", "The journal is not reaching the team server"),
+                record.held.isEmpty()
+                    ? e.message()
+                    : e.message() + u"\n\n"_s +
+                          QCoreApplication::translate("TeamPush", "Pushes stop until 'velmora-journal team push' "
+                                                                  "run by hand succeeds."));
+        }
+        keep(path, record, io);
         return 1;
     }
     io.out << counts(result) << u'\n';
-    int code = 0;
-    if (!result.conflicts.empty()) {
-        io.err << u"velmora-journal: "_s
-               << QCoreApplication::translate(
+    if (result.versions > 0) {
+        // Changed here after their push, as a person may; were they never changed here, another
+        // journal pushes under this one's id: a copy made on a second machine.
+        io.out << QCoreApplication::translate(
                       "TeamPush",
-                      "%n entries were not pushed: the server holds other entries under their keys, so this journal "
-                      "is a copy of another or was restored from an older copy (local ids %1). Give it an id of its "
-                      "own with 'velmora-journal team join --new-id URL FOLDER'",
-                      "", plural(result.conflicts.size()))
-                      .arg(idList(result.conflicts))
+                      "%n entries changed since their push went as new versions; the server keeps every version. "
+                      "If they were not changed in this journal, it is a copy of another journal pushing under the "
+                      "same id: give the copy an id of its own with 'velmora-journal team join --new-id URL FOLDER'",
+                      "", plural(result.versions))
                << u'\n';
-        code = 1;
     }
-    if (!result.unstorable.empty()) {
+    int code = 0;
+    // An entry the server cannot keep is said once; later pushes skip it without a word, so a
+    // timer's push does not fail on it for ever.
+    std::vector<qint64> unstorable;
+    for (const qint64 id : result.unstorable) {
+        if (!record.unstorableReported.contains(id)) {
+            unstorable.push_back(id);
+            record.unstorableReported.insert(id);
+        }
+    }
+    if (!unstorable.empty()) {
         io.err << u"velmora-journal: "_s
                << QCoreApplication::translate("TeamPush",
                                               "%n entries were not pushed: the server cannot keep them as they are (a "
                                               "NUL character, a broken character or a day before the year 1) (local "
                                               "ids %1)",
-                                              "", plural(result.unstorable.size()))
-                      .arg(idList(result.unstorable))
+                                              "", plural(unstorable.size()))
+                      .arg(idList(unstorable))
                << u'\n';
         code = 1;
     }
-    if (!result.unstorableThemes.empty()) {
+    // Themes are told by how many there are: their names cannot be kept as they are.
+    const auto themes = static_cast<qint64>(result.unstorableThemes.size());
+    if (themes > record.unstorableThemesReported) {
         io.err << u"velmora-journal: "_s
                << QCoreApplication::translate("TeamPush",
                                               "%n themes were not pushed: the server cannot keep their names as they "
@@ -122,6 +209,21 @@ int pushJournal(const QString& folder, Streams io) {
                << u'\n';
         code = 1;
     }
+    record.unstorableThemesReported = themes;
+    if (record.failureNotified) {
+        record.failureNotified = !notifyDesktop(
+            QCoreApplication::translate("TeamPush", "The journal reaches the team server again"), counts(result));
+    }
+    record.lastAt = nowText();
+    record.lastFailure.clear();
+    record.pushedThrough = result.lastId;
+    record.pushedJournal = result.journalId;
+    if (result.compared) {
+        record.verifiedAt = nowText();
+    }
+    // A push by hand that succeeds lets the timer go on.
+    record.held.clear();
+    keep(path, record, io);
     return code;
 }
 

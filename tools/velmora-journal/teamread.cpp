@@ -51,6 +51,15 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
                    << u'\n';
             return 2;
         }
+        if (request.person && !team::teamHasPerson(server, *request.person)) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("TeamRead",
+                                                  "the team journal has no person «%1»; --person takes the exact "
+                                                  "name of a member's login role")
+                          .arg(*request.person)
+                   << u'\n';
+            return 2;
+        }
         QStringList terms;
         for (const QString& term : options.selection.search) {
             terms << report::searchFold(term);
@@ -66,6 +75,8 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
                 e.date = t.day;
                 e.note = t.note;
                 e.person = t.person;
+                e.journal = t.journalId;
+                e.changedAt = t.changedAt;
                 if (theme && e.themeLabel() != *theme) {
                     return;
                 }

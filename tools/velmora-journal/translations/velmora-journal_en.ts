@@ -70,13 +70,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
-        <translation>
-            <numerusform>%n entry was not pushed: the server holds another entry under its key, so this journal is a copy of another or was restored from an older copy (local id %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
-            <numerusform>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n entries were not pushed: the server cannot keep them as they are (a NUL character, a broken character or a day before the year 1) (local ids %1)</source>
         <translation>
             <numerusform>%n entry was not pushed: the server cannot keep it as it is (a NUL character, a broken character or a day before the year 1) (local id %1)</numerusform>
@@ -88,6 +81,13 @@
         <translation>
             <numerusform>%n theme was not pushed: the server cannot keep its name as it is (a NUL character or a broken character)</numerusform>
             <numerusform>%n themes were not pushed: the server cannot keep their names as they are (a NUL character or a broken character)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries changed since their push went as new versions; the server keeps every version. If they were not changed in this journal, it is a copy of another journal pushing under the same id: give the copy an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
+        <translation>
+            <numerusform>%n entry changed since its push went as a new version; the server keeps every version. If it was not changed in this journal, it is a copy of another journal pushing under the same id: give the copy an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
+            <numerusform>%n entries changed since their push went as new versions; the server keeps every version. If they were not changed in this journal, it is a copy of another journal pushing under the same id: give the copy an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</numerusform>
         </translation>
     </message>
 </context>

@@ -1211,24 +1211,6 @@ entries in one PostgreSQL database, where they are only ever added.
         <translation>создать журнал команды на сервере (один раз, от имени владельца базы)</translation>
     </message>
     <message>
-        <source>Makes the team journal in the PostgreSQL database URL names (a connection URI such as
-postgresql://owner@server/team): its tables in the schema velmora, and the group role
-velmora_team whose members may add entries under their own name and read everyone&apos;s.
-Nobody can change or delete an entry. Run it as the database&apos;s owner, with the right
-to create roles; running it again changes nothing. Then add each person:
-    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
-The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.
-</source>
-        <translation>Создаёт журнал команды в базе данных PostgreSQL, которую называет URL (URI подключения,
-например postgresql://owner@server/team): его таблицы в схеме velmora и групповую роль
-velmora_team, участники которой добавляют записи под своим именем и читают записи всех.
-Изменить или удалить запись не может никто. Запускайте от имени владельца базы с правом
-создавать роли; повторный запуск ничего не меняет. Затем добавьте каждого человека:
-    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
-Пароль берётся из ~/.pgpass, PGPASSWORD или файла служб, но никогда не из URL.
-</translation>
-    </message>
-    <message>
         <source>Exit codes: 0 made, 1 failed, 2 bad usage.
 </source>
         <translation>Коды выхода: 0 — создано, 1 — ошибка, 2 — неверный вызов.
@@ -1238,28 +1220,37 @@ velmora_team, участники которой добавляют записи 
         <source>The team journal is ready on the server; add people with GRANT %1 TO name</source>
         <translation>Журнал команды готов на сервере; добавляйте людей командой GRANT %1 TO name</translation>
     </message>
+    <message>
+        <source>Makes the team journal in the PostgreSQL database URL names (a connection URI such as
+postgresql://owner@server/team): its tables in the schema velmora, and the group role
+velmora_team whose members may add entries to their own journals under their own name
+and read everyone&apos;s. The tables belong to the role velmora_keeper, which nobody logs in
+as: changing or deleting an entry takes the server&apos;s superuser or a role with the right
+to create roles. Only the team&apos;s members may connect to the database. Run it as the
+database&apos;s owner, with the right to create roles; running it again changes nothing, and
+on a team made by an earlier release it upgrades the tables, keeping every entry. Then
+add each person:
+    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
+The password comes from ~/.pgpass, PGPASSWORD or a service file, never from URL.
+</source>
+        <translation>Создаёт журнал команды в базе данных PostgreSQL, которую называет URL (URI подключения,
+например postgresql://owner@server/team): его таблицы в схеме velmora и групповую роль
+velmora_team, участники которой добавляют записи в свои журналы под своим именем и читают
+записи всех. Таблицы принадлежат роли velmora_keeper, под которой никто не входит: изменить
+или удалить запись может только суперпользователь сервера или роль с правом создавать роли.
+Подключаться к базе могут только участники команды. Запускайте от имени владельца базы с
+правом создавать роли; повторный запуск ничего не меняет, а журнал команды, созданный прежним
+выпуском, обновляется на месте, и все записи сохраняются. Затем добавьте каждого человека:
+    CREATE ROLE name LOGIN PASSWORD &apos;...&apos;; GRANT velmora_team TO name;
+Пароль берётся из ~/.pgpass, PGPASSWORD или файла служб, но никогда не из URL.
+</translation>
+    </message>
 </context>
 <context>
     <name>TeamJoin</name>
     <message>
         <source>make the journal push to a team server, and push it once</source>
         <translation>подключить журнал к серверу команды и сразу отправить его</translation>
-    </message>
-    <message>
-        <source>Records the team server URL (a PostgreSQL connection URI such as
-postgresql://name@server/team; the person is the role it logs in as) in the journal
-&quot;db.mdb&quot; in FOLDER (default: the folder this program lies in), gives the journal an
-id of its own if it has none, then pushes it as &apos;team push&apos; does. URL must hold no
-password: it is kept in the journal. The password comes from ~/.pgpass, PGPASSWORD
-or a service file.
-</source>
-        <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
-postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
-«db.mdb» в ПАПКЕ (по умолчанию — в папке, где лежит эта программа), даёт журналу
-собственный id, если его нет, и отправляет журнал, как «team push». В URL не должно
-быть пароля: URL хранится в журнале. Пароль берётся из ~/.pgpass, PGPASSWORD
-или файла служб.
-</translation>
     </message>
     <message>
         <source>give the journal a new id: for a copy of another journal, whose entries would otherwise meet the original&apos;s on the server</source>
@@ -1269,6 +1260,28 @@ postgresql://name@server/team; человек — это роль, под кот
         <source>Exit codes: 0 joined and pushed, 1 failed (see the message), 2 bad usage.
 </source>
         <translation>Коды выхода: 0 — подключён и отправлен, 1 — ошибка (см. сообщение), 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>the password came from PGPASSWORD, which the timer that pushes the journal never sees, so its pushes would fail: put the password in ~/.pgpass (a line host:port:database:user:password, the file readable by you only) or in a service file</source>
+        <translation>пароль взят из PGPASSWORD, а таймер, который отправляет журнал, её никогда не видит, так что его отправки не пройдут: запишите пароль в ~/.pgpass (строкой host:port:database:user:password, файл должен быть доступен только вам) или в файл служб</translation>
+    </message>
+    <message>
+        <source>Records the team server URL (a PostgreSQL connection URI such as
+postgresql://name@server/team; the person is the role it logs in as) in the journal
+&quot;db.mdb&quot; in FOLDER (default: the folder this program lies in), gives the journal an
+id of its own if it has none, then pushes it as &apos;team push&apos; does. Nothing is recorded
+until the server has taken the person and the journal. URL must hold no password: it
+is kept in the journal. The password comes from ~/.pgpass or a service file (which
+the timer&apos;s pushes see), or PGPASSWORD (which they do not).
+</source>
+        <translation>Записывает URL сервера команды (URI подключения к PostgreSQL, например
+postgresql://name@server/team; человек — это роль, под которой идёт вход) в журнал
+«db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта программа), даёт журналу
+собственный id, если его нет, и отправляет журнал, как «team push». Ничего не записывается,
+пока сервер не принял человека и журнал. В URL не должно быть пароля: URL хранится в журнале.
+Пароль берётся из ~/.pgpass или файла служб (их видят и отправки по таймеру) либо из
+PGPASSWORD (её они не видят).
 </translation>
     </message>
 </context>
@@ -1317,22 +1330,6 @@ postgresql://name@server/team; человек — это роль, под кот
         <translation>отправить записи и темы, которых нет на сервере команды</translation>
     </message>
     <message>
-        <source>Sends every entry and theme of the journal &quot;db.mdb&quot; in FOLDER (default: the folder
-this program lies in) that the team server lacks; the journal must have joined a team
-(&apos;team join&apos;). The journal is only read, and velmora may go on adding meanwhile.
-A push stopped at any point and run again sends each entry once. An entry whose place
-on the server holds another entry (a copied or restored journal) is not sent and is
-reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
-</source>
-        <translation>Отправляет все записи и темы журнала «db.mdb» в ПАПКЕ (по умолчанию — в папке, где
-лежит эта программа), которых нет на сервере команды; журнал должен быть подключён к
-команде («team join»). Журнал только читается, и velmora тем временем может добавлять записи.
-Отправка, прерванная в любой момент и запущенная снова, передаёт каждую запись один раз.
-Запись, чьё место на сервере занято другой записью (копия или восстановленный журнал),
-не отправляется, и о ней сообщается; «team join --new-id» даёт такому журналу свой id.
-</translation>
-    </message>
-    <message>
         <source>Exit codes: 0 pushed, 1 failed or some entries not sent (see the message), 2 bad usage.
 </source>
         <translation>Коды выхода: 0 — отправлено, 1 — ошибка или не все записи отправлены (см. сообщение),
@@ -1342,14 +1339,6 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>%1 before it stopped; the journal is unchanged, and the next push sends the rest</source>
         <translation>%1 до остановки; журнал не изменился, следующая отправка передаст остальное</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n entries were not pushed: the server holds other entries under their keys, so this journal is a copy of another or was restored from an older copy (local ids %1). Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
-        <translation>
-            <numerusform>%n запись не отправлена: на сервере под её ключом хранится другая запись, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
-            <numerusform>%n записи не отправлены: на сервере под их ключами хранятся другие записи, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
-            <numerusform>%n записей не отправлено: на сервере под их ключами хранятся другие записи, значит, этот журнал — копия другого или восстановлен из старой копии (локальные id: %1). Дайте ему собственный id: «velmora-journal team join --new-id URL FOLDER»</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%n entries were not pushed: the server cannot keep them as they are (a NUL character, a broken character or a day before the year 1) (local ids %1)</source>
@@ -1371,6 +1360,67 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
         <source>The journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
         <translation>Журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
     </message>
+    <message numerus="yes">
+        <source>%n entries changed since their push went as new versions; the server keeps every version. If they were not changed in this journal, it is a copy of another journal pushing under the same id: give the copy an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
+        <translation>
+            <numerusform>%n запись, изменённая после отправки, ушла новой версией; сервер хранит все версии. Если их не меняли в этом журнале, это копия другого журнала, отправляющая записи под тем же идентификатором: дайте копии собственный идентификатор командой «velmora-journal team join --new-id URL FOLDER»</numerusform>
+            <numerusform>%n записи, изменённые после отправки, ушли новыми версиями; сервер хранит все версии. Если их не меняли в этом журнале, это копия другого журнала, отправляющая записи под тем же идентификатором: дайте копии собственный идентификатор командой «velmora-journal team join --new-id URL FOLDER»</numerusform>
+            <numerusform>%n записей, изменённых после отправки, ушли новыми версиями; сервер хранит все версии. Если их не меняли в этом журнале, это копия другого журнала, отправляющая записи под тем же идентификатором: дайте копии собственный идентификатор командой «velmora-journal team join --new-id URL FOLDER»</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Another push of this journal kept adding the same entries meanwhile; push again</source>
+        <translation>Другая отправка этого журнала тем временем добавляла те же записи; отправьте журнал ещё раз</translation>
+    </message>
+    <message>
+        <source>Sends every entry and theme of the journal &quot;db.mdb&quot; in FOLDER (default: the folder
+this program lies in) that the team server lacks; the journal must have joined a team
+(&apos;team join&apos;); velmora may go on adding meanwhile. The journal keeps only what the
+push did, for &apos;team status&apos;. A push stopped at any point and run again sends each entry
+once. An entry changed after its push goes as a new version, and the server keeps every
+version. Entries made after a restore from an older backup are kept apart from the older
+ones they share ids with. &apos;team join --new-id&apos; is for a journal copied to a second
+machine. An entry the server cannot keep is reported once, then skipped.
+</source>
+        <translation>Отправляет все записи и темы журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где
+лежит эта программа), которых нет на сервере команды; журнал должен быть уже подключён к команде
+(«team join»); velmora может тем временем добавлять записи. В журнале сохраняется только итог
+отправки, для «team status». Отправка, прерванная в любой момент и запущенная снова, передаёт
+каждую запись один раз. Запись, изменённая после отправки, уходит новой версией, и сервер хранит
+все версии. Записи, сделанные после восстановления из более старой копии, хранятся отдельно от
+старых записей с теми же номерами. «team join --new-id» нужен для журнала, скопированного на
+второй компьютер. О записи, которую сервер не может сохранить, сообщается один раз, потом она
+пропускается.
+</translation>
+    </message>
+    <message>
+        <source>run as the timer does: not at all after a refusal only a person can mend (a password, membership, a journal id of another&apos;s) until a push by hand succeeds, and tell the desktop when pushes fail and when they work again</source>
+        <translation>работать как таймер: после отказа, который может исправить только человек (пароль, участие в команде, чужой id журнала), не отправлять, пока не пройдёт отправка вручную, и сообщать на рабочий стол, когда отправки перестают и снова начинают проходить</translation>
+    </message>
+    <message>
+        <source>the push&apos;s outcome could not be kept in the journal: %1</source>
+        <translation>итог отправки не удалось сохранить в журнале: %1</translation>
+    </message>
+    <message>
+        <source>the timer does not push until &apos;velmora-journal team push&apos; run by hand succeeds, since: %1</source>
+        <translation>таймер не отправляет журнал, пока не пройдёт «velmora-journal team push», запущенная вручную, потому что: %1</translation>
+    </message>
+    <message>
+        <source>The journal is not reaching the team server</source>
+        <translation>Журнал не доходит до сервера команды</translation>
+    </message>
+    <message>
+        <source>Pushes stop until &apos;velmora-journal team push&apos; run by hand succeeds.</source>
+        <translation>Отправки остановлены, пока не пройдёт «velmora-journal team push», запущенная вручную.</translation>
+    </message>
+    <message>
+        <source>The journal reaches the team server again</source>
+        <translation>Журнал снова доходит до сервера команды</translation>
+    </message>
+    <message>
+        <source>compare the whole journal with the server, which finds notes changed after their push (done by itself once a day)</source>
+        <translation>сравнить весь журнал с сервером, чтобы найти заметки, изменённые после отправки (это делается само раз в день)</translation>
+    </message>
 </context>
 <context>
     <name>TeamRead</name>
@@ -1381,6 +1431,10 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>the team journal has no theme «%1»; with --team, --theme takes a theme&apos;s exact name, or «%2» for entries without one</source>
         <translation>в журнале команды нет темы «%1»; с --team параметр --theme принимает точное название темы или «%2» для записей без темы</translation>
+    </message>
+    <message>
+        <source>the team journal has no person «%1»; --person takes the exact name of a member&apos;s login role</source>
+        <translation>в журнале команды нет участника «%1»; --person принимает точное имя роли, под которой входит участник</translation>
     </message>
 </context>
 <context>
@@ -1416,6 +1470,66 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
     <message>
         <source>You are not a member of the team on this server: the role %1 may not use the team journal. Ask the team database&apos;s owner to run: GRANT velmora_team TO %1;</source>
         <translation>Вы не участник команды на этом сервере: роли %1 не разрешено работать с журналом команды. Попросите владельца базы данных команды выполнить: GRANT velmora_team TO %1;</translation>
+    </message>
+    <message>
+        <source>The team server holds this journal&apos;s id (%1) for a journal of %2, not of yours: this journal is a copy of that one. Give it an id of its own with &apos;velmora-journal team join --new-id URL FOLDER&apos;</source>
+        <translation>Сервер команды хранит идентификатор этого журнала (%1) за журналом участника %2, а не вашим: этот журнал — копия того. Дайте ему собственный идентификатор командой «velmora-journal team join --new-id URL FOLDER»</translation>
+    </message>
+</context>
+<context>
+    <name>TeamStatus</name>
+    <message>
+        <source>show the last push and what is not yet pushed</source>
+        <translation>показать последнюю отправку и что ещё не отправлено</translation>
+    </message>
+    <message>
+        <source>Shows, for the journal &quot;db.mdb&quot; in FOLDER (default: the folder this program lies in),
+its team server, when it was last pushed and how that went, whether the timer pushes,
+and how many entries are not yet on the server. Asks no server.
+</source>
+        <translation>Показывает для журнала «db.mdb» в папке FOLDER (по умолчанию — в папке, где лежит эта
+программа) его сервер команды, когда и с каким итогом он отправлялся в последний раз, работает
+ли таймер и сколько записей ещё нет на сервере. К серверу не обращается.
+</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 the last push succeeded, 1 it failed, none was made or the journal has joined no team, 2 bad usage.
+</source>
+        <translation>Коды выхода: 0 — последняя отправка прошла, 1 — она не прошла, отправок не было или журнал
+не подключён к команде, 2 — неверный вызов.
+</translation>
+    </message>
+    <message>
+        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
+        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
+    </message>
+    <message>
+        <source>Team server: %1</source>
+        <translation>Сервер команды: %1</translation>
+    </message>
+    <message>
+        <source>Journal id: %1</source>
+        <translation>Id журнала: %1</translation>
+    </message>
+    <message>
+        <source>Last push: none yet</source>
+        <translation>Последняя отправка: ещё не было</translation>
+    </message>
+    <message>
+        <source>Last push: %1, succeeded</source>
+        <translation>Последняя отправка: %1, прошла</translation>
+    </message>
+    <message>
+        <source>Last push: %1, failed: %2</source>
+        <translation>Последняя отправка: %1, не прошла: %2</translation>
+    </message>
+    <message>
+        <source>Timer: stopped until &apos;velmora-journal team push&apos; run by hand succeeds</source>
+        <translation>Таймер: остановлен, пока не пройдёт «velmora-journal team push», запущенная вручную</translation>
+    </message>
+    <message>
+        <source>Entries not yet on the server: %1</source>
+        <translation>Записей ещё нет на сервере: %1</translation>
     </message>
 </context>
 <context>

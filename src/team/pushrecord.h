@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/sqlite.h"
+
+#include <QSet>
+#include <QString>
+
+// What the journal remembers of its pushes (its Settings), for 'team status' and the timer.
+namespace velmora::team {
+
+struct PushRecord {
+    QString lastAt;           // when the last push ended, UTC, ISO 8601; empty: never
+    QString lastFailure;      // its message when it failed; empty when it succeeded
+    qint64 pushedThrough = 0; // the highest local id the last successful push covered
+    QString pushedJournal;    // the journal id it pushed under
+    QString verifiedAt;       // when a push last compared the whole journal with the server
+    // Why the timer's pushes stop until one run by hand succeeds; empty when they go on.
+    QString held;
+    bool failureNotified = false;        // a failure was shown to the person, and has not cleared
+    QSet<qint64> unstorableReported;     // entries the server cannot keep, already reported
+    qint64 unstorableThemesReported = 0; // how many themes the server cannot keep were reported
+};
+
+PushRecord readPushRecord(sqlite::Database& journal);
+
+// Stores every part of `record` in the journal at `path`, in one transaction. Throws Error.
+void writePushRecord(const QString& path, const PushRecord& record);
+
+} // namespace velmora::team
