@@ -4,13 +4,15 @@
 #include "common/errors.h"
 #include "ui/application.h"
 #include "ui/clock.h"
+#include "ui/russiandates.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,11 +30,6 @@ constexpr int wheelNotch = 120; // QWheelEvent::angleDelta() units of one notch
 
 const QColor backgroundColor{0xC0, 0xC0, 0xC0}; // light grey (silver)
 const QColor gridLineColor{0x80, 0x80, 0x80};
-
-// Weekday 0 = Sunday ... 6 = Saturday, as QLocale::dayName() numbers it (1 = Monday ... 7 = Sunday).
-int localeDayNumber(int weekday) {
-    return weekday == 0 ? 7 : weekday;
-}
 
 // The inherited font, made smaller only when its lines would not fit into the cells, so that the
 // grid keeps its size whatever the font and the text stays readable.
@@ -89,7 +86,37 @@ void TCalendar::setParts(int year, int month, int day) {
     date_ = date;
     pressedDay_ = 0;
     update();
+    tellSelection();
     emit changed();
+}
+
+void TCalendar::tellSelection() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // The chosen day's cell is a child of the table that assistive technology sees; a screen
+    // reader speaks it when it becomes the selected, and while the calendar has the focus the
+    // focused, one.
+    const QPoint cell = selectedCell();
+    const int child = cell.y() * columnCount + cell.x();
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(child);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(child);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TCalendar::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Qt tells of the calendar's own focus after this handler; the chosen cell's comes after it.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) {
+            tellSelection();
+        }
+    });
 }
 
 int TCalendar::firstColumn() const {
@@ -146,8 +173,8 @@ QString TCalendar::headerText(int column) const {
     if (column < 0 || column >= columnCount) {
         return {};
     }
-    const int weekday = (startOfWeek() + column) % weekLength;
-    return QLocale::system().dayName(localeDayNumber(weekday), QLocale::ShortFormat);
+    // Russian whatever the system's locale, as every other word on the window.
+    return russianWeekdayName(startOfWeek() + column, true);
 }
 
 QSize TCalendar::sizeHint() const {
