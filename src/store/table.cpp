@@ -224,7 +224,8 @@ void TADOTable::insert() {
     requireOpen();
     settlePending();
     if (connection_->readOnly()) {
-        fail(u"Cannot modify a read-only dataset"_s);
+        throw withCause(EDatabaseError(u"%1: %2"_s.arg(name_, u"Cannot modify a read-only dataset"_s)),
+                        FailureCause{SQLITE_READONLY, 0, connection_->journalPath()});
     }
     pending_.assign(fields_.size(), QVariant());
     pendingSet_.assign(fields_.size(), false);
@@ -258,9 +259,9 @@ void TADOTable::post() {
     } catch (const ERowNotKept&) {
         throw;
     } catch (const sqlite::EStatementError& e) {
-        throw EDatabaseError(refusalMessage(e.code(), e.message()));
+        throw withCause(EDatabaseError(refusalMessage(e.code(), e.message())), e.cause());
     } catch (const Error& e) {
-        throw EDatabaseError(refusalMessage(0, e.message()));
+        throw withCause(EDatabaseError(refusalMessage(0, e.message())), e.cause());
     }
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i]->kind() == TField::Kind::AutoInc) {
