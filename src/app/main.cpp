@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: builds the one window and runs until it is closed.
 #include "app/mainform.h"
+#include "ui/accessibility.h"
+#include "ui/qttranslation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -42,6 +44,9 @@ int main(int argc, char* argv[]) {
     try {
         QApplication app(qtArgc, qtArgv);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+        velmora::ui::loadQtRussian();
+        velmora::ui::installAccessibility();
+        velmora::app::installErrorExplanation();
         velmora::app::TMainForm window;
         window.show();
         return app.exec() == 0 ? 0 : 1;

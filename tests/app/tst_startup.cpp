@@ -167,10 +167,10 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected->objectName());
         }
-        // Reaching the check box opens the date panel and leaves the focus with the window.
+        // Reaching the check box opens the date panel and gives the calendar the focus.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(!form.CheckBox1->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), &form);
+        QCOMPARE(QApplication::focusWidget(), form.Cal);
         form.Memo->setFocus();
         // The greyed check box is left out; the cycle closes from the theme box to the note.
         const QList<QWidget*> forwards{form.Cal, form.Month, form.Year, form.Button1, form.CB, form.Memo, form.Cal};

@@ -3,6 +3,8 @@
 // how it fits a screen of any size and scale, and how its controls are drawn.
 #include "support/appfixture.h"
 
+#include "support/unwritable.h"
+#include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
 #include "ui/memo.h"
@@ -268,6 +270,87 @@ private slots:
         plain->show();
         QVERIFY(form.Button1->isDefault());
         QVERIFY(form.Button1->grab().toImage() != plain->grab().toImage());
+    }
+
+    // Every control that takes the focus shows it: drawn otherwise with the focus than without,
+    // the default button too, which is drawn highlighted either way.
+    void focusSeenOnEveryControl_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Memo", "CB", "Cal", "Month", "Year", "Button1"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void focusSeenOnEveryControl() {
+        QFETCH(QString, control);
+        AppFixture app;
+        auto& form = app.start();
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // the date panel in view
+        auto* widget = form.findChild<QWidget*>(control);
+        form.Memo->setFocus();
+        if (widget == form.Memo) {
+            form.CB->setFocus();
+        }
+        QTRY_VERIFY(!widget->hasFocus());
+        const QImage without = widget->grab().toImage();
+        widget->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(widget->hasFocus());
+        QVERIFY(widget->grab().toImage() != without);
+    }
+
+    // Which day the next note carries, for the eye and for a screen reader: the check box keeps its
+    // mark only while the day is today, and its description names the day.
+    void nextNotesDayShown() {
+        AppFixture app(QDate(2026, 3, 15));
+        auto& form = app.start();
+        QVERIFY(form.CheckBox1->isChecked());
+        QCOMPARE(form.CheckBox1->accessibleDescription(),
+                 u"Заметка будет добавлена с датой: воскресенье, 15 марта 2026 г."_s);
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.Cal);
+        QTest::keyClick(form.Cal, Qt::Key_Right);
+        QVERIFY(!form.CheckBox1->isChecked());
+        QCOMPARE(form.CheckBox1->accessibleDescription(),
+                 u"Заметка будет добавлена с датой: понедельник, 16 марта 2026 г."_s);
+        QCOMPARE(form.Button1->accessibleDescription(), form.CheckBox1->accessibleDescription());
+        QTest::keyClick(form.Cal, Qt::Key_Left);
+        QVERIFY(form.CheckBox1->isChecked());
+    }
+
+    // The error box keeps the message and says after it, in Russian, what happened to which
+    // journal and what to do.
+    void errorBoxExplainsInRussian() {
+        velmora::app::installErrorExplanation();
+        {
+            AppFixture app(QDate(2026, 3, 15), false);
+            app.start();
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            const QStringList paragraphs = app.boxes.errors.front().text.split(u"\n\n"_s);
+            QCOMPARE(paragraphs.size(), 2);
+            QVERIFY(paragraphs[0].contains(app.journal.path())); // the message as it was
+            QVERIFY2(paragraphs[1].startsWith(u"Файла журнала «%1» нет."_s.arg(app.journal.path())),
+                     qPrintable(paragraphs[1]));
+        }
+        {
+            AppFixture app;
+            auto& form = app.start();
+            velmora::test::Unwritable lock(app.journal.folder());
+            velmora::test::Unwritable fileLock(app.journal.path());
+            app.form().Connect.setConnected(false); // opened again below, as a new start would
+            if (!lock.effective()) {
+                velmora::ui::setErrorExplanation({});
+                QSKIP("cannot make the journal read-only here");
+            }
+            form.Connect.setConnected(true);
+            velmora::test::typeText(form.Memo, u"заметка"_s);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            const QStringList paragraphs = app.boxes.errors.front().text.split(u"\n\n"_s);
+            QCOMPARE(paragraphs.value(0), u"ETbl: Cannot modify a read-only dataset."_s);
+            QVERIFY2(paragraphs.value(1).startsWith(u"В журнал «%1» нельзя записать."_s.arg(app.journal.path())),
+                     qPrintable(paragraphs.value(1)));
+            QCOMPARE(form.Memo->text(), u"заметка"_s);
+        }
+        velmora::ui::setErrorExplanation({});
     }
 
     // Texts are red; the arrows of the spin, scroll and theme boxes keep the style's colour.
