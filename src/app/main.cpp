@@ -2,6 +2,7 @@
 // The program entry: builds the one window and runs until it is closed.
 #include "app/mainform.h"
 #include "ui/accessibility.h"
+#include "ui/highcontrast.h"
 #include "ui/qttranslation.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
         velmora::ui::loadQtRussian();
         velmora::ui::installAccessibility();
         velmora::app::installErrorExplanation();
+        velmora::ui::setHighContrast(velmora::ui::desktopAsksHighContrast());
         velmora::app::TMainForm window;
         window.show();
         return app.exec() == 0 ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "ui/clock.h"
 #include "ui/combobox.h"
 #include "ui/focusframe.h"
+#include "ui/highcontrast.h"
 #include "ui/memo.h"
 #include "ui/russiandates.h"
 #include "ui/spinedit.h"
@@ -205,6 +206,11 @@ void TMainForm::buildFrame() {
     QFont font(u"Arial"_s);
     font.setPixelSize(11);
     setFont(font);
+    // Where the desktop asks for high contrast, the system's colours: red on dark grey is too faint
+    // for those who asked.
+    if (ui::highContrast()) {
+        return;
+    }
     // Red texts on dark grey. The button-text colour stays the style's; only the Add button's
     // caption is red (buildBottomRow). The arrows keep the style's colours (keepStyleArrows).
     QPalette pal = palette();
@@ -239,6 +245,7 @@ void TMainForm::buildDatePanel() {
     Label1 = makeLabel(u"Месяц"_s, GroupBox1, u"Label1"_s, kLabel1);
     Label2 = makeLabel(u"Год"_s, GroupBox1, u"Label2"_s, kLabel2);
     Cal = placed(new ui::TCalendar(GroupBox1), u"Cal"_s, kCal);
+    Cal->setSystemColours(ui::highContrast());
 
     Month = placed(new ui::TSpinEdit(GroupBox1), u"Month"_s, kMonth);
     Month->setRange(1, 12);
@@ -276,11 +283,13 @@ void TMainForm::buildBottomRow() {
     Button1 = placed(new QPushButton(u"Добавить"_s, this), u"Button1"_s, kButton1);
     // Drawn as the default button; the window routes Enter to it (keyPressEvent).
     Button1->setDefault(true);
-    QPalette pal = Button1->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::ButtonText, Qt::red);
+    if (!ui::highContrast()) {
+        QPalette pal = Button1->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::ButtonText, Qt::red);
+        }
+        Button1->setPalette(pal);
     }
-    Button1->setPalette(pal);
     connect(Button1, &QPushButton::clicked, this, [this] { ui::runHandler([this] { Button1Click(); }); });
     // Always the default button, it would look the same with the focus as without.
     ui::showFocusClearly(Button1);

@@ -54,6 +54,11 @@ TCalendar::TCalendar(QWidget* parent) : QWidget(parent), date_(today()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void TCalendar::setSystemColours(bool on) {
+    systemColours_ = on;
+    update();
+}
+
 void TCalendar::setYear(int year) {
     // A year above 9999 never exists here, however large: it raises the date error in setParts()
     // and the date stays, rather than being cut to some smaller year.
@@ -195,7 +200,7 @@ QSize TCalendar::minimumSizeHint() const {
 
 void TCalendar::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColor);
+    painter.fillRect(rect(), systemColours_ ? palette().color(QPalette::Base) : backgroundColor);
 
     // Every cell's last pixel column and row hold the grid lines; the text area is the rest.
     int textHeight = height();
@@ -205,7 +210,7 @@ void TCalendar::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(fittingFont(font(), textHeight));
 
     const QPoint selected = selectedCell();
-    const QColor textColor = palette().color(foregroundRole());
+    const QColor textColor = palette().color(systemColours_ ? QPalette::Text : foregroundRole());
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < columnCount; ++column) {
             // The frame's left and top lines lie in the first column and row.
@@ -237,7 +242,7 @@ void TCalendar::paintEvent(QPaintEvent* /*event*/) {
         }
     }
 
-    painter.setPen(QPen(gridLineColor, 1));
+    painter.setPen(QPen(systemColours_ ? palette().color(QPalette::Text) : gridLineColor, 1));
     painter.drawLine(0, 0, 0, height() - 1);
     painter.drawLine(0, 0, width() - 1, 0);
     for (int column = 0; column < columnCount; ++column) {

@@ -45,6 +45,10 @@ public:
 
     int startOfWeek() const { return 0; }
 
+    // Draws in the system's colours (high contrast) instead of its own silver grid.
+    void setSystemColours(bool on);
+    bool systemColours() const { return systemColours_; }
+
     static constexpr int columnCount = 7;
     static constexpr int rowCount = 7;
 
@@ -91,6 +95,7 @@ private:
     QDate date_;
     int pressedDay_ = 0;     // day cell under a mouse press, 0 when none
     int wheelRemainder_ = 0; // wheel rotation short of a whole notch
+    bool systemColours_ = false;
 };
 
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
+#include "ui/highcontrast.h"
 #include "ui/memo.h"
 #include "ui/spinedit.h"
 
@@ -351,6 +352,25 @@ private slots:
             QCOMPARE(form.Memo->text(), u"заметка"_s);
         }
         velmora::ui::setErrorExplanation({});
+    }
+
+    // Where the desktop asks for high contrast, the window takes the system's colours: no red text,
+    // no dark grey, no silver calendar.
+    void highContrastTakesTheSystemColours() {
+        velmora::ui::setHighContrast(true);
+        AppFixture app;
+        auto& form = app.start();
+        velmora::ui::setHighContrast(false);
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // the date panel in view
+        velmora::test::typeText(form.Memo, u"запись"_s);
+        QCOMPARE(form.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        for (QWidget* widget : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Memo->viewport()),
+                                static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.Cal)}) {
+            QCOMPARE(redPixels(widget->grab().toImage()), 0);
+        }
+        const QImage calendar = form.Cal->grab().toImage();
+        QCOMPARE(calendar.pixelColor(calendar.width() / 2, calendar.height() - 3),
+                 QApplication::palette().color(QPalette::Base));
     }
 
     // Texts are red; the arrows of the spin, scroll and theme boxes keep the style's colour.
