@@ -154,7 +154,21 @@ QPoint grownFramePosition(const QRect& available, const QRect& frame) {
 ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink) {
     const int shrink = std::clamp(frame.height() - available.height(), 0, std::max(0, maxNoteShrink));
     const QRect fitted(frame.topLeft(), QSize(frame.width(), frame.height() - shrink));
-    return {grownFramePosition(available, fitted), shrink};
+    QPoint position = grownFramePosition(available, fitted);
+    // Wholly on the screen sideways too: moved left just enough, never past the area's left edge.
+    if (fitted.right() > available.right()) {
+        position.setX(std::max(available.left(), available.right() + 1 - fitted.width()));
+    }
+    return {position, shrink};
+}
+
+double scaleToFit(const QSize& available) {
+    // The compact window with a frame of a few pixels around it; the expanded one gives up part
+    // of its note where it does not fit (fitToScreen).
+    const QSize needed(kClientWidth + 8, kCompactHeight);
+    const double factor =
+        std::min(double(available.width()) / needed.width(), double(available.height()) / needed.height());
+    return std::min(1.0, factor);
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {

@@ -124,4 +124,8 @@ struct ScreenFit {
 // the note scrolls its own text, so every control stays whole and within reach.
 ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink);
 
+// The factor by which a scale must shrink for the compact window to fit a screen whose available
+// area, at that scale, is `available` (device-independent pixels); 1 where it fits.
+double scaleToFit(const QSize& available);
+
 } // namespace velmora::app

@@ -35,7 +35,15 @@ private slots:
         // Compact: the check box and the Add button whole, the date panel below the client area.
         QVERIFY(form.height() >= form.Button1->geometry().bottom() + 1);
         QVERIFY(form.height() <= form.GroupBox1->y());
-        QCOMPARE(form.pos(), QPoint(366, 150));
+        // At its designed place where the screen holds it there; else moved left just enough to lie
+        // wholly on it (the test's own screen is 800 pixels wide).
+        const QRect available = form.screen()->availableGeometry();
+        if (366 + form.frameGeometry().width() <= available.right() + 1) {
+            QCOMPARE(form.pos(), QPoint(366, 150));
+        } else {
+            QTRY_COMPARE(form.frameGeometry().right(), available.right());
+            QVERIFY(std::abs(form.geometry().top() - 150) <= form.geometry().top() - form.frameGeometry().top());
+        }
         QCOMPARE(form.width(), 501);
         QCOMPARE(QApplication::focusWidget(), form.Memo);
         QCOMPARE(form.CB->count(), 4);

@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("1920x1080 at 1.5: moves up")
             << availableArea({1920, 1080}, 1.5) << designed << kNoteSpare << QPoint(366, 120) << 0;
         QTest::newRow("1280x1200 at 2: exactly the screen's height")
-            << availableArea({1280, 1200}, 2) << designed << kNoteSpare << QPoint(366, 0) << 0;
+            << availableArea({1280, 1200}, 2) << designed << kNoteSpare << QPoint(640 - 509, 0) << 0;
         QTest::newRow("1920x1080 at 2: at the top, the note 60 shorter")
             << availableArea({1920, 1080}, 2) << designed << kNoteSpare << QPoint(366, 0) << 60;
         QTest::newRow("1920x1080 at 2 under a 24-pixel panel")
@@ -173,12 +173,31 @@ private slots:
             << availableArea({1920, 1080}, 2, 0, 540) << QRect(366, 700, 509, 600) << kNoteSpare << QPoint(366, 540)
             << 60;
         // Lower than the compact window: the note keeps its least height, the rest lies below.
+        // Narrower than the window's designed right edge: moved left to lie wholly on the screen.
         QTest::newRow("1920x1080 at 3: the note's least height")
-            << availableArea({1920, 1080}, 3) << designed << kNoteSpare << QPoint(366, 0) << kNoteSpare;
+            << availableArea({1920, 1080}, 3) << designed << kNoteSpare << QPoint(640 - 509, 0) << kNoteSpare;
         // Outside the expanded layout the note gives up nothing.
         QTest::newRow("1920x1080 at 3, compact")
-            << availableArea({1920, 1080}, 3) << QRect(366, 150, 509, 427) << 0 << QPoint(366, 0) << 0;
+            << availableArea({1920, 1080}, 3) << QRect(366, 150, 509, 427) << 0 << QPoint(640 - 509, 0) << 0;
+        QTest::newRow("1366x768 at 1.5, off the right edge")
+            << availableArea({1366, 768}, 1.5) << QRect(600, 0, 509, 427) << 0 << QPoint(911 - 509, 0) << 0;
     }
+    // The scale shrinks, at start, by as much as the compact window needs to fit the screen.
+    void scaleToFit_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1920x1080 at 1") << availableArea({1920, 1080}, 1) << 1.0;
+        QTest::newRow("1920x1080 at 2") << availableArea({1920, 1080}, 2) << 1.0;
+        QTest::newRow("1366x768 at 3: by height") << availableArea({1366, 768}, 3) << 256.0 / 427;
+        QTest::newRow("1366x768 at 1.75: exactly") << QRect(0, 0, 780, 427) << 1.0;
+        QTest::newRow("a narrow screen: by width") << QRect(0, 0, 400, 1000) << 400.0 / 509;
+    }
+    void scaleToFit() {
+        QFETCH(QRect, available);
+        QFETCH(double, factor);
+        QCOMPARE(velmora::app::scaleToFit(available.size()), factor);
+    }
+
     void fitToScreen() {
         QFETCH(QRect, available);
         QFETCH(QRect, frame);
@@ -205,15 +224,21 @@ private slots:
         QVERIFY(form.height() >= 381 && form.height() <= 400);
         QCOMPARE(form.Memo->geometry(), QRect(24, 48, 457, 289));
         QTRY_VERIFY(form.frameGeometry().bottom() <= available.bottom());
-        QCOMPARE(form.frameGeometry().top(), tooLow ? available.bottom() + 1 - form.frameGeometry().height() : 150);
+        // Wholly on the screen: moved left where the screen is narrower than the designed right edge
+        // (the test's own screen is), up where it is lower. Moving it may count its place from the
+        // frame or from the client area (a frame of a few pixels apart), as the platform knew it.
+        QTRY_VERIFY(available.contains(form.frameGeometry()));
+        if (tooLow) {
+            QCOMPARE(form.frameGeometry().top(), available.bottom() + 1 - form.frameGeometry().height());
+        } else {
+            QVERIFY(std::abs(form.frameGeometry().top() - 150) <= form.geometry().top() - form.frameGeometry().top());
+        }
 
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QVERIFY(!form.CheckBox1->isEnabled());
-        // Heights only: the window keeps its designed left, which a narrow test screen cuts.
-        QTRY_VERIFY(form.frameGeometry().top() >= available.top());
-        QVERIFY(form.frameGeometry().bottom() <= available.bottom());
+        QTRY_VERIFY(available.contains(form.frameGeometry()));
         for (QWidget* control : std::initializer_list<QWidget*>{form.Label3, form.CB, form.GroupBox1, form.Memo,
                                                                 form.CheckBox1, form.Button1}) {
             QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
@@ -243,7 +268,7 @@ private slots:
         QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
         QCOMPARE(form.frameGeometry().height(), 600);
         QCOMPARE(form.frameGeometry().bottom(), std::max(available.bottom(), available.top() + 599));
-        QCOMPARE(form.frameGeometry().left(), 366);
+        QCOMPARE(form.frameGeometry().left(), std::min(366, available.right() + 1 - form.frameGeometry().width()));
     }
 
     // After an Add from the button, the theme box shows "Без темы" without a highlight.
