@@ -376,6 +376,15 @@ private slots:
                      qPrintable(paragraphs.value(1)));
             QCOMPARE(form.Memo->text(), u"заметка"_s);
         }
+        {
+            // A failure of the journal with no cause to explain still says which journal it is.
+            AppFixture app;
+            app.journal.exec(u"DROP TABLE Themes"_s);
+            app.start();
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            QCOMPARE(app.boxes.errors.front().text.split(u"\n\n"_s).value(1),
+                     u"Журнал: «%1»."_s.arg(app.journal.path()));
+        }
         velmora::ui::setErrorExplanation({});
     }
 
