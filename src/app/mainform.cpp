@@ -2,18 +2,25 @@
 #include "app/mainform.h"
 
 #include "store/connectionstring.h"
+#include "store/failureexplanation.h"
 #include "ui/application.h"
 #include "ui/calendar.h"
+#include "ui/clock.h"
 #include "ui/combobox.h"
+#include "ui/focusframe.h"
+#include "ui/highcontrast.h"
 #include "ui/memo.h"
+#include "ui/russiandates.h"
 #include "ui/spinedit.h"
 #include "ui/tabcycle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -23,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,6 +118,27 @@ bool isPlainEnter(const QKeyEvent* event) {
 
 } // namespace
 
+QString explainForWindow(const Error& error) {
+    const QString journal = programFolder(ui::programFilePath()) + u"db.mdb"_s;
+    if (const FailureCause* cause = error.innermostCause()) {
+        FailureCause named = *cause;
+        if (named.file.isEmpty()) {
+            named.file = journal;
+        }
+        if (QString text = store::explainFailure(named); !text.isEmpty()) {
+            return text;
+        }
+    }
+    if (dynamic_cast<const EDatabaseError*>(&error) != nullptr) {
+        return u"Журнал: «%1»."_s.arg(journal);
+    }
+    return {};
+}
+
+void installErrorExplanation() {
+    ui::setErrorExplanation(explainForWindow);
+}
+
 QString programFolder(const QString& programPath) {
     return programPath.left(programPath.lastIndexOf(u'/') + 1);
 }
@@ -125,7 +154,21 @@ QPoint grownFramePosition(const QRect& available, const QRect& frame) {
 ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink) {
     const int shrink = std::clamp(frame.height() - available.height(), 0, std::max(0, maxNoteShrink));
     const QRect fitted(frame.topLeft(), QSize(frame.width(), frame.height() - shrink));
-    return {grownFramePosition(available, fitted), shrink};
+    QPoint position = grownFramePosition(available, fitted);
+    // Wholly on the screen sideways too: moved left just enough, never past the area's left edge.
+    if (fitted.right() > available.right()) {
+        position.setX(std::max(available.left(), available.right() + 1 - fitted.width()));
+    }
+    return {position, shrink};
+}
+
+double scaleToFit(const QSize& available) {
+    // The compact window with a frame of a few pixels around it; the expanded one gives up part
+    // of its note where it does not fit (fitToScreen).
+    const QSize needed(kClientWidth + 8, kCompactHeight);
+    const double factor =
+        std::min(double(available.width()) / needed.width(), double(available.height()) / needed.height());
+    return std::min(1.0, factor);
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -177,6 +220,11 @@ void TMainForm::buildFrame() {
     QFont font(u"Arial"_s);
     font.setPixelSize(11);
     setFont(font);
+    // Where the desktop asks for high contrast, the system's colours: red on dark grey is too faint
+    // for those who asked.
+    if (ui::highContrast()) {
+        return;
+    }
     // Red texts on dark grey. The button-text colour stays the style's; only the Add button's
     // caption is red (buildBottomRow). The arrows keep the style's colours (keepStyleArrows).
     QPalette pal = palette();
@@ -192,12 +240,18 @@ void TMainForm::buildFrame() {
 void TMainForm::buildThemeBox() {
     Label3 = makeLabel(u"Тема"_s, this, u"Label3"_s, kLabel3);
     CB = placed(new ui::TComboBox(this), u"CB"_s, kCB);
+    // The label names the box for assistive technology; the box's text is its value.
+    Label3->setBuddy(CB);
+    CB->lineEdit()->setAccessibleName(Label3->text());
+    CB->view()->setAccessibleName(u"Темы"_s);
     CB->setText(u"Без темы"_s);
     CB->onChange = [this] { CBChange(); };
 }
 
 void TMainForm::buildNote() {
     Memo = placed(new ui::TMemo(this), u"Memo"_s, kMemo);
+    // The note has no label on the window: its place says what it is, which a screen reader cannot see.
+    Memo->setAccessibleName(u"Заметка"_s);
 }
 
 void TMainForm::buildDatePanel() {
@@ -205,6 +259,7 @@ void TMainForm::buildDatePanel() {
     Label1 = makeLabel(u"Месяц"_s, GroupBox1, u"Label1"_s, kLabel1);
     Label2 = makeLabel(u"Год"_s, GroupBox1, u"Label2"_s, kLabel2);
     Cal = placed(new ui::TCalendar(GroupBox1), u"Cal"_s, kCal);
+    Cal->setSystemColours(ui::highContrast());
 
     Month = placed(new ui::TSpinEdit(GroupBox1), u"Month"_s, kMonth);
     Month->setRange(1, 12);
@@ -215,6 +270,23 @@ void TMainForm::buildDatePanel() {
     Year->setRange(1, 2073);
     Year->setText(u"1"_s);
     Year->onChange = [this] { YearChange(); };
+
+    // What the panel's controls are, for assistive technology: the group without the caption's
+    // trailing blank, the fields by their labels (their text fields too, which take the focus),
+    // the calendar by what it is for.
+    GroupBox1->setAccessibleName(u"Дата"_s);
+    Cal->setAccessibleName(u"Календарь"_s);
+    for (const auto& [label, field] : {std::pair{Label1, Month}, std::pair{Label2, Year}}) {
+        label->setBuddy(field);
+        field->editor()->setAccessibleName(label->text());
+    }
+    // Focus on a control of the panel below the window's edge opens the panel, so that no date
+    // is chosen unseen.
+    for (QWidget* control :
+         {static_cast<QWidget*>(Cal), static_cast<QWidget*>(Month->editor()), static_cast<QWidget*>(Year->editor())}) {
+        control->installEventFilter(this);
+    }
+    connect(Cal, &ui::TCalendar::changed, this, &TMainForm::showNextDate);
 }
 
 void TMainForm::buildBottomRow() {
@@ -225,12 +297,28 @@ void TMainForm::buildBottomRow() {
     Button1 = placed(new QPushButton(u"Добавить"_s, this), u"Button1"_s, kButton1);
     // Drawn as the default button; the window routes Enter to it (keyPressEvent).
     Button1->setDefault(true);
-    QPalette pal = Button1->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::ButtonText, Qt::red);
+    if (!ui::highContrast()) {
+        QPalette pal = Button1->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::ButtonText, Qt::red);
+        }
+        Button1->setPalette(pal);
     }
-    Button1->setPalette(pal);
     connect(Button1, &QPushButton::clicked, this, [this] { ui::runHandler([this] { Button1Click(); }); });
+    // Always the default button, it would look the same with the focus as without.
+    ui::showFocusClearly(Button1);
+    showNextDate();
+}
+
+void TMainForm::showNextDate() {
+    // Which day the next note carries, for those who see the check box and those who hear it: the
+    // mark stays while it is today, and the description names the day.
+    const QDate day = Cal->date();
+    CheckBox1->setChecked(day == ui::today());
+    const QString description = u"Заметка будет добавлена с датой: %1"_s.arg(ui::russianDayName(day));
+    CheckBox1->setAccessibleDescription(description);
+    CheckBox1->setToolTip(description);
+    Button1->setAccessibleDescription(description);
 }
 
 void TMainForm::FormCreate() {
@@ -269,9 +357,16 @@ void TMainForm::Button1Click() {
 }
 
 void TMainForm::CheckBox1Enter() {
+    // The calendar takes the focus from the check box before it is disabled, so that Tab and the
+    // arrow keys go on from a place the user sees.
+    openDatePanel(Cal);
+}
+
+void TMainForm::openDatePanel(QWidget* focusTo) {
     MainForm->setOuterHeight(kExpandedHeight);
-    // The window takes the focus first, so that disabling the check box leaves no control focused.
-    setFocus(Qt::OtherFocusReason);
+    if (focusTo != nullptr) {
+        focusTo->setFocus(Qt::OtherFocusReason);
+    }
     CheckBox1->setEnabled(false);
     const int memoTop = Memo->y();
     Memo->move(Memo->x(), GroupBox1->y() - std::abs(GroupBox1->height() - Memo->height()) - kNoteGap);
@@ -408,6 +503,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == CheckBox1 && event->type() == QEvent::FocusIn) {
         ui::runHandler([this] { CheckBox1Enter(); });
+    } else if (event->type() == QEvent::FocusIn && outerHeight_ == kCompactHeight && CheckBox1->isEnabled() &&
+               (watched == Cal || watched == Month->editor() || watched == Year->editor())) {
+        // The panel's control keeps the focus it took; the panel comes into view around it.
+        ui::runHandler([this] { openDatePanel(nullptr); });
     } else if ((watched == GroupBox1 || watched == Button1) && event->type() == QEvent::Move) {
         applyOuterHeight();
     }

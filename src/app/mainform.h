@@ -78,6 +78,11 @@ private:
     void buildBottomRow();
     journal::ThemeTable themes();
     void applyOuterHeight();
+    // CheckBox1Enter's steps, the focus given to `focusTo` (left where it is when null) before
+    // the check box is disabled.
+    void openDatePanel(QWidget* focusTo);
+    // Tells which day the next note carries (the check box's mark and description).
+    void showNextDate();
     void shrinkNote(int pixels);
 
     int outerHeight_ = 0; // the outer height asked for; 0 while the designed size stands
@@ -91,6 +96,13 @@ private:
 
 // The main window, set before it is built so that code running while it is built reaches it.
 extern TMainForm* MainForm;
+
+// The paragraph the error box shows after an error's message in this window: the journal's failure
+// explained in Russian from its cause, naming the file; for another error of the journal, which
+// journal it is (two windows may be open on two journals).
+QString explainForWindow(const Error& error);
+// Makes the error box add that paragraph.
+void installErrorExplanation();
 
 // The folder of a program file, with its trailing "/": "/usr/bin/velmora" gives "/usr/bin/",
 // a program at the root gives "/".
@@ -111,5 +123,9 @@ struct ScreenFit {
 // one taller than the whole area gives up the rest from its note, at most `maxNoteShrink` pixels:
 // the note scrolls its own text, so every control stays whole and within reach.
 ScreenFit fitToScreen(const QRect& available, const QRect& frame, int maxNoteShrink);
+
+// The factor by which a scale must shrink for the compact window to fit a screen whose available
+// area, at that scale, is `available` (device-independent pixels); 1 where it fits.
+double scaleToFit(const QSize& available);
 
 } // namespace velmora::app

@@ -8,6 +8,16 @@
 
 namespace velmora {
 
+// What lay beneath a failure of the journal, for the explanation a user reads beside its message:
+// the database engine's extended result code, the system's error number, the file concerned.
+struct FailureCause {
+    int engineCode = 0; // SQLite's extended result code; 0 when none
+    int systemCode = 0; // errno; 0 when none
+    QString file;
+
+    bool isEmpty() const noexcept { return engineCode == 0 && systemCode == 0; }
+};
+
 // Base of every error the program raises on purpose. The message is what the user sees in the
 // error box; an error may wrap a cause, and the box then shows the innermost message that is not empty.
 class Error : public std::exception {
@@ -18,6 +28,19 @@ public:
     const QString& message() const noexcept { return message_; }
     const Error* inner() const noexcept { return inner_.get(); }
     const char* what() const noexcept override { return utf8_.constData(); }
+
+    // The cause this error carries, and the innermost one of its chain that is not empty.
+    const FailureCause& cause() const noexcept { return cause_; }
+    void setCause(FailureCause cause) { cause_ = std::move(cause); }
+    const FailureCause* innermostCause() const {
+        const FailureCause* deepest = cause_.isEmpty() ? nullptr : &cause_;
+        for (const Error* e = inner(); e != nullptr; e = e->inner()) {
+            if (!e->cause().isEmpty()) {
+                deepest = &e->cause();
+            }
+        }
+        return deepest;
+    }
 
     QString innermostMessage() const {
         const Error* deepest = this;
@@ -33,7 +56,14 @@ private:
     QString message_;
     std::shared_ptr<const Error> inner_;
     QByteArray utf8_;
+    FailureCause cause_;
 };
+
+// `error` carrying `cause`, to be thrown as its own type: throw withCause(EEngineError(...), cause).
+template <typename E> E withCause(E error, FailureCause cause) {
+    error.setCause(std::move(cause));
+    return error;
+}
 
 // A data component or the journal refused an operation.
 class EDatabaseError : public Error {

@@ -74,7 +74,7 @@ void TADOConnection::setConnected(bool connected) {
         db_ = sqlite::Database();
         schema_.clear();
         views_.clear();
-        throw EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message()));
+        throw withCause(EEngineError(u"Cannot open the journal '%1': %2"_s.arg(path, e.message())), e.cause());
     }
     journalPath_ = path;
     if (afterConnect) {

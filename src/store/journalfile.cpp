@@ -239,14 +239,17 @@ void checkJournalPath(const QString& path) {
     // I/O error, and take an empty file for an empty database.
     struct stat st {};
     if (!statPath(path, st)) {
-        throw EEngineError(
-            QCoreApplication::translate("JournalFile",
-                                        "Could not find the journal file '%1'. Make a new one with this command:\n%2")
-                .arg(path, initCommand(folderOf(path))));
+        const int error = errno;
+        throw withCause(EEngineError(QCoreApplication::translate(
+                                         "JournalFile",
+                                         "Could not find the journal file '%1'. Make a new one with this command:\n%2")
+                                         .arg(path, initCommand(folderOf(path)))),
+                        FailureCause{0, error == 0 ? ENOENT : error, path});
     }
     if (S_ISDIR(st.st_mode)) {
-        throw EEngineError(
-            QCoreApplication::translate("JournalFile", "'%1' is a folder, not a journal file").arg(path));
+        throw withCause(
+            EEngineError(QCoreApplication::translate("JournalFile", "'%1' is a folder, not a journal file").arg(path)),
+            FailureCause{0, EISDIR, path});
     }
     if (!S_ISREG(st.st_mode)) {
         throw EEngineError(
@@ -309,8 +312,10 @@ sqlite::Database openJournal(const QString& path) {
         db.exec(u"PRAGMA synchronous = EXTRA"_s);
         return db;
     } catch (const Error& e) {
-        throw EEngineError(
-            QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2").arg(path, e.message()));
+        throw withCause(
+            EEngineError(
+                QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2").arg(path, e.message())),
+            e.cause());
     }
 }
 
@@ -395,8 +400,9 @@ sqlite::Database openJournalForReading(const QString& path, std::vector<JournalC
         try {
             db = openReadOnly(path, columns);
         } catch (const Error& e) {
-            throw EEngineError(
-                QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2").arg(path, e.message()));
+            throw withCause(EEngineError(QCoreApplication::translate("JournalFile", "Cannot open the journal '%1': %2")
+                                             .arg(path, e.message())),
+                            e.cause());
         }
         if (db) {
             return std::move(*db);

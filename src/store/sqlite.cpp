@@ -81,6 +81,13 @@ QString stepLimitMessage() {
 
 namespace {
 
+// What lies beneath a failure on a connection: the code, the system's error number, the file.
+FailureCause causeOf(sqlite3* db, int extendedCode) {
+    const char* file = sqlite3_db_filename(db, "main");
+    return FailureCause{extendedCode, sqlite3_system_errno(db),
+                        file != nullptr ? decodePath(QByteArrayView(file)) : QString()};
+}
+
 // The text for a failed step: SQLite's, or ours where SQLite's would not tell the user why.
 QString stepErrorMessage(sqlite3* db, int extendedCode) {
     if ((extendedCode & 0xff) == SQLITE_INTERRUPT) {
@@ -137,7 +144,9 @@ Database Database::open(const QString& path, OpenMode mode) {
     if (rc != SQLITE_OK) {
         const QString text =
             raw != nullptr ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw EEngineError(cleanMessage(text));
+        const int code = raw != nullptr ? sqlite3_extended_errcode(raw) : rc;
+        throw withCause(EEngineError(cleanMessage(text)),
+                        FailureCause{code, raw != nullptr ? sqlite3_system_errno(raw) : 0, path});
     }
     sqlite3_extended_result_codes(raw, 1);
     return db;
@@ -148,7 +157,7 @@ void Database::exec(const QString& sql) {
     watch_->start();
     const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        throw EStatementError(stepErrorMessage(db_, rc), rc);
+        throw withCause(EStatementError(stepErrorMessage(db_, rc), rc), causeOf(db_, sqlite3_extended_errcode(db_)));
     }
 }
 
@@ -227,8 +236,9 @@ bool Statement::step() {
     }
     const int code = sqlite3_extended_errcode(db_);
     const QString text = stepErrorMessage(db_, code);
+    const FailureCause cause = causeOf(db_, code);
     sqlite3_reset(stmt_);
-    throw EStatementError(text, code);
+    throw withCause(EStatementError(text, code), cause);
 }
 
 int Statement::columnCount() const {

@@ -224,7 +224,8 @@ void TADOTable::insert() {
     requireOpen();
     settlePending();
     if (connection_->readOnly()) {
-        fail(u"Cannot modify a read-only dataset"_s);
+        throw withCause(EDatabaseError(u"%1: %2"_s.arg(name_, u"Cannot modify a read-only dataset"_s)),
+                        FailureCause{SQLITE_READONLY, 0, connection_->journalPath()});
     }
     pending_.assign(fields_.size(), QVariant());
     pendingSet_.assign(fields_.size(), false);
@@ -273,11 +274,11 @@ bool TADOTable::postChecked(const PostCheck& check) {
         // A commit whose rollback journal was already removed is in the file, whatever the
         // error that came after it; the row then must not be offered to be added again.
         if (!inserted || !holdsRow(id, set, values)) {
-            throw EDatabaseError(refusalMessage(e.code(), e.message()));
+            throw withCause(EDatabaseError(refusalMessage(e.code(), e.message())), e.cause());
         }
         storedDespite = e.message();
     } catch (const Error& e) {
-        throw EDatabaseError(refusalMessage(0, e.message()));
+        throw withCause(EDatabaseError(refusalMessage(0, e.message())), e.cause());
     }
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i]->kind() == TField::Kind::AutoInc) {

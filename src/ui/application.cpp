@@ -50,9 +50,26 @@ QString errorBoxText(const QString& message) {
     return message;
 }
 
+namespace {
+std::function<QString(const Error&)>& errorExplanation() {
+    static std::function<QString(const Error&)> explain;
+    return explain;
+}
+} // namespace
+
+void setErrorExplanation(std::function<QString(const Error&)> explain) {
+    errorExplanation() = std::move(explain);
+}
+
 void showError(const Error& error) {
+    QString text = errorBoxText(error.innermostMessage());
+    if (const auto& explain = errorExplanation()) {
+        if (const QString more = explain(error); !more.isEmpty()) {
+            text += u"\n\n"_s + more;
+        }
+    }
     const auto& box = dialogs().errorBox;
-    box(applicationTitle(), errorBoxText(error.innermostMessage()));
+    box(applicationTitle(), text);
 }
 
 bool runHandler(const std::function<void()>& handler) noexcept {

@@ -25,8 +25,12 @@ void overrideProgramFilePath(const QString& path);
 // character's code is above that of ".".
 QString errorBoxText(const QString& message);
 
-// Shows an error in the application's error box: its innermost message, the title as caption.
+// Shows an error in the application's error box: its innermost message, the title as caption, and
+// after it, as a paragraph of its own, what the explanation set below says of the error, if anything.
 void showError(const Error& error);
+// What the error box says after an error's message; none until set, and none again when given an
+// empty function.
+void setErrorExplanation(std::function<QString(const Error&)> explain);
 
 // Runs an event handler. An error leaving it is shown in the error box and the program goes
 // on; nothing unwinds through Qt's event loop. Returns false when the handler failed.

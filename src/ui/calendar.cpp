@@ -4,13 +4,15 @@
 #include "common/errors.h"
 #include "ui/application.h"
 #include "ui/clock.h"
+#include "ui/russiandates.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,11 +30,6 @@ constexpr int wheelNotch = 120; // QWheelEvent::angleDelta() units of one notch
 
 const QColor backgroundColor{0xC0, 0xC0, 0xC0}; // light grey (silver)
 const QColor gridLineColor{0x80, 0x80, 0x80};
-
-// Weekday 0 = Sunday ... 6 = Saturday, as QLocale::dayName() numbers it (1 = Monday ... 7 = Sunday).
-int localeDayNumber(int weekday) {
-    return weekday == 0 ? 7 : weekday;
-}
 
 // The inherited font, made smaller only when its lines would not fit into the cells, so that the
 // grid keeps its size whatever the font and the text stays readable.
@@ -55,6 +52,11 @@ QFont fittingFont(QFont font, int cellHeight) {
 TCalendar::TCalendar(QWidget* parent) : QWidget(parent), date_(today()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TCalendar::setSystemColours(bool on) {
+    systemColours_ = on;
+    update();
 }
 
 void TCalendar::setYear(int year) {
@@ -89,7 +91,37 @@ void TCalendar::setParts(int year, int month, int day) {
     date_ = date;
     pressedDay_ = 0;
     update();
+    tellSelection();
     emit changed();
+}
+
+void TCalendar::tellSelection() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // The chosen day's cell is a child of the table that assistive technology sees; a screen
+    // reader speaks it when it becomes the selected, and while the calendar has the focus the
+    // focused, one.
+    const QPoint cell = selectedCell();
+    const int child = cell.y() * columnCount + cell.x();
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(child);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(child);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TCalendar::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Qt tells of the calendar's own focus after this handler; the chosen cell's comes after it.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) {
+            tellSelection();
+        }
+    });
 }
 
 int TCalendar::firstColumn() const {
@@ -146,8 +178,8 @@ QString TCalendar::headerText(int column) const {
     if (column < 0 || column >= columnCount) {
         return {};
     }
-    const int weekday = (startOfWeek() + column) % weekLength;
-    return QLocale::system().dayName(localeDayNumber(weekday), QLocale::ShortFormat);
+    // Russian whatever the system's locale, as every other word on the window.
+    return russianWeekdayName(startOfWeek() + column, true);
 }
 
 QSize TCalendar::sizeHint() const {
@@ -168,7 +200,7 @@ QSize TCalendar::minimumSizeHint() const {
 
 void TCalendar::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColor);
+    painter.fillRect(rect(), systemColours_ ? palette().color(QPalette::Base) : backgroundColor);
 
     // Every cell's last pixel column and row hold the grid lines; the text area is the rest.
     int textHeight = height();
@@ -178,7 +210,7 @@ void TCalendar::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(fittingFont(font(), textHeight));
 
     const QPoint selected = selectedCell();
-    const QColor textColor = palette().color(foregroundRole());
+    const QColor textColor = palette().color(systemColours_ ? QPalette::Text : foregroundRole());
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < columnCount; ++column) {
             // The frame's left and top lines lie in the first column and row.
@@ -210,7 +242,7 @@ void TCalendar::paintEvent(QPaintEvent* /*event*/) {
         }
     }
 
-    painter.setPen(QPen(gridLineColor, 1));
+    painter.setPen(QPen(systemColours_ ? palette().color(QPalette::Text) : gridLineColor, 1));
     painter.drawLine(0, 0, 0, height() - 1);
     painter.drawLine(0, 0, width() - 1, 0);
     for (int column = 0; column < columnCount; ++column) {

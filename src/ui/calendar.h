@@ -45,6 +45,10 @@ public:
 
     int startOfWeek() const { return 0; }
 
+    // Draws in the system's colours (high contrast) instead of its own silver grid.
+    void setSystemColours(bool on);
+    bool systemColours() const { return systemColours_; }
+
     static constexpr int columnCount = 7;
     static constexpr int rowCount = 7;
 
@@ -58,7 +62,7 @@ public:
     QRect cellRect(int column, int row) const;
     // The highlighted cell: the date's day, or the day cell under a mouse press not yet released.
     QPoint selectedCell() const;
-    // The text of a header cell: the locale's abbreviated name of the column's weekday.
+    // The text of a header cell: the abbreviated Russian name of the column's weekday.
     QString headerText(int column) const;
 
     QSize sizeHint() const override;
@@ -75,8 +79,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Tells assistive technology which cell is the chosen day's.
+    void tellSelection();
     void setParts(int year, int month, int day);
     // Column of day 1 in row 1.
     int firstColumn() const;
@@ -88,6 +95,7 @@ private:
     QDate date_;
     int pressedDay_ = 0;     // day cell under a mouse press, 0 when none
     int wheelRemainder_ = 0; // wheel rotation short of a whole notch
+    bool systemColours_ = false;
 };
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "ui/dialogs.h"
 
 #include "ui/application.h"
+#include "ui/qttranslation.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,10 +60,21 @@ QString realInputBox(const QString& caption, const QString& prompt, const QStrin
     auto* label = new QLabel(prompt, &box);
     label->setWordWrap(true);
     auto* edit = new QLineEdit(defaultText, &box);
-    edit->setMaxLength(255);
+    // The one question the window asks is a new theme's name, which the journal keeps to 50 UTF-16
+    // code units; QLineEdit counts the same units, so the field stops where the journal would refuse.
+    edit->setMaxLength(50);
+    // At the limit QLineEdit cuts what is typed or pasted after a code unit, which can leave half
+    // of a surrogate pair; that half goes too.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        if (!text.isEmpty() && text.size() == edit->maxLength() && text.back().isHighSurrogate()) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(text.chopped(1));
+            edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size()) - 1));
+        }
+    });
     edit->selectAll();
     auto* ok = new QPushButton(u"OK"_s, &box);
-    auto* cancel = new QPushButton(u"Cancel"_s, &box);
+    auto* cancel = new QPushButton(cancelText(), &box);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);

@@ -723,9 +723,17 @@ bool TMemo::keyOnLongLine(QKeyEvent* event) {
     const bool atLineEnd = cursor.atBlockEnd() && !continues(block.next());
 
     // Backspace and Delete at a cut take the neighbouring character, as they would within the
-    // line, not the boundary that the text does not have.
+    // line, not the boundary that the text does not have. Anywhere in the line they and what is
+    // typed are edits of our own, so that the cuts they move are part of the same step to undo:
+    // QPlainTextEdit's own edit would stand apart from them.
     const auto modifiers = event->modifiers();
     const bool plain = !(modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const QString typed = event->text();
+    if (plain && !isReadOnly() && !typed.isEmpty() &&
+        std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); })) {
+        insertTyped(typed);
+        return true;
+    }
     if (plain && !cursor.hasSelection() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
         if (isReadOnly()) {
             return false;
@@ -740,16 +748,19 @@ bool TMemo::keyOnLongLine(QKeyEvent* event) {
             }
             moved = true;
         }
-        if (!moved) {
-            return false;
+        if (!moved && (back ? atLineStart : atLineEnd)) {
+            return false; // across a line break, as QPlainTextEdit does it
         }
+        cursor.beginEditBlock();
         if (back) {
             cursor.deletePreviousChar();
         } else {
             cursor.deleteChar();
         }
+        cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
+        alignChangedLines();
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "ui/beep.h"
 #include "ui/numbertext.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -168,6 +169,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
         const int delta = button == up_ ? 1 : -1;
         button->setObjectName(button == up_ ? u"up"_s : u"down"_s);
         button->setArrowType(button == up_ ? Qt::UpArrow : Qt::DownArrow);
+        // An arrow tells a sighted user what the button does; a screen reader needs its name.
+        button->setAccessibleName(button == up_ ? u"Увеличить"_s : u"Уменьшить"_s);
         button->setFocusPolicy(Qt::NoFocus);
         button->raise();
         connect(button, &QToolButton::pressed, this, [this, button] { buttonPressed(button); });
@@ -240,6 +243,10 @@ void TSpinEdit::textChangedInEditor() {
         return;
     }
     lastText_ = now;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, value());
+        QAccessible::updateAccessibility(&changed);
+    }
     const std::function<void()> handler = onChange; // the handler may replace onChange
     if (!runHandler(handler)) {
         changeFailed_ = true;

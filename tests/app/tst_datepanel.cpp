@@ -123,23 +123,54 @@ private slots:
         QVERIFY(form.CheckBox1->isEnabled());
     }
 
-    void dayChangedUnseen() {
+    // In the compact layout the panel's controls keep their places in the Tab cycle below the
+    // window's edge; the first of them to take the focus brings the panel into view, keeping the
+    // focus, so that no date is chosen unseen.
+    void panelOpensWhereTheFocusGoes_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("calendar, Right") << 1 << u"Cal"_s << int(Qt::Key_Right) << u"2026-03-16"_s;
+        QTest::newRow("month field, Up") << 2 << u"Month"_s << int(Qt::Key_Up) << u"2026-04-15"_s;
+        QTest::newRow("year field, Up") << 3 << u"Year"_s << int(Qt::Key_Up) << u"2027-03-15"_s;
+    }
+    void panelOpensWhereTheFocusGoes() {
+        QFETCH(int, tabs);
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(QString, stored);
         AppFixture app(QDate(2026, 3, 15));
         auto& form = app.start();
         velmora::test::typeText(form.Memo, u"заметка"_s);
+        for (int i = 0; i < tabs; ++i) {
+            pressTab();
+        }
+        auto* control = form.findChild<QWidget*>(target);
+        QVERIFY(focused() == control || control->isAncestorOf(focused()));
+        VERIFY_EXPANDED(form);
+        QVERIFY(form.GroupBox1->geometry().bottom() < form.height());
+        QTest::keyClick(focused(), Qt::Key(key));
+        add(form);
+        QCOMPARE(storedDates(app), QStringList{stored});
+        QVERIFY(app.boxes.errors.empty());
+    }
+
+    // Where the journal did not open, the panel is in view from the start: focus on it changes nothing.
+    void designedLayoutStaysOnFocus() {
+        AppFixture app(QDate(2026, 3, 15), false);
+        auto& form = app.start();
+        const QSize designed = form.size();
         pressTab();
         QCOMPARE(focused(), form.Cal);
-        QTest::keyClick(form.Cal, Qt::Key_Right);
-        QCOMPARE(form.Cal->date(), QDate(2026, 3, 16));
-        QVERIFY(form.GroupBox1->y() >= form.height());
-        add(form);
-        QCOMPARE(storedDates(app), QStringList{u"2026-03-16"_s});
+        QVERIFY(form.CheckBox1->isEnabled());
+        QCOMPARE(form.size(), designed);
+        QCOMPARE(form.GroupBox1->y(), 400);
     }
 
     void checkBoxExpandsOnce_data() {
         QTest::addColumn<bool>("withJournal");
         QTest::addColumn<QString>("how");
-        QTest::newRow("tab from the year field") << true << u"tab"_s;
         QTest::newRow("shift+tab from the add button") << true << u"backtab"_s;
         QTest::newRow("click") << true << u"click"_s;
         QTest::newRow("designed layout, tab") << false << u"tab"_s;
@@ -163,17 +194,18 @@ private slots:
             QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
         }
         VERIFY_EXPANDED(form);
-        // The window itself holds the focus, no control.
-        QCOMPARE(focused(), &form);
+        // The calendar takes the focus, so that Tab and the arrows go on from where the user sees.
+        QCOMPARE(focused(), form.Cal);
         QVERIFY(app.boxes.errors.empty());
 
         const bool checked = form.CheckBox1->isChecked();
         QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
         VERIFY_EXPANDED(form);
         QCOMPARE(form.CheckBox1->isChecked(), checked);
-        QCOMPARE(focused(), &form);
+        QCOMPARE(focused(), form.Cal);
 
         // From the window itself, Tab and Shift+Tab enter the cycle at its ends.
+        form.setFocus();
         pressTab();
         QCOMPARE(focused(), form.Memo);
         form.setFocus();

@@ -90,7 +90,8 @@ void make(const QString& kind, AppFixture& app) {
     } else if (kind == u"UTF-8 journal"_s) {
         QFile::remove(journal.path());
         auto db = sqlite::Database::open(journal.path(), sqlite::OpenMode::Create);
-        db.exec(u"PRAGMA encoding = 'UTF-8';"_s + store::schema::journalScript().remove(u"PRAGMA encoding = 'UTF-16le';"_s));
+        db.exec(u"PRAGMA encoding = 'UTF-8';"_s +
+                store::schema::journalScript().remove(u"PRAGMA encoding = 'UTF-16le';"_s));
         db.exec(u"INSERT INTO Themes (Name) VALUES ('Работа')"_s);
     } else if (kind == u"WAL with -wal and -shm"_s || kind == u"WAL alone"_s) {
         // A journal another program left in WAL mode, its last theme still in the -wal file.

@@ -35,7 +35,15 @@ private slots:
         // Compact: the check box and the Add button whole, the date panel below the client area.
         QVERIFY(form.height() >= form.Button1->geometry().bottom() + 1);
         QVERIFY(form.height() <= form.GroupBox1->y());
-        QCOMPARE(form.pos(), QPoint(366, 150));
+        // At its designed place where the screen holds it there; else moved left just enough to lie
+        // wholly on it (the test's own screen is 800 pixels wide).
+        const QRect available = form.screen()->availableGeometry();
+        if (366 + form.frameGeometry().width() <= available.right() + 1) {
+            QCOMPARE(form.pos(), QPoint(366, 150));
+        } else {
+            QTRY_COMPARE(form.frameGeometry().right(), available.right());
+            QVERIFY(std::abs(form.geometry().top() - 150) <= form.geometry().top() - form.frameGeometry().top());
+        }
         QCOMPARE(form.width(), 501);
         QCOMPARE(QApplication::focusWidget(), form.Memo);
         QCOMPARE(form.CB->count(), 4);
@@ -167,10 +175,10 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget()->objectName(), expected->objectName());
         }
-        // Reaching the check box opens the date panel and leaves the focus with the window.
+        // Reaching the check box opens the date panel and gives the calendar the focus.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(!form.CheckBox1->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), &form);
+        QCOMPARE(QApplication::focusWidget(), form.Cal);
         form.Memo->setFocus();
         // The greyed check box is left out; the cycle closes from the theme box to the note.
         const QList<QWidget*> forwards{form.Cal, form.Month, form.Year, form.Button1, form.CB, form.Memo, form.Cal};

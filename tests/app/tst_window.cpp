@@ -3,8 +3,11 @@
 // how it fits a screen of any size and scale, and how its controls are drawn.
 #include "support/appfixture.h"
 
+#include "support/unwritable.h"
+#include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/combobox.h"
+#include "ui/highcontrast.h"
 #include "ui/memo.h"
 #include "ui/spinedit.h"
 
@@ -155,7 +158,7 @@ private slots:
         QTest::newRow("1920x1080 at 1.5: moves up")
             << availableArea({1920, 1080}, 1.5) << designed << kNoteSpare << QPoint(366, 120) << 0;
         QTest::newRow("1280x1200 at 2: exactly the screen's height")
-            << availableArea({1280, 1200}, 2) << designed << kNoteSpare << QPoint(366, 0) << 0;
+            << availableArea({1280, 1200}, 2) << designed << kNoteSpare << QPoint(640 - 509, 0) << 0;
         QTest::newRow("1920x1080 at 2: at the top, the note 60 shorter")
             << availableArea({1920, 1080}, 2) << designed << kNoteSpare << QPoint(366, 0) << 60;
         QTest::newRow("1920x1080 at 2 under a 24-pixel panel")
@@ -170,12 +173,31 @@ private slots:
             << availableArea({1920, 1080}, 2, 0, 540) << QRect(366, 700, 509, 600) << kNoteSpare << QPoint(366, 540)
             << 60;
         // Lower than the compact window: the note keeps its least height, the rest lies below.
+        // Narrower than the window's designed right edge: moved left to lie wholly on the screen.
         QTest::newRow("1920x1080 at 3: the note's least height")
-            << availableArea({1920, 1080}, 3) << designed << kNoteSpare << QPoint(366, 0) << kNoteSpare;
+            << availableArea({1920, 1080}, 3) << designed << kNoteSpare << QPoint(640 - 509, 0) << kNoteSpare;
         // Outside the expanded layout the note gives up nothing.
         QTest::newRow("1920x1080 at 3, compact")
-            << availableArea({1920, 1080}, 3) << QRect(366, 150, 509, 427) << 0 << QPoint(366, 0) << 0;
+            << availableArea({1920, 1080}, 3) << QRect(366, 150, 509, 427) << 0 << QPoint(640 - 509, 0) << 0;
+        QTest::newRow("1366x768 at 1.5, off the right edge")
+            << availableArea({1366, 768}, 1.5) << QRect(600, 0, 509, 427) << 0 << QPoint(911 - 509, 0) << 0;
     }
+    // The scale shrinks, at start, by as much as the compact window needs to fit the screen.
+    void scaleToFit_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1920x1080 at 1") << availableArea({1920, 1080}, 1) << 1.0;
+        QTest::newRow("1920x1080 at 2") << availableArea({1920, 1080}, 2) << 1.0;
+        QTest::newRow("1366x768 at 3: by height") << availableArea({1366, 768}, 3) << 256.0 / 427;
+        QTest::newRow("1366x768 at 1.75: exactly") << QRect(0, 0, 780, 427) << 1.0;
+        QTest::newRow("a narrow screen: by width") << QRect(0, 0, 400, 1000) << 400.0 / 509;
+    }
+    void scaleToFit() {
+        QFETCH(QRect, available);
+        QFETCH(double, factor);
+        QCOMPARE(velmora::app::scaleToFit(available.size()), factor);
+    }
+
     void fitToScreen() {
         QFETCH(QRect, available);
         QFETCH(QRect, frame);
@@ -202,15 +224,21 @@ private slots:
         QVERIFY(form.height() >= 381 && form.height() <= 400);
         QCOMPARE(form.Memo->geometry(), QRect(24, 48, 457, 289));
         QTRY_VERIFY(form.frameGeometry().bottom() <= available.bottom());
-        QCOMPARE(form.frameGeometry().top(), tooLow ? available.bottom() + 1 - form.frameGeometry().height() : 150);
+        // Wholly on the screen: moved left where the screen is narrower than the designed right edge
+        // (the test's own screen is), up where it is lower. Moving it may count its place from the
+        // frame or from the client area (a frame of a few pixels apart), as the platform knew it.
+        QTRY_VERIFY(available.contains(form.frameGeometry()));
+        if (tooLow) {
+            QCOMPARE(form.frameGeometry().top(), available.bottom() + 1 - form.frameGeometry().height());
+        } else {
+            QVERIFY(std::abs(form.frameGeometry().top() - 150) <= form.geometry().top() - form.frameGeometry().top());
+        }
 
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QVERIFY(!form.CheckBox1->isEnabled());
-        // Heights only: the window keeps its designed left, which a narrow test screen cuts.
-        QTRY_VERIFY(form.frameGeometry().top() >= available.top());
-        QVERIFY(form.frameGeometry().bottom() <= available.bottom());
+        QTRY_VERIFY(available.contains(form.frameGeometry()));
         for (QWidget* control : std::initializer_list<QWidget*>{form.Label3, form.CB, form.GroupBox1, form.Memo,
                                                                 form.CheckBox1, form.Button1}) {
             QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
@@ -240,7 +268,7 @@ private slots:
         QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
         QCOMPARE(form.frameGeometry().height(), 600);
         QCOMPARE(form.frameGeometry().bottom(), std::max(available.bottom(), available.top() + 599));
-        QCOMPARE(form.frameGeometry().left(), 366);
+        QCOMPARE(form.frameGeometry().left(), std::min(366, available.right() + 1 - form.frameGeometry().width()));
     }
 
     // After an Add from the button, the theme box shows "Без темы" without a highlight.
@@ -268,6 +296,115 @@ private slots:
         plain->show();
         QVERIFY(form.Button1->isDefault());
         QVERIFY(form.Button1->grab().toImage() != plain->grab().toImage());
+    }
+
+    // Every control that takes the focus shows it: drawn otherwise with the focus than without,
+    // the default button too, which is drawn highlighted either way.
+    void focusSeenOnEveryControl_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Memo", "CB", "Cal", "Month", "Year", "Button1"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void focusSeenOnEveryControl() {
+        QFETCH(QString, control);
+        AppFixture app;
+        auto& form = app.start();
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // the date panel in view
+        auto* widget = form.findChild<QWidget*>(control);
+        form.Memo->setFocus();
+        if (widget == form.Memo) {
+            form.CB->setFocus();
+        }
+        QTRY_VERIFY(!widget->hasFocus());
+        const QImage without = widget->grab().toImage();
+        widget->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(widget->hasFocus());
+        QVERIFY(widget->grab().toImage() != without);
+    }
+
+    // Which day the next note carries, for the eye and for a screen reader: the check box keeps its
+    // mark only while the day is today, and its description names the day.
+    void nextNotesDayShown() {
+        AppFixture app(QDate(2026, 3, 15));
+        auto& form = app.start();
+        QVERIFY(form.CheckBox1->isChecked());
+        QCOMPARE(form.CheckBox1->accessibleDescription(),
+                 u"Заметка будет добавлена с датой: воскресенье, 15 марта 2026 г."_s);
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.Cal);
+        QTest::keyClick(form.Cal, Qt::Key_Right);
+        QVERIFY(!form.CheckBox1->isChecked());
+        QCOMPARE(form.CheckBox1->accessibleDescription(),
+                 u"Заметка будет добавлена с датой: понедельник, 16 марта 2026 г."_s);
+        QCOMPARE(form.Button1->accessibleDescription(), form.CheckBox1->accessibleDescription());
+        QTest::keyClick(form.Cal, Qt::Key_Left);
+        QVERIFY(form.CheckBox1->isChecked());
+    }
+
+    // The error box keeps the message and says after it, in Russian, what happened to which
+    // journal and what to do.
+    void errorBoxExplainsInRussian() {
+        velmora::app::installErrorExplanation();
+        {
+            AppFixture app(QDate(2026, 3, 15), false);
+            app.start();
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            const QStringList paragraphs = app.boxes.errors.front().text.split(u"\n\n"_s);
+            QCOMPARE(paragraphs.size(), 2);
+            QVERIFY(paragraphs[0].contains(app.journal.path())); // the message as it was
+            QVERIFY2(paragraphs[1].startsWith(u"Файла журнала «%1» нет."_s.arg(app.journal.path())),
+                     qPrintable(paragraphs[1]));
+        }
+        {
+            AppFixture app;
+            auto& form = app.start();
+            velmora::test::Unwritable lock(app.journal.folder());
+            velmora::test::Unwritable fileLock(app.journal.path());
+            app.form().Connect.setConnected(false); // opened again below, as a new start would
+            if (!lock.effective()) {
+                velmora::ui::setErrorExplanation({});
+                QSKIP("cannot make the journal read-only here");
+            }
+            form.Connect.setConnected(true);
+            velmora::test::typeText(form.Memo, u"заметка"_s);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            const QStringList paragraphs = app.boxes.errors.front().text.split(u"\n\n"_s);
+            QCOMPARE(paragraphs.value(0), u"ETbl: Cannot modify a read-only dataset."_s);
+            QVERIFY2(paragraphs.value(1).startsWith(u"В журнал «%1» нельзя записать."_s.arg(app.journal.path())),
+                     qPrintable(paragraphs.value(1)));
+            QCOMPARE(form.Memo->text(), u"заметка"_s);
+        }
+        {
+            // A failure of the journal with no cause to explain still says which journal it is.
+            AppFixture app;
+            app.journal.exec(u"DROP TABLE Themes"_s);
+            app.start();
+            QCOMPARE(app.boxes.errors.size(), 1u);
+            QCOMPARE(app.boxes.errors.front().text.split(u"\n\n"_s).value(1),
+                     u"Журнал: «%1»."_s.arg(app.journal.path()));
+        }
+        velmora::ui::setErrorExplanation({});
+    }
+
+    // Where the desktop asks for high contrast, the window takes the system's colours: no red text,
+    // no dark grey, no silver calendar.
+    void highContrastTakesTheSystemColours() {
+        velmora::ui::setHighContrast(true);
+        AppFixture app;
+        auto& form = app.start();
+        velmora::ui::setHighContrast(false);
+        QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // the date panel in view
+        velmora::test::typeText(form.Memo, u"запись"_s);
+        QCOMPARE(form.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        for (QWidget* widget : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Memo->viewport()),
+                                static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.Cal)}) {
+            QCOMPARE(redPixels(widget->grab().toImage()), 0);
+        }
+        const QImage calendar = form.Cal->grab().toImage();
+        QCOMPARE(calendar.pixelColor(calendar.width() / 2, calendar.height() - 3),
+                 QApplication::palette().color(QPalette::Base));
     }
 
     // Texts are red; the arrows of the spin, scroll and theme boxes keep the style's colour.

@@ -67,14 +67,15 @@ private slots:
     }
 
     void header() {
+        // Russian whatever the locale, as every other word on the window: the tests run under C.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         auto calendar = calendarOn(QDate(2024, 3, 15));
-        const QLocale locale = QLocale::system();
-        const int sundayFirst[] = {Qt::Sunday,   Qt::Monday, Qt::Tuesday, Qt::Wednesday,
-                                   Qt::Thursday, Qt::Friday, Qt::Saturday};
+        const QString sundayFirst[] = {u"вс"_s, u"пн"_s, u"вт"_s, u"ср"_s, u"чт"_s, u"пт"_s, u"сб"_s};
         for (int column = 0; column < TCalendar::columnCount; ++column) {
-            QCOMPARE(calendar->headerText(column), locale.dayName(sundayFirst[column], QLocale::ShortFormat));
+            QCOMPARE(calendar->headerText(column), sundayFirst[column]);
             QCOMPARE(calendar->dayAt(column, 0), 0);
         }
+        QLocale::setDefault(QLocale::c());
     }
 
     void grid_data() {

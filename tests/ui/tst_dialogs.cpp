@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real modal boxes, answered the way a user would answer them.
 #include "ui/dialogs.h"
+#include "ui/qttranslation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,12 +42,19 @@ void whenModal(std::function<void(QWidget*)> answer) {
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
+    // As the program does at start: Qt's own words in Russian.
+    void initTestCase() { QVERIFY(velmora::ui::loadQtRussian()); }
+
     void inputBoxAnswers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("answer");
         QTest::newRow("OK by Enter") << u"Встречи"_s << int(Qt::Key_Return) << u"Встречи"_s;
         QTest::newRow("Cancel by Esc") << u"Встречи"_s << int(Qt::Key_Escape) << u"default"_s;
+        // Typing stops where the journal's limit is, rather than losing the name to a refusal later.
+        QTest::newRow("51 units typed") << QString(51, u'я') << int(Qt::Key_Return) << QString(50, u'я');
+        QTest::newRow("a pair across the limit")
+            << QString(49, u'я') + u"😀"_s << int(Qt::Key_Return) << QString(49, u'я');
     }
     void inputBoxAnswers() {
         QFETCH(QString, typed);
@@ -56,7 +64,11 @@ private slots:
         QString prompt;
         bool wraps = false;
         int maxLength = 0;
+        QStringList buttons;
         whenModal([&](QWidget* box) {
+            for (auto* button : box->findChildren<QPushButton*>()) {
+                buttons << button->text();
+            }
             caption = box->windowTitle();
             auto* label = box->findChild<QLabel*>();
             prompt = label->text();
@@ -64,8 +76,8 @@ private slots:
             auto* edit = box->findChild<QLineEdit*>();
             maxLength = edit->maxLength();
             QCOMPARE(edit->selectedText(), u"default"_s); // typed text replaces the default
-            for (const QChar c : typed) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            for (const char32_t c : typed.toUcs4()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
                 QApplication::sendEvent(edit, &press);
             }
             QTest::keyClick(edit, Qt::Key(key));
@@ -75,7 +87,10 @@ private slots:
         QCOMPARE(caption, u"Новая тема"_s);
         QCOMPARE(prompt, u"Введите новое имя темы"_s);
         QVERIFY(wraps);
-        QCOMPARE(maxLength, 255);
+        // The one question asked is a theme's name, which the journal keeps to 50 UTF-16 units.
+        QCOMPARE(maxLength, 50);
+        // Qt's own Russian words for its standard buttons; OK stays as it is.
+        QCOMPARE(buttons, (QStringList{u"OK"_s, u"Отмена"_s}));
     }
 
     void messageBoxes_data() {

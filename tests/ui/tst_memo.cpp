@@ -667,6 +667,44 @@ private slots:
         QCOMPARE(memo->text(), edited);
     }
 
+    // One edit anywhere in a long line, next to a cut between its pieces too, is one step to undo:
+    // one Ctrl+Z brings the note back, and one Ctrl+Shift+Z the edit.
+    void editNearACutIsOneUndoStep_data() {
+        QTest::addColumn<int>("fromCut");
+        QTest::addColumn<int>("key");
+        for (const int offset : {-40, -2, -1, 0, 1, 2, 40}) {
+            for (const auto& [name, key] :
+                 {std::pair{"typed", int(Qt::Key_X)}, std::pair{"Backspace", int(Qt::Key_Backspace)},
+                  std::pair{"Delete", int(Qt::Key_Delete)}}) {
+                QTest::newRow(qPrintable(u"%1, %2 from a cut"_s.arg(QLatin1StringView(name)).arg(offset)))
+                    << offset << key;
+            }
+        }
+    }
+    void editNearACutIsOneUndoStep() {
+        QFETCH(int, fromCut);
+        QFETCH(int, key);
+        const QString note = u"a\r\n"_s + longLine(9000) + u"\r\nb"_s;
+        paste(memo, note);
+        memo->viewport()->repaint();
+        QTextBlock second = memo->document()->findBlockByNumber(2);
+        QVERIFY(TMemo::continuesLine(second));
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(second.position() + fromCut);
+        memo->setTextCursor(cursor);
+        if (key == Qt::Key_X) {
+            type(memo, u"x"_s);
+        } else {
+            QTest::keyClick(memo, Qt::Key(key));
+        }
+        const QString edited = memo->text();
+        QCOMPARE(std::abs(edited.size() - note.size()), 1);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), note);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo->text(), edited);
+    }
+
     // A text set before the memo is shown is cut where it wraps once the memo knows its width (a
     // line too long for that once it is drawn); that is no edit to undo.
     void textSetBeforeShownWrapsAsOneLine_data() {
