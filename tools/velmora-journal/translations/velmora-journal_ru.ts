@@ -549,6 +549,20 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <source>Cannot open the journal &apos;%1&apos;: a program stopped in the middle of writing to it, and it must be brought back to what was last saved before it can be read. That needs the right to write the folder &apos;%2&apos;%3. Open it once with velmora, or run this command as a user who may write that folder</source>
         <translation>Не удалось открыть журнал «%1»: программа остановилась посреди записи в него, и прежде чем его читать, его нужно вернуть к последнему сохранённому состоянию. Для этого нужно право записи в папку «%2»%3. Откройте его один раз в velmora или выполните эту команду от имени пользователя, который может писать в эту папку</translation>
     </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, but the folder &apos;%3&apos; is not there. Connect the drive or restore the folder that holds the journal, or point the link at the journal&apos;s new place.</source>
+        <translation>Журнал «%1» — ссылка на «%2», но папки «%3» нет. Подключите диск или восстановите папку, в которой лежит журнал, или направьте ссылку на новое место журнала.</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there. Put the journal back there (from a backup), or point the link at its new place.</source>
+        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или направьте ссылку на его новое место.</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there. Put the journal back there (from a backup), or make a new, empty one there with this command:
+%3</source>
+        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или создайте там новый, пустой, этой командой:
+%3</translation>
+    </message>
 </context>
 <context>
     <name>JournalImport</name>
