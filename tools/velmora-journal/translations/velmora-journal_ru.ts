@@ -1173,6 +1173,10 @@ reported; &apos;team join --new-id&apos; gives such a journal an id of its own.
         <source>removed &apos;%1&apos;, left behind by an import or init that was stopped</source>
         <translation>удалён «%1», оставшийся от прерванного импорта или init</translation>
     </message>
+    <message>
+        <source>&apos;velmora-journal --version&apos; shows the release.</source>
+        <translation>«velmora-journal --version» показывает версию.</translation>
+    </message>
 </context>
 <context>
     <name>Workbook</name>
