@@ -520,7 +520,9 @@ private slots:
         QVERIFY(addNote(kOldJournal, u"between"_s));
         QVERIFY(addNote(kSharedJournal, u"second"_s));
 
-        const Run again = apt({u"install"_s, u"--no-install-recommends"_s, deb});
+        // dpkg alone from here: what the package depends on is installed, and apt's reading of the
+        // package lists costs seconds a run.
+        const Run again = run(u"dpkg"_s, {u"-i"_s, deb}, QProcessEnvironment::systemEnvironment(), 600000);
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         static const QRegularExpression keptAs(
             u"kept the journal /usr/lib/velmora/db.mdb as (/var/lib/velmora/db-\\d{8}-\\d{6}\\.mdb): the programs go "
@@ -538,6 +540,27 @@ private slots:
         const Run report = run(u"/bin/sh"_s, {u"-c"_s, readKept + u" && rm -r \"$d\""_s});
         QVERIFY2(report.code == 0 && report.out.contains(u"between"_s) && !report.out.contains(u"first"_s),
                  qPrintable(report.out + report.err));
+
+        // An administrator's own link in the programs' folder (to a journal a team keeps elsewhere,
+        // relative to that folder) is kept as a link to the same journal, never replaced.
+        QCOMPARE(run(u"dpkg"_s, {u"-i"_s, first}, QProcessEnvironment::systemEnvironment(), 600000).code, 0);
+        QTemporaryDir team;
+        QCOMPARE(run(kBuiltTool, {u"init"_s, team.path()}).code, 0);
+        QVERIFY(addNote(team.filePath(u"db.mdb"_s), u"team"_s));
+        QVERIFY(QFile::link(u"../../.."_s + team.filePath(u"db.mdb"_s), kOldJournal));
+        const Run withLink = run(u"dpkg"_s, {u"-i"_s, deb}, QProcessEnvironment::systemEnvironment(), 600000);
+        QVERIFY2(withLink.code == 0, qPrintable(withLink.out + withLink.err));
+        const QString keptLink =
+            QRegularExpression(
+                u"kept the link /usr/lib/velmora/db.mdb \\(to %1\\) as (/var/lib/velmora/db-[-0-9]+\\.mdb)"_s.arg(
+                    QRegularExpression::escape(team.filePath(u"db.mdb"_s))))
+                .match(withLink.out)
+                .captured(1);
+        QVERIFY2(!keptLink.isEmpty() && keptLink != kept, qPrintable(withLink.out));
+        QCOMPARE(linkText(keptLink), team.filePath(u"db.mdb"_s));
+        QCOMPARE(notesIn(keptLink), u"team"_s);
+        QCOMPARE(notesIn(kOldJournal), u"first,second"_s);
+        QCOMPARE(notesIn(kept), u"between"_s);
     }
 };
 
