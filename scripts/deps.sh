@@ -4,7 +4,7 @@
 # Quick when everything is already there: apt is only touched for what is missing.
 # --list-missing only prints the missing ones, one a line, and installs nothing (no root needed).
 set -euo pipefail
-packages=(cmake make ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev sqlite3 fonts-liberation2 desktop-file-utils appstream dpkg-dev file libglib2.0-bin mdbtools-dev libxlsxwriter-dev qt6-tools-dev qt6-l10n-tools unzip python3 clang libclang-rt-14-dev lld postgresql libpq-dev libreoffice-calc-nogui python3-openpyxl dbus-daemon xvfb dbus at-spi2-core python3-pyatspi qt6-translations-l10n)
+packages=(cmake make ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev sqlite3 fonts-liberation2 desktop-file-utils appstream dpkg-dev file libglib2.0-bin mdbtools-dev libxlsxwriter-dev qt6-tools-dev qt6-l10n-tools unzip python3 clang libclang-rt-14-dev lld postgresql libpq-dev libreoffice-calc-nogui python3-openpyxl dbus-daemon xvfb dbus at-spi2-core python3-pyatspi qt6-translations-l10n xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
     # A package whose triggers are pending (another install is running them) is installed too.

@@ -4,8 +4,13 @@
 #   ~/.local/lib/velmora/        velmora and velmora-journal, and the journal db.mdb beside them;
 #                                velmora-report for the menu entry's report actions
 #   ~/.local/bin/                links to both programs
-#   ~/.local/share/applications  the menu entry; ~/.local/share/icons its icons
+#   ~/.local/share/applications  the menu entry «Velmora — личный журнал», beside the system
+#                                package's «Velmora»; ~/.local/share/icons its icons
 #                                (both under $XDG_DATA_HOME instead when that is set)
+# A machine may also have the Debian package, whose journal a team shares: the script says so, the
+# entry has an id and a name of its own so that both show, and the program's caption says that its
+# journal is the user's own while the system's journal is there (the marker system-journal beside
+# the program names it; VELMORA_SYSTEM_JOURNAL=PATH names another, for tests).
 # Running it again upgrades the programs and keeps the journal; --uninstall removes everything
 # but the journal. The journal is made when there is none and never touched afterwards.
 # --team also installs systemd user units that push the journal to its team server every few
@@ -17,6 +22,10 @@ set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 app_id=io.github.velmora.Velmora
+# The menu entry's own id: with the package's id it would hide the package's entry.
+personal_id=$app_id.Personal
+system_journal=${VELMORA_SYSTEM_JOURNAL:-/usr/lib/velmora/db.mdb}
+marker=system-journal
 programs=(velmora velmora-journal)
 # Beside the programs, without a link: the menu entry's report actions start it by its full path.
 report_script=velmora-report
@@ -26,8 +35,10 @@ usage() {
 Usage: bash scripts/install.sh [--team | --uninstall]
 
 Installs Velmora for the current user into ~/.local (no root needed): the programs in
-~/.local/lib/velmora/ with a new journal beside them when there is none, links in ~/.local/bin,
-and a menu entry. Run it again to upgrade; the journal is kept.
+~/.local/lib/velmora/ with a new journal of your own beside them when there is none, links in
+~/.local/bin, and a menu entry «Velmora — личный журнал». Run it again to upgrade; the journal is
+kept. Where the machine has a shared journal (the Debian package), entries made here stay in
+your own journal and never reach the shared one.
 
   --team       also push the journal to its team server ('velmora-journal team join' first) every
                few minutes and at log-out, through a systemd user timer and service
@@ -81,7 +92,9 @@ if [[ "${XDG_CONFIG_HOME:-}" == /* ]]; then
 fi
 team_units=(velmora-push.service velmora-push.timer velmora-push-logout.service)
 
-entry_in() { echo "$1/applications/$app_id.desktop"; }
+entry_in() { echo "$1/applications/$personal_id.desktop"; }
+# Where earlier installs put the entry, under the package's id.
+old_entry_in() { echo "$1/applications/$app_id.desktop"; }
 png_in() { echo "$1/icons/hicolor/32x32/apps/velmora.png"; }
 svg_in() { echo "$1/icons/hicolor/scalable/apps/velmora.svg"; }
 
@@ -202,10 +215,10 @@ uninstall() {
             rm -f "$bin_dir/$p"
         fi
     done
-    rm -f "$prog_dir/$report_script" "$prog_dir/$report_script.new"
+    rm -f "$prog_dir/$report_script" "$prog_dir/$report_script.new" "$prog_dir/$marker" "$prog_dir/$marker.new"
     # Also from the other data folder, in case XDG_DATA_HOME changed since the install.
     for d in "${data_dirs[@]}"; do
-        for f in "$(entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"; do
+        for f in "$(entry_in "$d")" "$(old_entry_in "$d")" "$(png_in "$d")" "$(svg_in "$d")"; do
             rm -f "$f" "$f.new"
         done
     done
@@ -253,6 +266,20 @@ build_programs() {
     echo "$dir"
 }
 
+# The machine's shared journal, when the package put one there (the link leads to a file).
+system_journal_exists() { [ -f "$system_journal" ]; }
+
+say_which_journal() {
+    system_journal_exists || return 0
+    cat <<EOF
+This machine has a shared journal, $system_journal (the Velmora package), which the members of
+the group velmora add to, and which a team may gather. Installing for yourself gives you a journal
+of your own in $prog_dir: what you add in «Velmora — личный журнал» stays there and never
+reaches the shared journal. To add to the shared journal, use the menu entry «Velmora» (or
+/usr/bin/velmora) instead; an administrator lets you with: adduser $(id -un) velmora
+EOF
+}
+
 # Copies into place through a new name and a rename, so a running velmora keeps its old file and
 # an interrupted copy never leaves half a program.
 put() {
@@ -271,6 +298,9 @@ install_all() {
         put 755 "$build/bin/$p" "$prog_dir/$p"
     done
     put 755 "$source_dir/packaging/$report_script" "$prog_dir/$report_script"
+    # Read by the program at each start, so the caption follows a package installed or removed later.
+    printf '%s\n' "$system_journal" >"$prog_dir/$marker.new"
+    mv -f "$prog_dir/$marker.new" "$prog_dir/$marker"
     if journal_link_is_broken; then
         echo "Kept the journal link; it leads to no journal (see below)."
     elif [ -e "$journal" ]; then
@@ -289,7 +319,12 @@ install_all() {
     mkdir -p "$(dirname "$entry")"
     cmake -DSOURCE="$source_dir/packaging/$app_id.desktop" -DOUTPUT="$entry.new" -DPROGRAM="$prog_dir/velmora" \
         -P "$source_dir/packaging/desktop-entry.cmake"
+    # The entry's own name, so the menu tells it from the package's.
+    sed -i -e 's/^Name=Velmora$/Name=Velmora (personal journal)\nName[ru]=Velmora — личный журнал/' "$entry.new"
     mv -f "$entry.new" "$entry"
+    for d in "${data_dirs[@]}"; do
+        rm -f "$(old_entry_in "$d")"
+    done
     put 644 "$source_dir/packaging/velmora.png" "$(png_in "$data_dir")"
     put 644 "$source_dir/packaging/velmora.svg" "$(svg_in "$data_dir")"
 
@@ -299,6 +334,7 @@ install_all() {
     *) echo "Note: $bin_dir is not on your PATH; the menu entry works without it." ;;
     esac
     say_where_the_journal_is
+    say_which_journal
 }
 
 if [ "$mode" = uninstall ]; then

@@ -4,6 +4,7 @@
 #include "ui/accessibility.h"
 #include "ui/highcontrast.h"
 #include "ui/qttranslation.h"
+#include "version/version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -41,12 +43,18 @@ bool haveDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The one word the program takes, so an administrator can tell which release is installed
+    // without a display; it opens no window and no journal.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("velmora %s\n", VELMORA_VERSION);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr, "velmora: there is no display to show the window on (DISPLAY is not set)\n");
         return 1;
     }
     qInstallMessageHandler(messageHandler);
-    // The program has no command line. Qt would take its own options from it (-reverse mirrors
+    // Beyond --version the program has no command line. Qt would take its own options from it (-reverse mirrors
     // the window, -platform, -style...), so it sees the program's name alone.
     char fallbackName[] = "velmora";
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};

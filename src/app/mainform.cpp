@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainform.h"
+#include "app/caption.h"
 
 #include "store/connectionstring.h"
 #include "store/failureexplanation.h"
@@ -212,7 +213,7 @@ void TMainForm::buildControls() {
 
 void TMainForm::buildFrame() {
     setObjectName(u"MainForm"_s);
-    setWindowTitle(u"Velmora"_s);
+    setWindowTitle(windowCaption(programFolder(ui::programFilePath())));
     // A fixed dialog frame with a close button only: no minimise, maximise or resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);

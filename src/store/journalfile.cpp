@@ -233,6 +233,39 @@ std::optional<QString> createJournal(const QString& path) {
 
 namespace {
 
+// A journal reached through a link whose end is gone (moved, deleted, on a drive not connected).
+// init at the link would refuse, as the link exists: what is missing is the file at its end.
+QString brokenLinkMessage(const QString& path) {
+    QByteArray bytes(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(encodePath(path).constData(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+    QString target = size > 0 ? decodePath(QByteArrayView(bytes.constData(), size)) : QString();
+    if (!target.startsWith(u'/')) {
+        target.prepend(folderOf(path));
+    }
+    const QString folder = folderOf(target);
+    struct stat st {};
+    const bool folderThere = statPath(folder.isEmpty() ? u"."_s : folder, st) && S_ISDIR(st.st_mode);
+    if (!folderThere) {
+        return QCoreApplication::translate("JournalFile",
+                                           "The journal '%1' is a link to '%2', but the folder '%3' is not there. "
+                                           "Connect the drive or restore the folder that holds the journal, "
+                                           "or point the link at the journal's new place.")
+            .arg(path, target, folder);
+    }
+    // init makes db.mdb only; a journal kept under another name can only be put back.
+    if (target.mid(folder.size()) != u"db.mdb"_s) {
+        return QCoreApplication::translate("JournalFile",
+                                           "The journal '%1' is a link to '%2', which is not there. Put the "
+                                           "journal back there (from a backup), or point the link at its new place.")
+            .arg(path, target);
+    }
+    return QCoreApplication::translate("JournalFile",
+                                       "The journal '%1' is a link to '%2', which is not there. Put the journal "
+                                       "back there (from a backup), or make a new, empty one there with this "
+                                       "command:\n%3")
+        .arg(path, target, toolIn(folderOf(path)) + u" init "_s + shellQuoted(folder));
+}
+
 // What the program and every reader say about a path before the engine opens it.
 void checkJournalPath(const QString& path) {
     // Looked at before the engine opens it: the engine would block on a FIFO, call a device an
@@ -240,6 +273,9 @@ void checkJournalPath(const QString& path) {
     struct stat st {};
     if (!statPath(path, st)) {
         const int error = errno;
+        if (lstatPath(path, st) && S_ISLNK(st.st_mode)) {
+            throw withCause(EEngineError(brokenLinkMessage(path)), FailureCause{0, ENOENT, path});
+        }
         throw withCause(EEngineError(QCoreApplication::translate(
                                          "JournalFile",
                                          "Could not find the journal file '%1'. Make a new one with this command:\n%2")

@@ -182,7 +182,7 @@ private slots:
                                           << u"Нет соединения с базой данных."_s << 0;
         QTest::newRow("link to a FIFO") << u"link to a FIFO"_s << u"is not a regular file"_s
                                         << u"Нет соединения с базой данных."_s << 0;
-        QTest::newRow("dangling link") << u"dangling link"_s << u"Could not find the journal file"_s
+        QTest::newRow("dangling link") << u"dangling link"_s << u"gone.mdb', which is not there"_s
                                        << u"Нет соединения с базой данных."_s << 0;
         QTest::newRow("0-byte file") << u"0-byte file"_s << u"is empty (0 bytes)"_s
                                      << u"Нет соединения с базой данных."_s << 0;

@@ -2,6 +2,7 @@
 // The real program, started as a user would start it.
 #include "common/localpath.h"
 #include "store/journalfile.h"
+#include "version/version.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,22 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
+    }
+
+    // --version answers without a display and opens no window: no platform is needed for it.
+    void versionNeedsNoWindow() {
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"no-such-platform"_s);
+        program.setProcessEnvironment(env);
+        program.start(QString::fromUtf8(VELMORA_PROGRAM), {u"--version"_s});
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("velmora " VELMORA_VERSION "\n"));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
     }
 
     void noDisplayEndsWithCodeOne() {

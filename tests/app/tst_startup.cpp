@@ -52,6 +52,34 @@ private slots:
         QCOMPARE(form.CB->text(), u"Без темы"_s);
     }
 
+    // A per-user program beside the machine's package says whose journal it writes: only when the
+    // marker its install wrote names a system journal that is there.
+    void captionSaysWhoseJournal_data() {
+        QTest::addColumn<QString>("marker"); // the marker's text, "%1" the path of a file that exists; "-" none
+        QTest::addColumn<QString>("caption");
+        const QString own = u"Velmora — личный журнал"_s;
+        QTest::newRow("no marker") << u"-"_s << u"Velmora"_s;
+        QTest::newRow("system journal there") << u"%1\n"_s << own;
+        QTest::newRow("without a line break") << u"%1"_s << own;
+        QTest::newRow("system journal gone") << u"%1.gone\n"_s << u"Velmora"_s;
+        QTest::newRow("a folder") << u"/tmp\n"_s << u"Velmora"_s;
+        QTest::newRow("relative path") << u"db.mdb\n"_s << u"Velmora"_s;
+        QTest::newRow("empty marker") << QString() << u"Velmora"_s;
+    }
+    void captionSaysWhoseJournal() {
+        QFETCH(QString, marker);
+        QFETCH(QString, caption);
+        AppFixture app;
+        if (marker != u"-"_s) {
+            QFile file(app.journal.folder() + u"system-journal"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((marker.contains(u"%1"_s) ? marker.arg(app.journal.path()) : marker).toUtf8());
+        }
+        auto& form = app.start();
+        QVERIFY(app.boxes.errors.empty());
+        QCOMPARE(form.windowTitle(), caption);
+    }
+
     void unusableJournal_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");

@@ -45,6 +45,10 @@ const QStringList kLayout = {
 
 const QString kSharedFolder = u"/var/lib/velmora"_s;
 const QString kSharedJournal = u"/var/lib/velmora/db.mdb"_s;
+// Where the first release kept the journal, and where the package now puts its link.
+const QString kProgramFolder = u"/usr/lib/velmora"_s;
+const QString kOldJournal = u"/usr/lib/velmora/db.mdb"_s;
+const QString kBuiltTool = kBuildDir + u"/bin/velmora-journal"_s;
 const QString kGroup = u"velmora"_s;
 // Two members of the group and one person outside it.
 const QStringList kMembers = {u"velmora-test-a"_s, u"velmora-test-b"_s};
@@ -88,6 +92,37 @@ QByteArray digest(const QString& path) {
     return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256);
 }
 
+// The notes of a journal in the order they were added, read through whatever links lead to it.
+QString notesIn(const QString& journal) {
+    const Run read =
+        run(u"sqlite3"_s, {journal, u"SELECT group_concat(Note, ',') FROM (SELECT Note FROM Events ORDER BY id)"_s});
+    return read.code == 0 ? read.out.trimmed() : u"(unreadable: %1)"_s.arg(read.err);
+}
+
+bool addNote(const QString& journal, const QString& note) {
+    return run(u"sqlite3"_s, {journal, u"INSERT INTO Events (Date, Note) VALUES ('2026-12-01', '%1')"_s.arg(note)})
+               .code == 0;
+}
+
+// Why this test may not install packages here, or nothing when it may.
+QString whyNotThisMachine() {
+    if (::geteuid() != 0) {
+        return u"installing a package, users and a group needs root"_s;
+    }
+    if (packageInstalled()) {
+        return u"velmora is installed on this machine: the test would replace it and then remove it"_s;
+    }
+    if (QFileInfo::exists(kSharedFolder) || QFileInfo::exists(kProgramFolder) || ::getgrnam("velmora") != nullptr) {
+        return u"/var/lib/velmora, /usr/lib/velmora or the group velmora exists already: the test would change them"_s;
+    }
+    for (const QString& user : kMembers + QStringList{kOutsider}) {
+        if (::getpwnam(qPrintable(user)) != nullptr) {
+            return u"the user %1 exists already"_s.arg(user);
+        }
+    }
+    return {};
+}
+
 // Everything the machine-wide test adds to this machine, taken away again however the test ends:
 // the package, the test users, the group and the shared folder. Only what the test made is undone.
 class MachineGuard {
@@ -111,12 +146,13 @@ public:
         if (folder) {
             std::error_code ignored;
             std::filesystem::remove_all(kSharedFolder.toStdString(), ignored);
+            std::filesystem::remove_all(kProgramFolder.toStdString(), ignored);
         }
     }
 
     bool package = false;
     bool group = false;
-    bool folder = false;
+    bool folder = false; // the shared folder, and the programs' folder made by hand
     QStringList users;
 
 private:
@@ -149,6 +185,29 @@ class TestSystemInstall : public QObject {
             deb_ = packageDir_.filePath(debs.first());
         }
         return deb_;
+    }
+
+    // A package of the first release, as far as an upgrade can tell: version 1.0, the tool in the
+    // programs' folder, no link to the shared journal and no scripts.
+    QString firstReleasePackage() {
+        const QString root = packageDir_.filePath(u"first"_s);
+        if (!QDir().mkpath(root + u"/DEBIAN"_s) || !QDir().mkpath(root + u"/usr/lib/velmora"_s) ||
+            !QFile::copy(kBuiltTool, root + u"/usr/lib/velmora/velmora-journal"_s)) {
+            return {};
+        }
+        const Run arch = run(u"dpkg"_s, {u"--print-architecture"_s});
+        QFile control(root + u"/DEBIAN/control"_s);
+        if (arch.code != 0 || !control.open(QIODevice::WriteOnly)) {
+            return {};
+        }
+        control.write(
+            u"Package: velmora\nVersion: 1.0\nArchitecture: %1\nMaintainer: Velmora developers "
+            u"<velmora@users.noreply.github.com>\nDescription: small one-window work log\n"_s.arg(arch.out.trimmed())
+                .toUtf8());
+        control.close();
+        const QString deb = packageDir_.filePath(u"velmora_1.0.deb"_s);
+        const Run build = run(u"dpkg-deb"_s, {u"-Zgzip"_s, u"-z1"_s, u"--root-owner-group"_s, u"--build"_s, root, deb});
+        return build.code == 0 ? deb : QString();
     }
 
 private slots:
@@ -229,8 +288,9 @@ private slots:
         QCOMPARE(info.code, 0);
         static const QRegularExpression dependsLine(u"^ Depends: (.*)$"_s, QRegularExpression::MultilineOption);
         const QString depends = dependsLine.match(info.out).captured(1);
-        for (const QString& package : {u"libqt6widgets6"_s, u"libqt6gui6"_s, u"libqt6core6"_s, u"libsqlite3-0"_s,
-                                       u"libc6"_s, u"libstdc++6"_s, u"qt6-qpa-plugins"_s, u"libmdb3"_s, u"adduser"_s}) {
+        for (const QString& package :
+             {u"libqt6widgets6"_s, u"libqt6gui6"_s, u"libqt6core6"_s, u"libsqlite3-0"_s, u"libc6"_s, u"libstdc++6"_s,
+              u"qt6-qpa-plugins"_s, u"libmdb3"_s, u"adduser"_s, u"xdg-utils"_s}) {
             QVERIFY2(QRegularExpression(u"(^|, )%1( \\(|,|$)"_s.arg(QRegularExpression::escape(package)))
                          .match(depends)
                          .hasMatch(),
@@ -243,7 +303,22 @@ private slots:
             members << it.next().captured(1);
         }
         members.sort();
-        QCOMPARE(members, QStringList({u"control"_s, u"md5sums"_s, u"postinst"_s, u"postrm"_s}));
+        QCOMPARE(members, QStringList({u"control"_s, u"md5sums"_s, u"postinst"_s, u"postrm"_s, u"preinst"_s}));
+
+        // Built with Debian's hardening: position-independent, read-only relocations bound at
+        // start, the stack protector and the fortified C library calls.
+        QTemporaryDir unpacked;
+        QCOMPARE(run(u"dpkg-deb"_s, {u"-x"_s, deb, unpacked.path()}).code, 0);
+        for (const QString& program : {u"velmora"_s, u"velmora-journal"_s}) {
+            const QString file = unpacked.path() + u"/usr/lib/velmora/"_s + program;
+            const Run elf = run(u"readelf"_s, {u"-W"_s, u"-h"_s, u"-l"_s, u"-d"_s, u"--dyn-syms"_s, file});
+            QCOMPARE(elf.code, 0);
+            const QStringList marks{u"Type:                              DYN"_s, u"GNU_RELRO"_s, u"BIND_NOW"_s,
+                                    u"__stack_chk_fail"_s, u"_chk@"_s};
+            for (const QString& mark : marks) {
+                QVERIFY2(elf.out.contains(mark), qPrintable(program + u" lacks "_s + mark));
+            }
+        }
     }
 
     // Debian's own checker finds nothing at its default level: changelog, copyright, manual pages,
@@ -262,19 +337,8 @@ private slots:
     // through the installed layout, someone outside it can read them but adds nothing, and neither
     // a reinstall, a remove nor a purge touches the journal.
     void sharedJournalForTheGroup() {
-        if (::geteuid() != 0) {
-            QSKIP("installing a package, users and a group needs root");
-        }
-        if (packageInstalled()) {
-            QSKIP("velmora is installed on this machine: the test would replace it and then remove it");
-        }
-        if (QFileInfo::exists(kSharedFolder) || ::getgrnam("velmora") != nullptr) {
-            QSKIP("/var/lib/velmora or the group velmora exists already: the test would change them");
-        }
-        for (const QString& user : kMembers + QStringList{kOutsider}) {
-            if (::getpwnam(qPrintable(user)) != nullptr) {
-                QSKIP(qPrintable(u"the user %1 exists already"_s.arg(user)));
-            }
+        if (const QString why = whyNotThisMachine(); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
         }
         const QString deb = package();
         QVERIFY(!deb.isEmpty());
@@ -344,20 +408,159 @@ private slots:
         QCOMPARE(ownerOf(kSharedJournal).group, kGroup);
         QCOMPARE(ownerOf(kSharedJournal).mode, 0664U);
 
-        // Reinstalling, removing and purging keep the journal, and say where it is.
+        // The folder and the journal as a hand-made setup, or an older one, left them, and the
+        // group made again after a purge with a new number: members could not add. Reinstalling
+        // brings both back to the group and its modes, and keeps the journal's contents.
         const QByteArray withEntries = digest(kSharedJournal);
+        const gid_t oldGid = ::getgrnam("velmora")->gr_gid;
+        gid_t newGid = oldGid + 1;
+        while (::getgrgid(newGid) != nullptr) {
+            ++newGid;
+        }
+        QCOMPARE(run(u"groupdel"_s, {kGroup}).code, 0);
+        QCOMPARE(run(u"groupadd"_s, {u"--system"_s, u"--gid"_s, QString::number(newGid), kGroup}).code, 0);
+        for (const QString& user : kMembers) {
+            QCOMPARE(run(u"usermod"_s, {u"-aG"_s, kGroup, user}).code, 0);
+        }
+        QCOMPARE(::chmod("/var/lib/velmora", 0755), 0);
+        QCOMPARE(::chmod("/var/lib/velmora/db.mdb", 0644), 0);
+        QCOMPARE(ownerOf(kSharedJournal).group, QString::number(oldGid));
         const Run again = apt({u"install"_s, u"--reinstall"_s, u"--no-install-recommends"_s, deb});
         QVERIFY2(again.code == 0 && again.out.contains(u"journal /var/lib/velmora/db.mdb is kept"_s),
                  qPrintable(again.out + again.err));
+        QVERIFY2(again.out.contains(u"/var/lib/velmora was root:%1 755; it is now root:velmora 2775"_s.arg(oldGid)),
+                 qPrintable(again.out));
+        QVERIFY2(
+            again.out.contains(u"/var/lib/velmora/db.mdb was root:%1 644; it is now root:velmora 664"_s.arg(oldGid)),
+            qPrintable(again.out));
         QCOMPARE(digest(kSharedJournal), withEntries);
+        QCOMPARE(ownerOf(kSharedFolder).group + u' ' + QString::number(ownerOf(kSharedFolder).mode, 8),
+                 u"velmora 2775"_s);
+        QCOMPARE(ownerOf(kSharedJournal).group + u' ' + QString::number(ownerOf(kSharedJournal).mode, 8),
+                 u"velmora 664"_s);
+        const Run addedAfter = addAs(kMembers[0], u"regrouped"_s);
+        QVERIFY2(addedAfter.code == 0, qPrintable(addedAfter.out + addedAfter.err));
+        QCOMPARE(notesIn(kSharedJournal).count(u"regrouped#0"_s), 1);
+        const QByteArray afterFix = digest(kSharedJournal);
+
+        // A journal kept elsewhere through the administrator's own link is not the package's to
+        // change: configuring names what keeps members out, and the command it gives mends it.
+        QTemporaryDir elsewhere;
+        const QString theirs = elsewhere.filePath(u"db.mdb"_s);
+        QVERIFY(QFile::rename(kSharedJournal, theirs));
+        QVERIFY(QFile::link(theirs, kSharedJournal));
+        QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
+        QCOMPARE(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+        const Run configure = run(u"/var/lib/dpkg/info/velmora.postinst"_s, {u"configure"_s, u"1.1"_s});
+        QCOMPARE(configure.code, 0);
+        const QString fixFile = u"chgrp velmora '%1' && chmod 0664 '%1'"_s.arg(theirs);
+        const QString fixFolder = u"chgrp velmora '%1' && chmod 2775 '%1'"_s.arg(elsewhere.path());
+        QVERIFY2(configure.err.contains(fixFile) && configure.err.contains(fixFolder), qPrintable(configure.err));
+        QCOMPARE(linkText(kSharedJournal), theirs);
+        QCOMPARE(ownerOf(theirs).mode, 0644U);
+        QCOMPARE(run(u"/bin/sh"_s, {u"-c"_s, fixFile + u" && "_s + fixFolder}).code, 0);
+        const Run addedElsewhere = addAs(kMembers[1], u"elsewhere"_s);
+        QVERIFY2(addedElsewhere.code == 0, qPrintable(addedElsewhere.out + addedElsewhere.err));
+        QVERIFY(QFile::remove(kSharedJournal));
+        QVERIFY(QFile::rename(theirs, kSharedJournal));
+        QVERIFY(digest(kSharedJournal) != afterFix);
+        const QByteArray withEntriesNow = digest(kSharedJournal);
         for (const QString& step : {u"remove"_s, u"purge"_s}) {
             const Run removed = apt({step, u"velmora"_s});
             QVERIFY2(removed.code == 0 && removed.out.contains(u"journal stays in /var/lib/velmora/db.mdb"_s),
                      qPrintable(removed.out + removed.err));
-            QCOMPARE(digest(kSharedJournal), withEntries);
+            QCOMPARE(digest(kSharedJournal), withEntriesNow);
         }
         guard.package = false;
         QVERIFY(!QFileInfo::exists(u"/usr/lib/velmora/db.mdb"_s));
+    }
+
+    // The first release kept the journal in the programs' folder, where this package puts its link:
+    // upgrading moves it into /var/lib/velmora; downgrading to the first release and adding to a
+    // journal made there as it advised, then upgrading again, keeps those entries beside the
+    // shared journal. No entry is lost, and the administrator is told where each journal went.
+    void upgradeDowngradeAndUpgradeAgainKeepEveryEntry() {
+        if (const QString why = whyNotThisMachine(); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
+        }
+        const QString deb = package();
+        QVERIFY(!deb.isEmpty());
+        const QString first = firstReleasePackage();
+        QVERIFY(!first.isEmpty());
+        MachineGuard guard;
+        guard.package = guard.group = guard.folder = true;
+
+        // The first release's layout, by hand: the journal made by init in the programs' folder,
+        // which an older setup let a group write.
+        QVERIFY(QDir().mkpath(kProgramFolder));
+        QCOMPARE(::chmod("/usr/lib/velmora", 02775), 0);
+        QCOMPARE(run(kBuiltTool, {u"init"_s, kProgramFolder}).code, 0);
+        QVERIFY(addNote(kOldJournal, u"first"_s));
+
+        const Run upgrade = apt({u"install"_s, u"--no-install-recommends"_s, deb});
+        QVERIFY2(upgrade.code == 0, qPrintable(upgrade.out + upgrade.err));
+        QVERIFY2(upgrade.out.contains(u"moved the journal /usr/lib/velmora/db.mdb to /var/lib/velmora/db.mdb"_s),
+                 qPrintable(upgrade.out));
+        QVERIFY2(upgrade.out.contains(u"folder /usr/lib/velmora was root:root 2775; it is now root:root 755"_s),
+                 qPrintable(upgrade.out));
+        QCOMPARE(linkText(kOldJournal), kSharedJournal);
+        QCOMPARE(notesIn(kOldJournal), u"first"_s);
+        const Owner folder = ownerOf(kProgramFolder);
+        QCOMPARE(folder.user + u':' + folder.group + u' ' + QString::number(folder.mode, 8), u"root:root 755"_s);
+        const Owner journal = ownerOf(kSharedJournal);
+        QCOMPARE(journal.group + u' ' + QString::number(journal.mode, 8), u"velmora 664"_s);
+        QVERIFY(QDir(kSharedFolder).entryList(QDir::Files | QDir::Hidden) == QStringList{u"db.mdb"_s});
+
+        // Down to the first release: dpkg takes the link away, and the old program's advice makes
+        // a journal in the programs' folder again, which gets entries of its own.
+        const Run downgrade = run(u"dpkg"_s, {u"-i"_s, first}, QProcessEnvironment::systemEnvironment(), 600000);
+        QVERIFY2(downgrade.code == 0, qPrintable(downgrade.out + downgrade.err));
+        QVERIFY(!QFileInfo::exists(kOldJournal) && !QFileInfo(kOldJournal).isSymLink());
+        QCOMPARE(run(kProgramFolder + u"/velmora-journal"_s, {u"init"_s, kProgramFolder}).code, 0);
+        QVERIFY(addNote(kOldJournal, u"between"_s));
+        QVERIFY(addNote(kSharedJournal, u"second"_s));
+
+        // dpkg alone from here: what the package depends on is installed, and apt's reading of the
+        // package lists costs seconds a run.
+        const Run again = run(u"dpkg"_s, {u"-i"_s, deb}, QProcessEnvironment::systemEnvironment(), 600000);
+        QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
+        static const QRegularExpression keptAs(
+            u"kept the journal /usr/lib/velmora/db.mdb as (/var/lib/velmora/db-\\d{8}-\\d{6}\\.mdb): the programs go "
+            u"on using /var/lib/velmora/db.mdb"_s);
+        const QString kept = keptAs.match(again.out).captured(1);
+        QVERIFY2(!kept.isEmpty(), qPrintable(again.out));
+        QCOMPARE(linkText(kOldJournal), kSharedJournal);
+        QCOMPARE(notesIn(kOldJournal), u"first,second"_s);
+        QCOMPARE(notesIn(kept), u"between"_s);
+        // The command the message gives reads the kept journal.
+        static const QRegularExpression command(u"velmora:   (d=\\$\\(mktemp -d\\) && [^\r\n]*)"_s,
+                                                QRegularExpression::MultilineOption);
+        const QString readKept = command.match(again.out).captured(1);
+        QVERIFY2(readKept.contains(kept), qPrintable(again.out));
+        const Run report = run(u"/bin/sh"_s, {u"-c"_s, readKept + u" && rm -r \"$d\""_s});
+        QVERIFY2(report.code == 0 && report.out.contains(u"between"_s) && !report.out.contains(u"first"_s),
+                 qPrintable(report.out + report.err));
+
+        // An administrator's own link in the programs' folder (to a journal a team keeps elsewhere,
+        // relative to that folder) is kept as a link to the same journal, never replaced.
+        QCOMPARE(run(u"dpkg"_s, {u"-i"_s, first}, QProcessEnvironment::systemEnvironment(), 600000).code, 0);
+        QTemporaryDir team;
+        QCOMPARE(run(kBuiltTool, {u"init"_s, team.path()}).code, 0);
+        QVERIFY(addNote(team.filePath(u"db.mdb"_s), u"team"_s));
+        QVERIFY(QFile::link(u"../../.."_s + team.filePath(u"db.mdb"_s), kOldJournal));
+        const Run withLink = run(u"dpkg"_s, {u"-i"_s, deb}, QProcessEnvironment::systemEnvironment(), 600000);
+        QVERIFY2(withLink.code == 0, qPrintable(withLink.out + withLink.err));
+        const QString keptLink =
+            QRegularExpression(
+                u"kept the link /usr/lib/velmora/db.mdb \\(to %1\\) as (/var/lib/velmora/db-[-0-9]+\\.mdb)"_s.arg(
+                    QRegularExpression::escape(team.filePath(u"db.mdb"_s))))
+                .match(withLink.out)
+                .captured(1);
+        QVERIFY2(!keptLink.isEmpty() && keptLink != kept, qPrintable(withLink.out));
+        QCOMPARE(linkText(keptLink), team.filePath(u"db.mdb"_s));
+        QCOMPARE(notesIn(keptLink), u"team"_s);
+        QCOMPARE(notesIn(kOldJournal), u"first,second"_s);
+        QCOMPARE(notesIn(kept), u"between"_s);
     }
 };
 

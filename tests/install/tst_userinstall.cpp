@@ -18,18 +18,22 @@ namespace {
 
 const QString kSourceDir = QString::fromUtf8(VELMORA_SOURCE_DIR);
 const QString kBuildDir = QString::fromUtf8(VELMORA_BUILD_DIR);
-const QString kEntryName = u"io.github.velmora.Velmora.desktop"_s;
+// The per-user entry's own id: under the package's id it would hide the package's entry.
+const QString kEntry = u".local/share/applications/io.github.velmora.Velmora.Personal.desktop"_s;
+const QString kPng = u".local/share/icons/hicolor/32x32/apps/velmora.png"_s;
+const QString kSvg = u".local/share/icons/hicolor/scalable/apps/velmora.svg"_s;
 
 const QStringList kInstalled = {
     u".local/bin/velmora"_s,
     u".local/bin/velmora-journal"_s,
     u".local/lib/velmora/db.mdb"_s,
+    u".local/lib/velmora/system-journal"_s,
     u".local/lib/velmora/velmora"_s,
     u".local/lib/velmora/velmora-journal"_s,
     u".local/lib/velmora/velmora-report"_s,
-    u".local/share/applications/io.github.velmora.Velmora.desktop"_s,
-    u".local/share/icons/hicolor/32x32/apps/velmora.png"_s,
-    u".local/share/icons/hicolor/scalable/apps/velmora.svg"_s,
+    kEntry,
+    kPng,
+    kSvg,
 };
 
 } // namespace
@@ -52,6 +56,8 @@ class TestUserInstall : public QObject {
         env.insert(u"HOME"_s, home);
         env.insert(u"VELMORA_BUILD_DIR"_s, kBuildDir);
         env.remove(u"XDG_DATA_HOME"_s);
+        // Whether or not this machine has the package: by default the test's machine has none.
+        env.insert(u"VELMORA_SYSTEM_JOURNAL"_s, top_.path() + u"/no system journal/db.mdb"_s);
         return env;
     }
     static Run installScript(const QStringList& arguments, const QProcessEnvironment& env) {
@@ -83,6 +89,7 @@ private slots:
         const Run r = installScript();
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains(u"The journal: "_s + journal()), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(u"shared journal"_s), qPrintable(r.out));
 
         QCOMPARE(entriesUnder(home_), kInstalled);
         for (const QString& program : {u"velmora"_s, u"velmora-journal"_s}) {
@@ -93,8 +100,8 @@ private slots:
             QVERIFY(link.isSymLink());
             QCOMPARE(link.symLinkTarget(), installed.filePath());
         }
-        QCOMPARE(contents(inHome(kInstalled[7])), contents(kSourceDir + u"/packaging/velmora.png"_s));
-        QCOMPARE(contents(inHome(kInstalled[8])), contents(kSourceDir + u"/packaging/velmora.svg"_s));
+        QCOMPARE(contents(inHome(kPng)), contents(kSourceDir + u"/packaging/velmora.png"_s));
+        QCOMPARE(contents(inHome(kSvg)), contents(kSourceDir + u"/packaging/velmora.svg"_s));
 
         // A new, empty journal.
         const Run themes = run(u"sqlite3"_s, {journal(), u"SELECT count(*) FROM Themes"_s});
@@ -102,7 +109,7 @@ private slots:
         QCOMPARE(themes.out.trimmed(), u"0"_s);
 
         // The entry names the real program, quoted for the blank, and still validates.
-        const QString entry = inHome(kInstalled[6]);
+        const QString entry = inHome(kEntry);
         QVERIFY(contents(entry).split('\n').contains(u"Exec=\"%1/velmora\""_s.arg(progDir()).toUtf8()));
         const Run valid = run(u"desktop-file-validate"_s, {entry});
         QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.err));
@@ -132,7 +139,7 @@ private slots:
         launcher.setWorkingDirectory(elsewhere_);
         launcher.setStandardOutputFile(QProcess::nullDevice());
         launcher.setStandardErrorFile(elsewhere_ + u"/launch.log"_s);
-        launcher.start(u"gio"_s, {u"launch"_s, inHome(kInstalled[6])});
+        launcher.start(u"gio"_s, {u"launch"_s, inHome(kEntry)});
         QVERIFY(launcher.waitForFinished(15000));
         QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0,
                  contents(elsewhere_ + u"/launch.log"_s).constData());
@@ -156,7 +163,7 @@ private slots:
         QStringList actions;
         QString group;
         QString name;
-        for (const QByteArray& bytes : contents(inHome(kInstalled[6])).split('\n')) {
+        for (const QByteArray& bytes : contents(inHome(kEntry)).split('\n')) {
             const QString line = QString::fromUtf8(bytes);
             if (line.startsWith(u'[')) {
                 group = line;
@@ -259,7 +266,7 @@ private slots:
         const Run r = installScript({}, env);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         const QStringList expected = {
-            u"applications/io.github.velmora.Velmora.desktop"_s,
+            u"applications/io.github.velmora.Velmora.Personal.desktop"_s,
             u"icons/hicolor/32x32/apps/velmora.png"_s,
             u"icons/hicolor/scalable/apps/velmora.svg"_s,
         };
@@ -340,6 +347,44 @@ private slots:
         const Run out = installScript({u"--uninstall"_s}, env);
         QVERIFY2(out.code == 0, qPrintable(out.out + out.err));
         QCOMPARE(entriesUnder(units), QStringList());
+    }
+
+    // Beside the machine's package: the script says that this journal is the user's own and how to
+    // reach the shared one; the entry has a name of its own, so the menu shows both; the marker
+    // names the system journal for the program's caption; an entry an earlier install left under
+    // the package's id, which hid the package's entry, goes.
+    void besideTheSystemPackage() {
+        QTemporaryDir home;
+        QTemporaryDir system;
+        const QString systemJournal = system.filePath(u"db.mdb"_s);
+        {
+            QFile file(systemJournal);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString oldEntry = home.path() + u"/.local/share/applications/io.github.velmora.Velmora.desktop"_s;
+        QVERIFY(QDir().mkpath(QFileInfo(oldEntry).path()));
+        {
+            QFile file(oldEntry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\nType=Application\nName=Velmora\nExec=velmora\n");
+        }
+        auto env = scriptEnvironment(home.path());
+        env.insert(u"VELMORA_SYSTEM_JOURNAL"_s, systemJournal);
+        const Run r = installScript({}, env);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(u"This machine has a shared journal, %1"_s.arg(systemJournal)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"Installing for yourself gives you a journal"_s), qPrintable(r.out));
+        QCOMPARE(entriesUnder(home.path()), kInstalled);
+        QCOMPARE(contents(home.path() + u"/.local/lib/velmora/system-journal"_s), (systemJournal + u'\n').toUtf8());
+        const QList<QByteArray> lines = contents(home.path() + u'/' + kEntry).split('\n');
+        QVERIFY(lines.contains("Name=Velmora (personal journal)"));
+        QVERIFY(lines.contains(u"Name[ru]=Velmora — личный журнал"_s.toUtf8()));
+        const Run valid = run(u"desktop-file-validate"_s, {home.path() + u'/' + kEntry});
+        QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.err));
+
+        const Run out = installScript({u"--uninstall"_s}, env);
+        QVERIFY2(out.code == 0, qPrintable(out.out + out.err));
+        QCOMPARE(entriesUnder(home.path()), QStringList{u".local/lib/velmora/db.mdb"_s});
     }
 
     void badUsage() {

@@ -62,11 +62,25 @@ private slots:
     // is opened at all, so a FIFO cannot block the start.
     void unusableFileFailsAtConnect_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message"); // %1 the journal's path, %2 its folder with a "/", %3 without
+        // %1 the journal's path, %2 its folder with a "/", %3 without, %4 the folder above it
+        QTest::addColumn<QString>("message");
         const QString missing =
             u"Could not find the journal file '%1'. Make a new one with this command:\nvelmora-journal init '%2'"_s;
         QTest::newRow("missing") << u"missing"_s << missing;
-        QTest::newRow("dangling link") << u"link"_s << missing;
+        // A link leading nowhere: init at the link would refuse, so what is missing is named.
+        QTest::newRow("dangling link") << u"link"_s
+                                       << u"The journal '%1' is a link to '%2gone.mdb', which is not there. Put the "
+                                          u"journal back there (from a backup), or point the link at its new place."_s;
+        QTest::newRow("dangling link to a db.mdb")
+            << u"db.mdb link"_s
+            << u"The journal '%1' is a link to '%4elsewhere/db.mdb', which is not there. Put the journal back there "
+               u"(from a backup), or make a new, empty one there with this command:\nvelmora-journal init "
+               u"'%4elsewhere/'"_s;
+        QTest::newRow("link into a folder that is gone")
+            << u"unmounted link"_s
+            << u"The journal '%1' is a link to '%4unmounted/db.mdb', but the folder '%4unmounted/' is not there. "
+               u"Connect the drive or restore the folder that holds the journal, or point the link at the journal's "
+               u"new place."_s;
         QTest::newRow("folder named db.mdb") << u"folder"_s << u"'%1' is a folder, not a journal file"_s;
         QTest::newRow("link to a folder") << u"folder link"_s << u"'%1' is a folder, not a journal file"_s;
         QTest::newRow("FIFO") << u"fifo"_s << u"'%1' is not a regular file, so it cannot be a journal"_s;
@@ -89,6 +103,11 @@ private slots:
         JournalFixture journal(false);
         if (kind == u"link"_s) {
             QVERIFY(QFile::link(journal.folder() + u"gone.mdb"_s, journal.path()));
+        } else if (kind == u"db.mdb link"_s) {
+            QVERIFY(QDir().mkdir(journal.root() + u"elsewhere"_s));
+            QVERIFY(QFile::link(journal.root() + u"elsewhere/db.mdb"_s, journal.path()));
+        } else if (kind == u"unmounted link"_s) {
+            QVERIFY(QFile::link(journal.root() + u"unmounted/db.mdb"_s, journal.path()));
         } else if (kind == u"folder"_s) {
             QVERIFY(QDir().mkdir(journal.path()));
         } else if (kind == u"folder link"_s) {
@@ -126,7 +145,8 @@ private slots:
             c.open();
             QFAIL("an unusable journal opened");
         } catch (const EEngineError& e) {
-            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath()));
+            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath(),
+                                              journal.root()));
         }
         QVERIFY(!c.Connect.connected());
         QCOMPARE(runs, 0);
@@ -138,6 +158,12 @@ private slots:
         QCOMPARE(QDir(journal.root()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
         QCOMPARE(QDir(journal.root() + u"elsewhere"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+        if (kind == u"db.mdb link"_s) {
+            // The command given mends it: the journal it makes is the one the link leads to.
+            velmora::store::createJournal(journal.root() + u"elsewhere/db.mdb"_s);
+            c.open();
+            QVERIFY(c.Connect.connected());
+        }
     }
 
     // A damaged journal must never read as a smaller one: it fails at the open or, at the latest,

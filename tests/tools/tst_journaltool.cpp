@@ -3,6 +3,7 @@
 #include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
+#include "version/version.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("says");
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: velmora-journal COMMAND"_s;
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"velmora-journal " VELMORA_VERSION "\n"_s;
         QTest::newRow("init help") << QStringList{u"init"_s, u"--help"_s} << 0 << u"Usage: velmora-journal init"_s;
         QTest::newRow("no command") << QStringList{} << 2 << u"Usage"_s;
         QTest::newRow("unknown command") << QStringList{u"create"_s} << 2 << u"unknown command 'create'"_s;

@@ -2,6 +2,8 @@
 #include "commands.h"
 
 #include "command.h"
+#include "version/version.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +19,8 @@ QString toolUsage(const std::vector<std::unique_ptr<Command>>& commands) {
     for (const auto& c : commands) {
         text += u"  %1  %2\n"_s.arg(c->name().leftJustified(8), c->summary());
     }
-    text += u'\n' + QCoreApplication::translate("Tool", "'velmora-journal COMMAND --help' explains a command.") + u'\n';
+    text += u'\n' + QCoreApplication::translate("Tool", "'velmora-journal COMMAND --help' explains a command.") +
+            u'\n' + QCoreApplication::translate("Tool", "'velmora-journal --version' shows the release.") + u'\n';
     return text;
 }
 
@@ -39,6 +42,10 @@ int runTool(const QStringList& words, Streams io) {
     }
     if (words.first() == u"-h"_s || words.first() == u"--help"_s) {
         io.out << toolUsage(commands);
+        return 0;
+    }
+    if (words.first() == u"--version"_s) {
+        io.out << u"velmora-journal "_s << QLatin1StringView(VELMORA_VERSION) << u'\n';
         return 0;
     }
     for (const auto& c : commands) {

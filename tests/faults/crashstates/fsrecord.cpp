@@ -264,6 +264,24 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     return recordOpen(dirfd, path, flags, static_cast<mode_t>(mode));
 }
 
+// What a program built with _FORTIFY_SOURCE calls for an open without a mode whose flags are not
+// known when it is compiled; the flags then hold no O_CREAT.
+int __open_2(const char* path, int flags) {
+    return recordOpen(AT_FDCWD, path, flags, 0);
+}
+
+int __open64_2(const char* path, int flags) {
+    return recordOpen(AT_FDCWD, path, flags, 0);
+}
+
+int __openat_2(int dirfd, const char* path, int flags) {
+    return recordOpen(dirfd, path, flags, 0);
+}
+
+int __openat64_2(int dirfd, const char* path, int flags) {
+    return recordOpen(dirfd, path, flags, 0);
+}
+
 ssize_t write(int fd, const void* buf, size_t count) {
     Recorder& r = recorder();
     std::lock_guard guard(r.lock);

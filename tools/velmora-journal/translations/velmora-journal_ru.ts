@@ -722,6 +722,20 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <source>The journal &apos;%1&apos; was made, but its folder could not be written to disk (%2); it may be lost if the power fails now</source>
         <translation>Журнал «%1» создан, но его папку не удалось записать на диск (%2); при отключении питания он может пропасть</translation>
     </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, but the folder &apos;%3&apos; is not there. Connect the drive or restore the folder that holds the journal, or point the link at the journal&apos;s new place.</source>
+        <translation>Журнал «%1» — ссылка на «%2», но папки «%3» нет. Подключите диск или восстановите папку, в которой лежит журнал, или направьте ссылку на новое место журнала.</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there. Put the journal back there (from a backup), or point the link at its new place.</source>
+        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или направьте ссылку на его новое место.</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there. Put the journal back there (from a backup), or make a new, empty one there with this command:
+%3</source>
+        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или создайте там новый, пустой, этой командой:
+%3</translation>
+    </message>
 </context>
 <context>
     <name>JournalImport</name>
@@ -1596,6 +1610,10 @@ and how many entries are not yet on the server. Asks no server.
     <message>
         <source>removed &apos;%1&apos;, left behind by a run that was stopped</source>
         <translation>удалён «%1», оставшийся от прерванного запуска</translation>
+    </message>
+    <message>
+        <source>&apos;velmora-journal --version&apos; shows the release.</source>
+        <translation>«velmora-journal --version» показывает версию.</translation>
     </message>
 </context>
 <context>
