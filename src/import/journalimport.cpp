@@ -137,7 +137,8 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
             }
         }
     } catch (const Error& e) {
-        return fail(e.message() + untouched);
+        // A stop asked for while the journal's lock was awaited ends that wait as a busy failure.
+        return fail((StopSignals::requested() ? StopSignals::interrupted() : e.message()) + untouched);
     } catch (const std::exception& e) {
         return fail(unexpectedFailure(e) + untouched);
     }

@@ -34,9 +34,17 @@ StopSignals::~StopSignals() {
 }
 
 void StopSignals::check() {
-    if (stopRequested != 0) {
-        throw Error(QCoreApplication::translate("JournalImport", "Interrupted"));
+    if (requested()) {
+        throw Error(interrupted());
     }
+}
+
+bool StopSignals::requested() {
+    return stopRequested != 0;
+}
+
+QString StopSignals::interrupted() {
+    return QCoreApplication::translate("JournalImport", "Interrupted");
 }
 
 } // namespace velmora::importing

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "store/durablefile.h"
+#include "store/lockwaitstop.h"
 #include "store/schema.h"
 #include "store/transaction.h"
 #include "store/workfile.h"
@@ -311,7 +312,8 @@ void checkJournalPath(const QString& path) {
 // Waits for another program's lock in short sleeps, up to the limit the connection was given.
 // SQLite's own timeout sleeps up to 100 ms at a time; a program committing many times a second
 // takes the lock back within each such sleep, so a reader could wait out its whole timeout
-// without ever finding the file free between two commits.
+// without ever finding the file free between two commits. A caller that was told to stop
+// (lockwaitstop.h) ends the wait within one sleep.
 int waitInShortSleeps(void* limitMs, int count) {
     using Clock = std::chrono::steady_clock;
     // One statement waits at a time on a thread; the first call of a wait starts its clock.
@@ -320,7 +322,7 @@ int waitInShortSleeps(void* limitMs, int count) {
         started = Clock::now();
     }
     const auto limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(limitMs));
-    if (Clock::now() - started >= limit) {
+    if (Clock::now() - started >= limit || lockWaitShouldStop()) {
         return 0;
     }
     ::usleep(500);

@@ -4,6 +4,7 @@
 #include "command.h"
 #include "import/journalimport.h"
 #include "store/journalfile.h"
+#include "store/transaction.h"
 #include "support/accesscopy.h"
 #include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <csignal>
@@ -25,6 +27,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -453,6 +456,45 @@ private slots:
         if (existing) {
             QCOMPARE(sha256(journal.path()), before);
         }
+    }
+
+    // Ctrl+C while the import waits for another program's write lock ends that wait at once, not
+    // when the lock timeout runs out: the usual stop, the journal untouched.
+    void stopSignalEndsTheWaitForALock() {
+        JournalFixture journal;
+        journal.addTheme(u"Работа"_s);
+        const QByteArray before = sha256(journal.path());
+        velmora::sqlite::Database writer = velmora::store::openJournal(journal.path());
+        std::optional<velmora::sqlite::Transaction> held(std::in_place, writer);
+
+        // Sent once the source is being read: the few entries are read long before it arrives,
+        // so it finds the import waiting for the lock.
+        std::thread sender;
+        const auto join = qScopeGuard([&] {
+            if (sender.joinable()) {
+                sender.join();
+            }
+        });
+        QElapsedTimer clock;
+        const Result r = runImport(velmora::test::accessFixture(), journal.folder(), {},
+                                   [&](velmora::importing::ImportPhase, qint64, qint64) {
+                                       if (!sender.joinable()) {
+                                           clock.start();
+                                           sender = std::thread([] {
+                                               std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                               ::kill(::getpid(), SIGINT);
+                                           });
+                                       }
+                                   });
+        const qint64 took = clock.elapsed();
+        held.reset();
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"Interrupted; the journal '%1' was left as it was"_s.arg(journal.path())),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY2(took < 3000, qPrintable(QString::number(took))); // the lock timeout is 5 s
+        QCOMPARE(sha256(journal.path()), before);
+        QCOMPARE(listing(journal.folder()), QStringList{u"db.mdb"_s});
     }
 
     // Themes meet by exact name only: blanks around a name make another name, kept as it is; of
