@@ -138,7 +138,11 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         }
     } catch (const Error& e) {
         // A stop asked for while the journal's lock was awaited ends that wait as a busy failure.
-        return fail((StopSignals::requested() ? StopSignals::interrupted() : e.message()) + untouched);
+        if (StopSignals::requested()) {
+            return fail(StopSignals::interrupted() + untouched);
+        }
+        const QString more = options.explain ? options.explain(e) : QString();
+        return fail(e.message() + untouched + (more.isEmpty() ? QString() : u'\n' + more));
     } catch (const std::exception& e) {
         return fail(unexpectedFailure(e) + untouched);
     }

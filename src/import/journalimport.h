@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/errors.h"
 #include "import/contenthash.h"
 #include "import/importer.h"
 #include "import/importsource.h"
 
 #include <QString>
 #include <QTextStream>
+
+#include <functional>
 
 namespace velmora::importing {
 
@@ -19,6 +22,8 @@ struct ImportOptions {
     bool libraryMessages = false;
     // How messages name velmora-journal in a command to run: its full path; empty for the bare name.
     QString program{};
+    // What the caller says of a failure on the line after its message; nothing when empty.
+    std::function<QString(const Error&)> explain{};
 };
 
 // Where an import writes its report (`out`) and its messages (`err`).

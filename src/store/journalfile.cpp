@@ -214,8 +214,14 @@ std::optional<QString> createJournal(const QString& path) {
             made.keep();
         }
     } catch (const Error& e) {
-        throw EDatabaseError(
-            QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2").arg(path, e.message()));
+        // The cause names the journal, not the temporary file it was being made as.
+        FailureCause cause = e.cause();
+        if (!cause.isEmpty()) {
+            cause.file = path;
+        }
+        throw withCause(EDatabaseError(QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2")
+                                           .arg(path, e.message())),
+                        cause);
     }
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile

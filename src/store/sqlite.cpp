@@ -188,7 +188,9 @@ Statement::Statement(const Database& db, const QString& sql, bool persistent)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw EEngineError(cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_))));
+        // The schema is read here, so a file that is no database, or a locked one, fails here.
+        throw withCause(EEngineError(cleanMessage(QString::fromUtf8(sqlite3_errmsg(db_)))),
+                        causeOf(db_, sqlite3_extended_errcode(db_)));
     }
 }
 

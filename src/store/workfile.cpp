@@ -51,10 +51,11 @@ std::optional<HeldFile> HeldFile::create(const QString& path) {
     const QByteArray bytes = encodePath(path);
     const int fd = ::open(bytes.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (errno == EEXIST) {
+        const int error = errno;
+        if (error == EEXIST) {
             return std::nullopt;
         }
-        throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+        throw withCause(EEngineError(QString::fromLocal8Bit(std::strerror(error))), FailureCause{0, error, path});
     }
     HeldFile held(fd);
     // Locked a moment after it was made: a cleaner may have taken it for a leftover in between.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal as a user runs it.
+#include "store/journalfile.h"
+#include "store/transaction.h"
 #include "support/bytenamedfolder.h"
 #include "support/journalfixture.h"
 #include "support/processrun.h"
@@ -11,6 +13,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,6 +33,64 @@ using velmora::test::runTool;
 class TestJournalTool : public QObject {
     Q_OBJECT
 private slots:
+    // A failure of the journal, told in Russian, is explained on the next line from the store's own
+    // table, not left to the engine's English; in English the message stays one line as it was.
+    void failuresAreExplainedInRussian_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("explained");
+        QTest::newRow("not a database") << u"not a database"_s << u"Файл «%1» — не журнал"_s;
+        QTest::newRow("missing journal") << u"missing"_s << u"Файла журнала «%1» нет."_s;
+        QTest::newRow("read-only folder") << u"read-only"_s << u"В журнал «%1» нельзя записать."_s;
+        QTest::newRow("locked") << u"locked"_s << u"Журнал «%1» сейчас занят"_s;
+    }
+    void failuresAreExplainedInRussian() {
+        QFETCH(QString, kind);
+        QFETCH(QString, explained);
+        velmora::test::JournalFixture journal(kind == u"locked"_s);
+        QStringList words{u"report"_s, journal.folder()};
+        std::optional<velmora::sqlite::Database> writer;
+        std::optional<velmora::sqlite::Transaction> held;
+        if (kind == u"not a database"_s) {
+            QFile file(journal.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (kind == u"read-only"_s) {
+            if (::geteuid() == 0) {
+                QSKIP("root writes a read-only folder");
+            }
+            QVERIFY(QFile::setPermissions(journal.folder(), QFile::ReadOwner | QFile::ExeOwner));
+            words = {u"init"_s, journal.folder()};
+        } else if (kind == u"locked"_s) {
+            // Another program holds the write lock longer than the import waits for it.
+            writer.emplace(velmora::store::openJournal(journal.path()));
+            held.emplace(*writer);
+            words = {u"import"_s, QStringLiteral(VELMORA_FIXTURES "/access-journal.mdb"), journal.folder()};
+        }
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(journal.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const QString file = journal.path();
+
+        QProcessEnvironment russian = QProcessEnvironment::systemEnvironment();
+        russian.remove(u"LC_ALL"_s);
+        russian.remove(u"LC_MESSAGES"_s);
+        russian.remove(u"LANGUAGE"_s);
+        russian.insert(u"LANG"_s, u"ru_RU.UTF-8"_s);
+        const Run ru = velmora::test::run(QString::fromUtf8(VELMORA_JOURNAL_TOOL), words, russian, 30000);
+        QCOMPARE(ru.code, 1);
+        const QStringList lines = ru.err.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(ru.err));
+        QVERIFY2(lines.first().startsWith(u"velmora-journal: "_s), qPrintable(ru.err));
+        QVERIFY2(lines.last().startsWith(explained.arg(file)), qPrintable(ru.err));
+
+        if (kind == u"not a database"_s) {
+            QProcessEnvironment english = russian;
+            english.insert(u"LANG"_s, u"C.UTF-8"_s);
+            const Run en = velmora::test::run(QString::fromUtf8(VELMORA_JOURNAL_TOOL), words, english, 30000);
+            QCOMPARE(en.code, 1);
+            QCOMPARE(en.err, u"velmora-journal: Cannot open the journal '%1': file is not a database\n"_s.arg(file));
+        }
+    }
+
     void initMakesAnEmptyJournal() {
         velmora::test::JournalFixture journal(false, u"Мой журнал; 'x'"_s);
         const Run run = runTool({u"init"_s, journal.folder()});

@@ -2,6 +2,7 @@
 // velmora-journal backup: a copy of the journal that is whole even while the window adds to it.
 // A plain copy of db.mdb taken during an Add can catch pages half rewritten.
 #include "command.h"
+#include "failuretext.h"
 #include "folder.h"
 #include "outputfile.h"
 
@@ -110,7 +111,7 @@ protected:
                        << u'\n';
             }
         } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
             return 1;
         }
         return 0;

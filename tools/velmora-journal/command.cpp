@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command.h"
+#include "failuretext.h"
 
 #include "folder.h"
 
@@ -274,7 +275,7 @@ int Command::execute(const QStringList& words, Streams io) {
                << u'\n';
         return 2;
     } catch (const Error& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
         return 1;
     } catch (const std::exception& e) {
         // The last word on anything a command did not foresee, memory running out included:

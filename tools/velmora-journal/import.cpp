@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
 #include "command.h"
+#include "failuretext.h"
 #include "folder.h"
 
 #include "common/localpath.h"
@@ -135,7 +136,8 @@ protected:
         const importing::ImportOptions options{.again = args.isSet(u"again"_s),
                                                .truncateNames = args.isSet(u"truncate-names"_s),
                                                .libraryMessages = args.isSet(u"verbose"_s),
-                                               .program = runningProgramPath()};
+                                               .program = runningProgramPath(),
+                                               .explain = failureExplanation};
         const QString source = args.positionals().first();
         const QString folder = absolutePath(args.folder());
         if (isatty(fileno(stderr)) == 1) {

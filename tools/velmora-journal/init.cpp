@@ -2,6 +2,7 @@
 // velmora-journal init: makes a new, empty journal. The program itself never creates one, so that
 // a mistyped folder or a lost file shows up as an error instead of an empty log.
 #include "command.h"
+#include "failuretext.h"
 #include "folder.h"
 
 #include "common/localpath.h"
@@ -51,7 +52,7 @@ protected:
             }
             io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
         } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
             return 1;
         }
         return 0;

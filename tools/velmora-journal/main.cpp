@@ -2,6 +2,7 @@
 // velmora-journal: everything around the journal that the window does not do. The window only
 // adds; making, bringing in and reading journals lives here, one file per command.
 #include "commands.h"
+#include "failuretext.h"
 #include "translation.h"
 
 #include "common/localpath.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     try {
         QCoreApplication app(argc, argv);
         const auto translation = velmora::tool::installTranslation();
+        velmora::tool::setExplainingInRussian(velmora::tool::speaksRussian());
         QTextStream out(stdout);
         QTextStream err(stderr);
         // The words as bytes in text (see localpath.h): QCoreApplication::arguments() turns a byte

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readcommand.h"
+#include "failuretext.h"
 
 #include "folder.h"
 #include "outputfile.h"
@@ -330,7 +331,7 @@ int ReadCommand::run(const Arguments& args, Streams io) {
         out.commit();
         warnReplacedSurrogates(replaced, io);
     } catch (const Error& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+        io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
         return 1;
     }
     return 0;

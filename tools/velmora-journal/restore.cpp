@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal restore: puts a backup back in the journal's place, keeping the journal it replaces.
 #include "command.h"
+#include "failuretext.h"
 #include "folder.h"
 #include "outputfile.h"
 
@@ -64,7 +65,7 @@ protected:
                        << u'\n';
             }
         } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
+            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
             return 1;
         }
         return 0;

@@ -25,6 +25,8 @@ QString withoutEncoding(QString name) {
     return name;
 }
 
+bool russian = false;
+
 bool isPlainLocale(const QString& name) {
     return name.isEmpty() || name == u"C"_s || name == u"POSIX"_s || name.startsWith(u"C."_s);
 }
@@ -60,6 +62,7 @@ std::unique_ptr<QTranslator> installTranslation() {
         // load() also tries the name cut at each '_' from the end: ru_RU finds the "ru" translation.
         if (translator->load(u"velmora-journal_"_s + language, u":/i18n"_s) &&
             QCoreApplication::installTranslator(translator.get())) {
+            russian = language == u"ru"_s || language.startsWith(u"ru_"_s);
             return translator;
         }
     }
@@ -69,6 +72,10 @@ std::unique_ptr<QTranslator> installTranslation() {
         return english;
     }
     return nullptr;
+}
+
+bool speaksRussian() {
+    return russian;
 }
 
 } // namespace velmora::tool

@@ -19,4 +19,7 @@ QStringList wantedLanguages();
 // which holds only the singular and plural forms of the texts with a count.
 std::unique_ptr<QTranslator> installTranslation();
 
+// Whether the translation installTranslation chose is the Russian one.
+bool speaksRussian();
+
 } // namespace velmora::tool
