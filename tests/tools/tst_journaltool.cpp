@@ -234,6 +234,11 @@ private slots:
                    byteNamed.top()});
         QVERIFY(run.waitForFinished(15000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        if (named) {
+            // Said as every message says a path: quoted, the byte that is no UTF-8 written out.
+            QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()),
+                     u"Created the journal '%1/bad\\xffdir/db.mdb'\n"_s.arg(byteNamed.top()));
+        }
         struct stat st {};
         QCOMPARE(::stat((folder + "/db.mdb").constData(), &st), 0);
         QVERIFY(st.st_size > 0);

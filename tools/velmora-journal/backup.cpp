@@ -107,7 +107,8 @@ protected:
             }
             out.commit();
             if (!toStandardOutput) {
-                io.out << QCoreApplication::translate("Backup", "Backed up the journal %1 to %2").arg(journal, file)
+                io.out << QCoreApplication::translate("Backup", "Backed up the journal '%1' to '%2'")
+                              .arg(shownPath(journal), shownPath(file))
                        << u'\n';
             }
         } catch (const Error& e) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failuretext.h"
 
+#include "common/localpath.h"
 #include "store/failureexplanation.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,7 +24,10 @@ QString failureExplanation(const Error& error) {
     if (!inRussian || cause == nullptr || cause->file.isEmpty()) {
         return {};
     }
-    return store::explainFailure(*cause);
+    // Named as the tool's other messages name paths; the folder is asked about by its real name.
+    FailureCause shown = *cause;
+    shown.file = shownPath(cause->file);
+    return store::explainFailure(shown, store::folderAccessOf(cause->file));
 }
 
 QString failureText(const Error& error) {

@@ -50,7 +50,7 @@ protected:
                 io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside)
                        << u'\n';
             }
-            io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
+            io.out << QCoreApplication::translate("Init", "Created the journal '%1'").arg(shownPath(path)) << u'\n';
         } catch (const Error& e) {
             io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
             return 1;

@@ -2,6 +2,8 @@
 // velmora-journal restore: puts a backup back in the journal's place, keeping the journal it replaces.
 #include "command.h"
 #include "failuretext.h"
+
+#include "common/localpath.h"
 #include "folder.h"
 #include "outputfile.h"
 
@@ -56,8 +58,8 @@ protected:
                 io.err << u"velmora-journal: "_s
                        << store::leftoverSetAsideMessage(restored.journal + u"-journal"_s, restored.leftover) << u'\n';
             }
-            io.out << QCoreApplication::translate("Restore", "Restored the journal %1 from %2")
-                          .arg(restored.journal, backup)
+            io.out << QCoreApplication::translate("Restore", "Restored the journal '%1' from '%2'")
+                          .arg(shownPath(restored.journal), shownPath(backup))
                    << u'\n';
             if (!restored.replaced.isEmpty()) {
                 io.out << QCoreApplication::translate("Restore", "The journal it replaced is kept as %1")

@@ -335,10 +335,6 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
         <translation>«%1» — это сам журнал; выберите для копии другой файл</translation>
     </message>
     <message>
-        <source>Backed up the journal %1 to %2</source>
-        <translation>Журнал %1 скопирован в %2</translation>
-    </message>
-    <message>
         <source>Cannot back up the journal &apos;%1&apos;: it kept changing while it was copied (%2 times); try again when it is less busy</source>
         <translation>Не удалось скопировать журнал «%1»: он менялся во время копирования (повторов: %2); попробуйте ещё раз, когда он будет менее занят</translation>
     </message>
@@ -353,6 +349,10 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
     <message>
         <source>the copy fails its integrity check: %1</source>
         <translation>копия не прошла проверку целостности: %1</translation>
+    </message>
+    <message>
+        <source>Backed up the journal &apos;%1&apos; to &apos;%2&apos;</source>
+        <translation>Журнал «%1» скопирован в «%2»</translation>
     </message>
 </context>
 <context>
@@ -652,8 +652,8 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
 </translation>
     </message>
     <message>
-        <source>Created the journal %1</source>
-        <translation>Создан журнал %1</translation>
+        <source>Created the journal &apos;%1&apos;</source>
+        <translation>Создан журнал «%1»</translation>
     </message>
 </context>
 <context>
@@ -1116,10 +1116,6 @@ was put back, and new entries never take an id the replaced journal had given.
         <translation>«%1» — это сам журнал, а не его резервная копия</translation>
     </message>
     <message>
-        <source>Restored the journal %1 from %2</source>
-        <translation>Журнал %1 восстановлен из %2</translation>
-    </message>
-    <message>
         <source>The journal it replaced is kept as %1</source>
         <translation>Заменённый журнал сохранён как %1</translation>
     </message>
@@ -1170,6 +1166,10 @@ was put back, and new entries never take an id the replaced journal had given.
     <message>
         <source>&apos;%1&apos; is not a regular file, so it cannot be a backup</source>
         <translation>«%1» — не обычный файл, поэтому резервной копией он быть не может</translation>
+    </message>
+    <message>
+        <source>Restored the journal &apos;%1&apos; from &apos;%2&apos;</source>
+        <translation>Журнал «%1» восстановлен из «%2»</translation>
     </message>
 </context>
 <context>
