@@ -33,14 +33,14 @@ void copyThrough(store::JournalBackup& backup, QIODevice& target) {
     const QString copy = scratch.filePath(u"copy.mdb"_s);
     QFile file(copy);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw Error(
-            QCoreApplication::translate("Backup", "Cannot write the copy '%1': %2").arg(copy, file.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "Cannot write the copy '%1': %2")
+                        .arg(shownPath(copy), file.errorString()));
     }
     file.close();
     backup.copyTo(copy);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(
-            QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2").arg(copy, file.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2")
+                        .arg(shownPath(copy), file.errorString()));
     }
     QByteArray chunk;
     while (!(chunk = file.read(1 << 16)).isEmpty()) {
@@ -49,8 +49,8 @@ void copyThrough(store::JournalBackup& backup, QIODevice& target) {
         }
     }
     if (file.error() != QFileDevice::NoError) {
-        throw Error(
-            QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2").arg(copy, file.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "Cannot read the copy '%1': %2")
+                        .arg(shownPath(copy), file.errorString()));
     }
 }
 
@@ -86,7 +86,7 @@ protected:
                 io.err << u"velmora-journal: "_s
                        << QCoreApplication::translate("Backup",
                                                       "'%1' is the journal itself; choose another file for the copy")
-                              .arg(file)
+                              .arg(shownPath(file))
                        << u'\n';
                 return 2;
             }
@@ -96,7 +96,7 @@ protected:
             for (const QString& removed : out.removedLeftovers()) {
                 io.err << u"velmora-journal: "_s
                        << QCoreApplication::translate("Tool", "removed '%1', left behind by a run that was stopped")
-                              .arg(removed)
+                              .arg(shownPath(removed))
                        << u'\n';
             }
             const bool toStandardOutput = out.isStandardOutput();

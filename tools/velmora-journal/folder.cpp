@@ -42,12 +42,13 @@ QString journalIn(const QString& folder) {
     struct stat st {};
     if (::stat(encodePath(folder).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            throw Error(QCoreApplication::translate("Tool", "There is no folder '%1'; check its name").arg(folder));
+            throw Error(
+                QCoreApplication::translate("Tool", "There is no folder '%1'; check its name").arg(shownPath(folder)));
         }
     } else if (!S_ISDIR(st.st_mode)) {
         throw Error(QCoreApplication::translate(
                         "Tool", "'%1' is a file, not a folder; give the folder that holds the journal db.mdb")
-                        .arg(folder));
+                        .arg(shownPath(folder)));
     }
     const QString absolute = absolutePath(folder);
     return absolute + (absolute.endsWith(u'/') ? u""_s : u"/"_s) + u"db.mdb"_s;

@@ -33,8 +33,8 @@ protected:
         const QString folder = args.folder();
         struct stat st {};
         if (::stat(encodePath(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            io.err << u"velmora-journal: "_s << QCoreApplication::translate("Tool", "'%1' is not a folder").arg(folder)
-                   << u'\n';
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Tool", "'%1' is not a folder").arg(shownPath(folder)) << u'\n';
             return 1;
         }
         try {
@@ -43,7 +43,7 @@ protected:
                 io.err << u"velmora-journal: "_s
                        << QCoreApplication::translate("Tool",
                                                       "removed '%1', left behind by an import or init that was stopped")
-                              .arg(removed)
+                              .arg(shownPath(removed))
                        << u'\n';
             }
             if (const auto aside = store::createJournal(path)) {

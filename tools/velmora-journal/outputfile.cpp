@@ -129,11 +129,12 @@ OutputFile::OutputFile(const QString& name) : name_(name) {
     if (exists && (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode))) {
         fd_ = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } else if (exists && !S_ISREG(target.st_mode)) {
-        throw Error(QCoreApplication::translate("OutputFile", "Cannot write '%1': it is %2")
-                        .arg(name, S_ISDIR(target.st_mode)
-                                       ? QCoreApplication::translate("OutputFile", "a folder")
-                                       : QCoreApplication::translate("OutputFile",
-                                                                     "neither a file, a FIFO nor a character device")));
+        throw Error(
+            QCoreApplication::translate("OutputFile", "Cannot write '%1': it is %2")
+                .arg(shownPath(name),
+                     S_ISDIR(target.st_mode)
+                         ? QCoreApplication::translate("OutputFile", "a folder")
+                         : QCoreApplication::translate("OutputFile", "neither a file, a FIFO nor a character device")));
     } else {
         // Through a link, the file it points at is replaced and the link kept.
         if (exists) {
@@ -191,7 +192,8 @@ QString OutputFile::temporaryName() const {
 }
 
 void OutputFile::fail(int error) const {
-    throw Error(QCoreApplication::translate("OutputFile", "Cannot write '%1': %2").arg(name_, systemMessage(error)));
+    throw Error(
+        QCoreApplication::translate("OutputFile", "Cannot write '%1': %2").arg(shownPath(name_), systemMessage(error)));
 }
 
 void OutputFile::commit() {
@@ -227,7 +229,7 @@ void OutputFile::commit() {
         throw Error(QCoreApplication::translate("OutputFile",
                                                 "'%1' was written and is in place, but its folder could not be "
                                                 "written to disk (%2); it may be lost if the power fails now")
-                        .arg(name_, e.message()));
+                        .arg(shownPath(name_), e.message()));
     }
 }
 

@@ -2,6 +2,8 @@
 #include "readcommand.h"
 #include "failuretext.h"
 
+#include "common/localpath.h"
+
 #include "folder.h"
 #include "outputfile.h"
 
@@ -111,7 +113,7 @@ bool writesOverJournal(const ReadRequest& request, const QString& journalPath, S
     }
     io.err << u"velmora-journal: "_s
            << QCoreApplication::translate("ReadCommand", "'%1' is the journal itself; choose another file for -o")
-                  .arg(request.output)
+                  .arg(shownPath(request.output))
            << u'\n';
     return true;
 }

@@ -49,7 +49,7 @@ protected:
             if (isSameFile(backup, journal)) {
                 io.err << u"velmora-journal: "_s
                        << QCoreApplication::translate("Restore", "'%1' is the journal itself, not a backup of it")
-                              .arg(backup)
+                              .arg(shownPath(backup))
                        << u'\n';
                 return 1;
             }
