@@ -32,8 +32,10 @@ namespace {
 
 constexpr int kFullRuns = 3;
 constexpr int kOneRuns = 7;
-constexpr double kFullGoal = 4.0;
-constexpr double kOneGoalSeconds = 0.5;
+// The push against COPY of the same rows, and one new entry's push against one INSERT with its
+// connection.
+constexpr double kFullGoal = 1.3;
+constexpr double kOneGoal = 1.5;
 
 // Runs `argv` with its output thrown away; its wall time in seconds.
 double runProcess(const QStringList& argv) {
@@ -213,11 +215,11 @@ int main(int argc, char* argv[]) {
                         return microseconds(Clock::now() - start) / 1e6;
                     }},
                });
-    out << u"team push of one new entry (%1 already there): %2 s; INSERT of one row: %3 s; ratio %4; "
-           u"push %2 s (goal <= %5 s)\n"_s.arg(entries)
+    out << u"team push of one new entry (%1 already there): %2 s; INSERT of one row with its connection: %3 s; "
+           u"ratio %4 (goal <= %5)\n"_s.arg(entries)
                .arg(pushOne.median(), 0, 'f', 3)
                .arg(insertOne.median(), 0, 'f', 3)
-               .arg(pushOne.median() / insertOne.median(), 0, 'f', 1)
-               .arg(kOneGoalSeconds, 0, 'f', 2);
+               .arg(pushOne.median() / insertOne.median(), 0, 'f', 2)
+               .arg(kOneGoal, 0, 'f', 2);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -147,6 +148,31 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
 
 void PgConnection::execScript(const QString& sql) {
     checked(PQexec(conn_, sql.toUtf8().constData()));
+}
+
+void PgConnection::copyIn(const QString& sql, const QByteArray& data) {
+    pg_result* started = PQexec(conn_, sql.toUtf8().constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+        checked(started);
+        throw ETeamError(QCoreApplication::translate("TeamServer", "The team server refused: %1").arg(sql));
+    }
+    PQclear(started);
+    // In pieces well below the int that libpq takes; a refusal ends the copy, and its reason
+    // comes with the result below.
+    constexpr qsizetype kPiece = 1 << 20;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < data.size(); at += kPiece) {
+        const auto size = static_cast<int>(std::min(kPiece, data.size() - at));
+        sent = PQputCopyData(conn_, data.constData() + at, size) == 1;
+    }
+    // A copy that cannot be ended has lost its connection, which the result says.
+    PQputCopyEnd(conn_, sent ? nullptr : "the data could not be sent");
+    // The COPY's own result, then the null that ends its results.
+    pg_result* result = PQgetResult(conn_);
+    while (pg_result* rest = PQgetResult(conn_)) {
+        PQclear(rest);
+    }
+    checked(result);
 }
 
 PgResult PgConnection::checked(pg_result* raw) {

@@ -70,6 +70,10 @@ public:
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);
 
+    // Runs `sql`, a COPY ... FROM STDIN that takes no values, with `data` (rows in COPY's text
+    // format) as its input. Throws ETeamError.
+    void copyIn(const QString& sql, const QByteArray& data);
+
     // The role the server knows this connection as.
     QString role();
 

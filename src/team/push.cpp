@@ -100,10 +100,6 @@ std::optional<QString> optionalText(const sqlite::Statement& stmt, int column) {
     return stmt.text(column);
 }
 
-QJsonValue json(const std::optional<QString>& text) {
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
 QString jsonText(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
@@ -111,6 +107,41 @@ QString jsonText(const QJsonArray& array) {
 // Bytes a text takes in a batch at most: UTF-8, every character escaped as JSON may escape it.
 qint64 batchBytes(const std::optional<QString>& text) {
     return text ? text->size() * 6 : 0;
+}
+
+// A text as one field of COPY's text format: \N for none, and the characters that would end the
+// field or the row escaped.
+void appendField(QByteArray& row, const std::optional<QString>& text) {
+    if (!text) {
+        row += "\\N";
+        return;
+    }
+    const QByteArray bytes = text->toUtf8();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const char* escaped = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (escaped != nullptr) {
+            row.append(bytes.constData() + from, i - from);
+            row += escaped;
+            from = i + 1;
+        }
+    }
+    row.append(bytes.constData() + from, bytes.size() - from);
+}
+
+// One entry as a row of the table a batch is copied into.
+void appendRow(QByteArray& rows, const LocalEntry& entry) {
+    appendField(rows, entry.lineage);
+    rows += '\t' + QByteArray::number(entry.id) + '\t' + QByteArray::number(entry.version) + '\t';
+    appendField(rows, entry.content.day);
+    rows += '\t';
+    appendField(rows, entry.content.theme);
+    rows += '\t';
+    rows += entry.content.localTheme ? QByteArray::number(*entry.content.localTheme) : QByteArrayLiteral("\\N");
+    rows += '\t';
+    appendField(rows, entry.content.note);
+    rows += "\t\\\\x" + entry.hash.toHex() + '\n';
 }
 
 using Key = std::pair<QString, qint64>; // a line and a local id, or a line and a range
@@ -156,8 +187,10 @@ public:
             readDigests(server);
             pushEntries(server, 0);
         } else {
-            sqlite::Statement held(*journal_,
-                                   u"SELECT count(*) FROM %1 WHERE %2 <= ?1"_s.arg(Events::table, Events::id));
+            // All of them less those after it: counting all is a walk over the smallest index's
+            // pages, and those after it are few, where counting those up to it reads every row.
+            sqlite::Statement held(*journal_, u"SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
+                                              u"WHERE %2 > ?1)"_s.arg(Events::table, Events::id));
             held.bindInteger(1, record.pushedThrough);
             if (held.step()) {
                 result_.alreadyThere += held.int64(0);
@@ -437,29 +470,27 @@ private:
         // journal changing under two pushes at once settles at the next push.
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
-            QJsonArray array;
-            for (const LocalEntry* entry : entries) {
-                array.append(QJsonObject{
-                    {u"lineage"_s, entry->lineage},
-                    {u"local_id"_s, entry->id},
-                    {u"version"_s, entry->version},
-                    {u"day"_s, json(entry->content.day)},
-                    {u"theme"_s, json(entry->content.theme)},
-                    {u"local_theme"_s,
-                     entry->content.localTheme ? QJsonValue(*entry->content.localTheme) : QJsonValue(QJsonValue::Null)},
-                    {u"note"_s, json(entry->content.note)},
-                    {u"hash"_s, QString::fromLatin1(entry->hash.toHex())},
-                });
+            // COPY cannot write to a table under row-level security: the rows go into a table of
+            // this session's own, emptied at each commit, and from there in one INSERT that the
+            // server's rules check as any other.
+            server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
+                        u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
+                        u"ON COMMIT DELETE ROWS"_s);
+            if (round > 0) {
+                server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
             }
+            QByteArray rows;
+            for (const LocalEntry* entry : entries) {
+                appendRow(rows, *entry);
+            }
+            server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
             const PgResult added = server.exec(
                 u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
                 u"note, content_hash) "
-                u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, "
-                u"decode(e.hash, 'hex') FROM json_to_recordset($2::json) AS e(lineage text, local_id integer, "
-                u"version integer, day date, theme text, local_theme integer, note text, hash text) "
-                u"LEFT JOIN velmora.themes AS t ON t.name = e.theme "
+                u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
+                u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
                 u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-                {journalId_, jsonText(array)});
+                {journalId_});
             QSet<Key> taken;
             for (int row = 0; row < added.rows(); ++row) {
                 taken.insert(Key{added.text(row, 0), added.integer(row, 1)});

@@ -78,7 +78,8 @@ CREATE TABLE IF NOT EXISTS velmora.entries (
     version      integer NOT NULL DEFAULT 1 CHECK (version >= 1),
     author       text NOT NULL DEFAULT current_user,
     day          date,
-    theme_id     bigint REFERENCES velmora.themes (id),
+    -- A theme of the team's (checked with the rest of the batch, in check_entries).
+    theme_id     bigint,
     local_theme  integer,
     note         text,
     content_hash bytea NOT NULL CHECK (length(content_hash) = 32),
@@ -155,7 +156,9 @@ $$;
 REVOKE ALL ON FUNCTION velmora.refuse_change() FROM PUBLIC;
 
 -- Once per statement, over the rows it added: one look-up for a whole batch. Holds for a
--- member with BYPASSRLS as for any other.
+-- member with BYPASSRLS as for any other. The themes are checked here too rather than by a
+-- foreign key, which looks each row's theme up and locks it on its own; themes are never
+-- changed or removed, so a theme found here stays.
 CREATE OR REPLACE FUNCTION velmora.check_entries() RETURNS trigger LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
@@ -164,9 +167,14 @@ BEGIN
         RAISE EXCEPTION 'entries are added only to a journal of one''s own, under one''s own name'
             USING ERRCODE = 'insufficient_privilege';
     END IF;
+    IF EXISTS (SELECT FROM added AS a WHERE a.theme_id IS NOT NULL AND NOT EXISTS (
+                   SELECT FROM velmora.themes AS t WHERE t.id = a.theme_id)) THEN
+        RAISE EXCEPTION 'an entry names a theme the team does not have' USING ERRCODE = 'foreign_key_violation';
+    END IF;
     RETURN NULL;
 END
 $$;
+ALTER TABLE velmora.entries DROP CONSTRAINT IF EXISTS entries_theme_id_fkey;
 REVOKE ALL ON FUNCTION velmora.check_entries() FROM PUBLIC;
 
 CREATE OR REPLACE FUNCTION velmora.check_owner() RETURNS trigger LANGUAGE plpgsql

@@ -869,6 +869,9 @@ private slots:
             u"INSERT INTO velmora.themes (id, name) OVERRIDING SYSTEM VALUE "
             u"SELECT g, 'taken ' || g FROM generate_series(2, 100001) g"_s);
         row("insert a theme as another", "alice", u"INSERT INTO velmora.themes (name, added_by) VALUES ('x', 'bob')"_s);
+        row("an entry under a theme the team does not have", "bob",
+            u"INSERT INTO velmora.entries (journal_id, local_id, theme_id, content_hash) "
+            u"VALUES ('%BOB%', 50, 99999, sha256('x'))"_s);
         row("choose when an entry arrived", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, pushed_at) "
             u"VALUES ('%BOB%', 50, sha256('x'), '2000-01-01')"_s);
