@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "team/membership.h"
 
+#include "team/pushrecord.h"
+
 #include "store/journalfile.h"
 #include "store/settings.h"
 
@@ -41,7 +43,11 @@ QString joiningId(const QString& path, bool newId) {
 }
 
 void recordMembership(const QString& path, const QString& address, const QString& journalId) {
-    store::writeSettings(path, {{kServer, address}, {kJournalId, journalId}});
+    std::vector<std::pair<QString, QString>> values{{kServer, address}, {kJournalId, journalId}};
+    for (auto& forgotten : pushPointForgotten()) {
+        values.push_back(std::move(forgotten));
+    }
+    store::writeSettings(path, values);
 }
 
 void claimJournal(PgConnection& server, const QString& journalId) {

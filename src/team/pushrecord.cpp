@@ -60,4 +60,8 @@ void writePushRecord(const QString& path, const PushRecord& record) {
                                 {kUnstorableThemes, QString::number(record.unstorableThemesReported)}});
 }
 
+std::vector<std::pair<QString, QString>> pushPointForgotten() {
+    return {{kPushedThrough, u"0"_s}, {kPushedJournal, QString()}};
+}
+
 } // namespace velmora::team

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // What the journal remembers of its pushes (its Settings), for 'team status' and the timer.
 namespace velmora::team {
 
@@ -26,5 +29,9 @@ PushRecord readPushRecord(sqlite::Database& journal);
 
 // Stores every part of `record` in the journal at `path`, in one transaction. Throws Error.
 void writePushRecord(const QString& path, const PushRecord& record);
+
+// The settings that make the next push compare the whole journal with its server: written with every
+// new membership, since what one server holds says nothing of what another does.
+std::vector<std::pair<QString, QString>> pushPointForgotten();
 
 } // namespace velmora::team

@@ -202,6 +202,24 @@ private slots:
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"7"_s);
     }
 
+    // A journal that moves to another team's server keeps its id; what the first server holds says
+    // nothing of the second, so the first push there sends every entry.
+    void joinAnotherServerSendsEverything() {
+        const QString first = newTeamDatabase();
+        const QString second = newTeamDatabase();
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        const JournalFixture alice;
+        alice.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-01', 'one'), ('2026-12-02', 'two')"_s);
+        const Run joined = join(alice, u"alice"_s, first);
+        QVERIFY2(joined.code == 0, qPrintable(joined.err));
+        alice.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-03', 'three')"_s);
+        const Run moved = join(alice, u"alice"_s, second);
+        QVERIFY2(moved.code == 0, qPrintable(moved.err));
+        QCOMPARE(moved.out, u"Pushed 3 entries, 0 themes; 0 already there\n"_s);
+        QCOMPARE(scalar(u"SELECT string_agg(note, ',' ORDER BY local_id) FROM velmora.entries"_s, second),
+                 u"one,two,three"_s);
+    }
+
     void teamReportShowsEveryone() {
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
