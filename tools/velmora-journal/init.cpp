@@ -36,24 +36,18 @@ protected:
                    << u'\n';
             return 1;
         }
-        try {
-            const QString path = journalIn(folder);
-            for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Tool",
-                                                      "removed '%1', left behind by an import or init that was stopped")
-                              .arg(removed)
-                       << u'\n';
-            }
-            if (const auto aside = store::createJournal(path)) {
-                io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside)
-                       << u'\n';
-            }
-            io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-            return 1;
+        const QString path = journalIn(folder);
+        for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Tool",
+                                                  "removed '%1', left behind by an import or init that was stopped")
+                          .arg(removed)
+                   << u'\n';
         }
+        if (const auto aside = store::createJournal(path)) {
+            io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside) << u'\n';
+        }
+        io.out << QCoreApplication::translate("Init", "Created the journal %1").arg(path) << u'\n';
         return 0;
     }
 };
