@@ -5,9 +5,9 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
+#include "common/systemerror.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -54,7 +54,7 @@ std::optional<HeldFile> HeldFile::create(const QString& path) {
         if (errno == EEXIST) {
             return std::nullopt;
         }
-        throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+        throw EEngineError(u"'%1': %2"_s.arg(shownPath(path), systemErrorText(errno)));
     }
     HeldFile held(fd);
     // Locked a moment after it was made: a cleaner may have taken it for a leftover in between.
