@@ -6,6 +6,7 @@
 
 #include "report/formats.h"
 #include "store/journalfile.h"
+#include "store/schema.h"
 #include "team/membership.h"
 #include "team/teamreader.h"
 
@@ -41,11 +42,11 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
     team::PgConnection server(membership->address);
     const auto& theme = options.selection.theme;
     // Theme ids differ from one journal to the next, so a team's themes are told by name, exactly.
-    if (theme && *theme != QString::fromUtf16(report::kNoTheme) && !team::teamHasTheme(server, *theme)) {
+    if (theme && *theme != QString::fromUtf16(store::schema::kNoTheme) && !team::teamHasTheme(server, *theme)) {
         io.err << u"velmora-journal: "_s
                << QCoreApplication::translate("TeamRead", "the team journal has no theme «%1»; with --team, --theme "
                                                           "takes a theme's exact name, or «%2» for entries without one")
-                      .arg(*theme, QString::fromUtf16(report::kNoTheme))
+                      .arg(*theme, QString::fromUtf16(store::schema::kNoTheme))
                << u'\n';
         return 2;
     }
