@@ -3,6 +3,7 @@
 #include "folder.h"
 #include "outputfile.h"
 #include "readcommand.h"
+#include "teamcommands.h"
 
 #include "report/formats.h"
 #include "store/journalfile.h"
@@ -25,21 +26,12 @@ int readTeamJournal(const ReadRequest& request, const QString& folder, Streams i
     if (writesOverJournal(request, path, io)) {
         return 2;
     }
-    std::optional<team::Membership> membership;
-    {
+    // Closed again before the server is asked.
+    const team::Membership membership = [&path] {
         auto journal = store::openJournalForReading(path);
-        membership = team::readMembership(journal);
-    }
-    if (!membership) {
-        io.err << u"velmora-journal: "_s
-               << QCoreApplication::translate(
-                      "TeamRead",
-                      "the journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first")
-                      .arg(path)
-               << u'\n';
-        return 1;
-    }
-    team::PgConnection server(membership->address);
+        return joinedTeam(journal, path);
+    }();
+    team::PgConnection server(membership.address);
     const auto& theme = options.selection.theme;
     // Theme ids differ from one journal to the next, so a team's themes are told by name, exactly.
     if (theme && *theme != QString::fromUtf16(store::schema::kNoTheme) && !team::teamHasTheme(server, *theme)) {

@@ -41,16 +41,7 @@ protected:
     int run(const Arguments& args, Streams io) override {
         const QString path = journalIn(args.folder());
         auto journal = store::openJournalForReading(path);
-        const std::optional<team::Membership> membership = team::readMembership(journal);
-        if (!membership) {
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate(
-                          "TeamStatus",
-                          "the journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first")
-                          .arg(path)
-                   << u'\n';
-            return 1;
-        }
+        const team::Membership membership = joinedTeam(journal, path);
         const team::PushRecord record = team::readPushRecord(journal);
         qint64 waiting = 0;
         {
@@ -61,8 +52,8 @@ protected:
                 waiting = count.int64(0);
             }
         }
-        io.out << QCoreApplication::translate("TeamStatus", "Team server: %1").arg(membership->address) << u'\n'
-               << QCoreApplication::translate("TeamStatus", "Journal id: %1").arg(membership->journalId) << u'\n';
+        io.out << QCoreApplication::translate("TeamStatus", "Team server: %1").arg(membership.address) << u'\n'
+               << QCoreApplication::translate("TeamStatus", "Journal id: %1").arg(membership.journalId) << u'\n';
         if (record.lastAt.isEmpty()) {
             io.out << QCoreApplication::translate("TeamStatus", "Last push: none yet") << u'\n';
         } else if (record.lastFailure.isEmpty()) {
