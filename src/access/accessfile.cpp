@@ -6,6 +6,7 @@
 #include "access/jettext.h"
 #include "common/accesssignature.h"
 #include "common/localpath.h"
+#include "common/systemerror.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -445,7 +446,7 @@ struct AccessReader::Impl {
                 throw EFileError(QCoreApplication::translate("AccessFile", "'%1' does not exist").arg(shown));
             }
             throw EFileError(QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2")
-                                 .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+                                 .arg(shown, systemErrorText(errno)));
         }
         if (!S_ISREG(info.st_mode)) {
             throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is not a file").arg(shown));
@@ -461,7 +462,7 @@ struct AccessReader::Impl {
             const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 throw EFileError(QCoreApplication::translate("AccessFile", "'%1' cannot be read: %2")
-                                     .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+                                     .arg(shown, systemErrorText(errno)));
             }
             const ssize_t got = ::read(fd, first.data(), std::size_t(first.size()));
             ::close(fd);

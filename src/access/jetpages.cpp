@@ -3,12 +3,12 @@
 #include "common/mutant.h"
 
 #include "common/localpath.h"
+#include "common/systemerror.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,8 +42,7 @@ PageFile::PageFile(const QString& path, PageFormat format) : format_(format) {
     // By its bytes: QFile cannot name a file whose path is not valid UTF-8.
     const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw Damage{QCoreApplication::translate("AccessFile", "it cannot be read: %1")
-                         .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        throw Damage{QCoreApplication::translate("AccessFile", "it cannot be read: %1").arg(systemErrorText(errno))};
     }
     if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -4,6 +4,7 @@
 
 #include "store/connectionstring.h"
 #include "store/failureexplanation.h"
+#include "store/schema.h"
 #include "ui/application.h"
 #include "ui/calendar.h"
 #include "ui/clock.h"
@@ -245,7 +246,7 @@ void TMainForm::buildThemeBox() {
     Label3->setBuddy(CB);
     CB->lineEdit()->setAccessibleName(Label3->text());
     CB->view()->setAccessibleName(u"Темы"_s);
-    CB->setText(u"Без темы"_s);
+    CB->setText(QString::fromUtf16(store::schema::kNoTheme));
     CB->onChange = [this] { CBChange(); };
 }
 

@@ -4,13 +4,13 @@
 #include "common/descriptor.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/systemerror.h"
 #include "import/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ constexpr qsizetype kChunk = 1 << 20;
 QString sha256Of(const QString& path, const HashProgress& progress) {
     const auto failed = [&path](int error) {
         return Error(QCoreApplication::translate("JournalImport", "'%1' cannot be read: %2")
-                         .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(error))));
+                         .arg(shownPath(path), systemErrorText(error)));
     };
     // By its bytes, not through QFile, which cannot name a file whose path is not valid UTF-8.
     const Descriptor fd(::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC));

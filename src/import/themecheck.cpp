@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/themecheck.h"
 
+#include "common/surrogates.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,7 @@ constexpr qsizetype kMaxName = store::schema::kThemeNameMax;
 
 // The first `kMaxName` code units, one fewer when the cut would split a surrogate pair.
 QString truncatedName(const QString& name) {
-    qsizetype length = kMaxName;
-    if (name.at(length - 1).isHighSurrogate() && name.at(length).isLowSurrogate()) {
-        --length;
-    }
-    return name.left(length);
+    return name.left(pairSafeLength(name, kMaxName));
 }
 
 } // namespace

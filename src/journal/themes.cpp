@@ -5,6 +5,7 @@
 
 #include "store/connection.h"
 #include "store/fields.h"
+#include "store/schema.h"
 #include "store/table.h"
 #include "ui/combobox.h"
 #include "ui/dialogs.h"
@@ -33,7 +34,7 @@ void fillThemes(const ThemeTable& themes, ui::TComboBox& box) {
         return;
     }
     box.clearItems();
-    box.addItem(QString::fromUtf16(kNoTheme));
+    box.addItem(QString::fromUtf16(store::schema::kNoTheme));
     // First writes a pending row before the walk starts, or fails as the walk would.
     themes.table.first();
     // The box reads the names where the table keeps them; no theme is copied to fill it.

@@ -16,8 +16,7 @@ class TComboBox;
 
 namespace velmora::journal {
 
-// The fixed items around the stored themes.
-inline constexpr char16_t kNoTheme[] = u"Без темы";
+// The item after the stored themes (the one before them is store::schema::kNoTheme).
 inline constexpr char16_t kNewTheme[] = u"Выбрать другую тему";
 
 // What the theme list works on: the journal's table Themes and its two fields.

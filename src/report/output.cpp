@@ -2,7 +2,9 @@
 #include "report/output.h"
 
 #include "common/errors.h"
+#include "common/surrogates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -36,10 +38,8 @@ Utf8Writer& Utf8Writer::operator<<(QStringView text) {
     const char16_t* const end = p + text.size();
     while (p < end) {
         // Slices that fit the buffer whole, never cut between the two halves of a pair.
-        const char16_t* sliceEnd = end - p > kSliceUnits ? p + kSliceUnits : end;
-        if (sliceEnd < end && QChar::isHighSurrogate(sliceEnd[-1])) {
-            ++sliceEnd;
-        }
+        const char16_t* const sliceEnd =
+            p + pairSafeLength(QStringView(p, end), std::min<qsizetype>(kSliceUnits, end - p));
         reserve((sliceEnd - p) * kBytesPerUnit + 1);
         encode(p, sliceEnd);
         p = sliceEnd;
@@ -50,24 +50,20 @@ Utf8Writer& Utf8Writer::operator<<(QStringView text) {
 void Utf8Writer::encode(const char16_t* p, const char16_t* end) {
     char* out = buffer_.get() + used_;
     while (p < end) {
-        const char16_t unit = *p++;
+        const char16_t unit = *p;
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);
+            ++p;
         } else if (unit < 0x800) {
             *out++ = static_cast<char>(0xC0 | (unit >> 6));
             *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p)) {
-            const char32_t code = QChar::surrogateToUcs4(unit, *p++);
+            ++p;
+        } else if (const char32_t code = nextCharacter(p, end, replaced_); code > 0xFFFF) {
             *out++ = static_cast<char>(0xF0 | (code >> 18));
             *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
             *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             *out++ = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            char32_t code = unit;
-            if (QChar::isSurrogate(unit)) {
-                code = 0xFFFD;
-                ++replaced_;
-            }
             *out++ = static_cast<char>(0xE0 | (code >> 12));
             *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             *out++ = static_cast<char>(0x80 | (code & 0x3F));

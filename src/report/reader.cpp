@@ -38,7 +38,7 @@ QString Entry::themeLabel() const {
     if (themeId) {
         return u"#%1"_s.arg(*themeId);
     }
-    static const QString none = QString::fromUtf16(kNoTheme);
+    static const QString none = QString::fromUtf16(store::schema::kNoTheme);
     return none;
 }
 
@@ -93,7 +93,7 @@ QString searchFold(QStringView text) {
 }
 
 QStringList JournalReader::themeLabelsFor(const QString& wanted) const {
-    QStringList labels{QString::fromUtf16(kNoTheme)};
+    QStringList labels{QString::fromUtf16(store::schema::kNoTheme)};
     for (const QString& name : themes_) {
         if (!labels.contains(name)) {
             labels << name;

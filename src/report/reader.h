@@ -14,9 +14,6 @@
 
 namespace velmora::report {
 
-// The theme box's text for an entry filed under no theme.
-inline constexpr char16_t kNoTheme[] = u"Без темы";
-
 struct Entry {
     qint64 id = 0;
     std::optional<qint64> themeId;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/reportwords.h"
 
+#include "store/schema.h"
+
 #include <QStringList>
 
 #include <array>
@@ -157,8 +159,9 @@ QString filterLine(Language language, const Selection& selection) {
     QStringList filters;
     if (selection.theme) {
         // The entries without a theme, named as the report names them.
-        const QString theme =
-            *selection.theme == QString::fromUtf16(kNoTheme) ? shownTheme(language, Entry{}) : *selection.theme;
+        const QString theme = *selection.theme == QString::fromUtf16(store::schema::kNoTheme)
+                                  ? shownTheme(language, Entry{})
+                                  : *selection.theme;
         filters << (ru ? u"тема "_s : u"theme "_s) + quoted(language, theme);
     }
     if (!selection.search.isEmpty()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/svgchart.h"
 
+#include "common/surrogates.h"
 #include "report/day.h"
 #include "report/escaping.h"
 #include "report/nameorder.h"
@@ -289,11 +290,7 @@ void SvgChart::writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& them
         const double w = (kWidth - kLabels - kCount) * static_cast<double>(theme.entries) / most;
         QString label = theme.label;
         if (static_cast<std::size_t>(label.size()) > kShown) {
-            qsizetype cut = static_cast<qsizetype>(kShown) - 1;
-            if (label.at(cut - 1).isHighSurrogate()) {
-                --cut;
-            }
-            label = label.left(cut) + u'\u2026';
+            label = label.left(pairSafeLength(label, static_cast<qsizetype>(kShown) - 1)) + u'\u2026';
         }
         out << u"<text x=\"%1\" y=\"%2\" class=\"axis\" text-anchor=\"end\">"_s.arg(num(kLabels - 8), num(y + 15));
         out << htmlText(label);

@@ -2,6 +2,7 @@
 #include "report/xlsxformat.h"
 
 #include "common/errors.h"
+#include "common/surrogates.h"
 #include "report/day.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
@@ -180,10 +181,7 @@ public:
         auto column = static_cast<lxw_col_t>(noteColumn_);
         qsizetype at = 0;
         do {
-            qsizetype length = std::min(kCellUnits, note.size() - at);
-            if (at + length < note.size() && note.at(at + length - 1).isHighSurrogate()) {
-                --length;
-            }
+            const qsizetype length = pairSafeLength(note.sliced(at), std::min(kCellUnits, note.size() - at));
             writeText(row, column, note.sliced(at, length), note_);
             lastColumn_ = std::max(lastColumn_, column);
             at += length;
@@ -277,17 +275,9 @@ private:
         }
         QString fixed;
         fixed.reserve(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                fixed += c;
-                fixed += text[++i];
-            } else if (c.isSurrogate()) {
-                fixed += QChar(QChar::ReplacementCharacter);
-                ++replaced_;
-            } else {
-                fixed += c;
-            }
+        const char16_t* const end = text.utf16() + text.size();
+        for (const char16_t* p = text.utf16(); p < end;) {
+            fixed += QStringView(QChar::fromUcs4(nextCharacter(p, end, replaced_)));
         }
         return fixed.toUtf8();
     }

@@ -5,10 +5,10 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
+#include "common/systemerror.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,20 +22,16 @@ namespace velmora::store {
 
 namespace {
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 void sync(const QString& path, int openFlags, const QString& what) {
     const Descriptor fd(::open(encodePath(path).constData(), openFlags | O_CLOEXEC));
     if (fd.get() < 0) {
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot open the %1 '%2' to write it to disk: %3")
-                               .arg(what, path, systemError(errno)));
+                               .arg(what, path, systemErrorText(errno)));
     }
     if (!VELMORA_MUTANT("store.durable-no-fsync") && ::fsync(fd.get()) != 0 && errno != EINVAL) {
         // EINVAL: a file system that has nothing to sync for this kind of file.
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot write the %1 '%2' to disk: %3")
-                               .arg(what, path, systemError(errno)));
+                               .arg(what, path, systemErrorText(errno)));
     }
 }
 
@@ -71,7 +67,7 @@ bool renameNoReplace(const QString& from, const QString& to) {
     }
     if (!unsupported(errno)) {
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
-                               .arg(from, to, systemError(errno)));
+                               .arg(from, to, systemErrorText(errno)));
     }
     // A file system without it: link() refuses an existing name just as atomically.
     if (::link(source.constData(), target.constData()) != 0) {
@@ -79,7 +75,7 @@ bool renameNoReplace(const QString& from, const QString& to) {
             return false;
         }
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
-                               .arg(from, to, systemError(errno)));
+                               .arg(from, to, systemErrorText(errno)));
     }
     if (::unlink(source.constData()) != 0) {
         // The file is in place under its new name; the old name is only a second link to it.
@@ -107,7 +103,7 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
         }
         if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
             throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot put '%1' back in its place: %2")
-                                   .arg(to, systemError(errno)));
+                                   .arg(to, systemErrorText(errno)));
         }
         return false;
     }
@@ -116,7 +112,7 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
     }
     if (!unsupported(errno)) {
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
-                               .arg(from, to, systemError(errno)));
+                               .arg(from, to, systemErrorText(errno)));
     }
     // A file system that cannot swap: the same check right before a plain rename leaves a
     // window of a few instructions instead of the whole time the new file took to build.
@@ -125,7 +121,7 @@ bool replaceEmptyFile(const QString& from, const QString& to, const EmptyFile& e
     }
     if (::rename(source.constData(), target.constData()) != 0) {
         throw EEngineError(QCoreApplication::translate("DurableFile", "Cannot rename '%1' to '%2': %3")
-                               .arg(from, to, systemError(errno)));
+                               .arg(from, to, systemErrorText(errno)));
     }
     return true;
 }

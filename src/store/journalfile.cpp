@@ -4,6 +4,7 @@
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/systemerror.h"
 #include "store/durablefile.h"
 #include "store/lockwaitstop.h"
 #include "store/schema.h"
@@ -20,7 +21,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -196,7 +196,7 @@ std::optional<QString> createJournal(const QString& path) {
         // An empty file that is replaced passes its permissions on: someone may have made it
         // for a group to share.
         if (emptyFile && ::chmod(encodePath(made.path()).constData(), emptyMode) != 0) {
-            throw EEngineError(QString::fromLocal8Bit(std::strerror(errno)));
+            throw EEngineError(u"'%1': %2"_s.arg(shownPath(made.path()), systemErrorText(errno)));
         }
         {
             auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);

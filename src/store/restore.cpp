@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/localpath.h"
+#include "common/systemerror.h"
 #include "store/backup.h"
 #include "store/durablefile.h"
 #include "store/journalfile.h"
@@ -22,7 +23,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -33,10 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::store {
 
 namespace {
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The file the journal's name leads to: a link is followed, so that the restore replaces the
 // file and never the link (the installed program reaches its journal through one).
@@ -157,7 +153,7 @@ QString keepBeside(const QString& journal) {
         }
         if (errno != EEXIST) {
             throw EEngineError(QCoreApplication::translate("Restore", "Cannot keep the journal '%1' as '%2': %3")
-                                   .arg(journal, kept, systemError(errno)));
+                                   .arg(journal, kept, systemErrorText(errno)));
         }
     }
     throw EEngineError(
@@ -175,8 +171,8 @@ Restored restoreJournal(const QString& backup, const QString& journalPath) {
     // Said here: the readers' own message for a missing file advises making a new journal.
     struct stat given {};
     if (::stat(encodePath(backup).constData(), &given) != 0) {
-        throw EDatabaseError(
-            QCoreApplication::translate("Restore", "Cannot read the backup '%1': %2").arg(backup, systemError(errno)));
+        throw EDatabaseError(QCoreApplication::translate("Restore", "Cannot read the backup '%1': %2")
+                                 .arg(backup, systemErrorText(errno)));
     }
     if (!S_ISREG(given.st_mode)) {
         throw EDatabaseError(
@@ -256,7 +252,7 @@ Restored restoreJournal(const QString& backup, const QString& journalPath) {
             const int error = errno;
             ::unlink(encodePath(result.replaced).constData());
             throw EEngineError(QCoreApplication::translate("Restore", "Cannot put the backup in the place of '%1': %2")
-                                   .arg(journal, systemError(error)));
+                                   .arg(journal, systemErrorText(error)));
         }
     } else {
         if (auto aside = setAsideLeftoverRollbackJournal(journal)) {

@@ -14,6 +14,9 @@ namespace velmora::store::schema {
 // The longest theme name the journal takes, in UTF-16 code units.
 inline constexpr int kThemeNameMax = 50;
 
+// What an entry filed under no theme is called: the theme box's first item, and its label in reports.
+inline constexpr char16_t kNoTheme[] = u"Без темы";
+
 struct Themes {
     static constexpr QStringView table = u"Themes";
     static constexpr QStringView id = u"id";

@@ -5,9 +5,9 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
+#include "common/systemerror.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -55,7 +55,8 @@ std::optional<HeldFile> HeldFile::create(const QString& path) {
         if (error == EEXIST) {
             return std::nullopt;
         }
-        throw withCause(EEngineError(QString::fromLocal8Bit(std::strerror(error))), FailureCause{0, error, path});
+        throw withCause(EEngineError(u"'%1': %2"_s.arg(shownPath(path), systemErrorText(error))),
+                        FailureCause{0, error, path});
     }
     HeldFile held(fd);
     // Locked a moment after it was made: a cleaner may have taken it for a leftover in between.

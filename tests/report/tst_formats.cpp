@@ -3,6 +3,7 @@
 #include "report/formats.h"
 #include "report/reportwords.h"
 #include "report/svgchart.h"
+#include "store/schema.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -494,7 +495,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QStringList, says);
         const QString written = writeAll(format, velmora::report::Language::English, {filed(1, std::nullopt)},
-                                         QString::fromUtf16(velmora::report::kNoTheme));
+                                         QString::fromUtf16(velmora::store::schema::kNoTheme));
         for (const QString& words : says) {
             QVERIFY2(written.contains(words), qPrintable(written));
         }

@@ -80,40 +80,35 @@ protected:
         if (file.isEmpty()) {
             throw UsageError(QCoreApplication::translate("Backup", "FILE needs a name"));
         }
-        try {
-            const QString journal = journalIn(args.folder());
-            if (isJournalOrItsFile(file, journal)) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Backup",
-                                                      "'%1' is the journal itself; choose another file for the copy")
-                              .arg(shownPath(file))
-                       << u'\n';
-                return 2;
-            }
-            store::JournalBackup backup(journal);
-            io.out.flush();
-            OutputFile out(file);
-            for (const QString& removed : out.removedLeftovers()) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Tool", "removed '%1', left behind by a run that was stopped")
-                              .arg(shownPath(removed))
-                       << u'\n';
-            }
-            const bool toStandardOutput = out.isStandardOutput();
-            if (const QString temporary = out.temporaryName(); !temporary.isEmpty()) {
-                backup.copyTo(temporary);
-            } else {
-                copyThrough(backup, out.device());
-            }
-            out.commit();
-            if (!toStandardOutput) {
-                io.out << QCoreApplication::translate("Backup", "Backed up the journal '%1' to '%2'")
-                              .arg(shownPath(journal), shownPath(file))
-                       << u'\n';
-            }
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
-            return 1;
+        const QString journal = journalIn(args.folder());
+        if (isJournalOrItsFile(file, journal)) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Backup",
+                                                  "'%1' is the journal itself; choose another file for the copy")
+                          .arg(shownPath(file))
+                   << u'\n';
+            return 2;
+        }
+        store::JournalBackup backup(journal);
+        io.out.flush();
+        OutputFile out(file);
+        for (const QString& removed : out.removedLeftovers()) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Tool", "removed '%1', left behind by a run that was stopped")
+                          .arg(shownPath(removed))
+                   << u'\n';
+        }
+        const bool toStandardOutput = out.isStandardOutput();
+        if (const QString temporary = out.temporaryName(); !temporary.isEmpty()) {
+            backup.copyTo(temporary);
+        } else {
+            copyThrough(backup, out.device());
+        }
+        out.commit();
+        if (!toStandardOutput) {
+            io.out << QCoreApplication::translate("Backup", "Backed up the journal '%1' to '%2'")
+                          .arg(shownPath(journal), shownPath(file))
+                   << u'\n';
         }
         return 0;
     }

@@ -96,7 +96,8 @@ public:
 
 protected:
     explicit Command(Definition definition);
-    // May throw UsageError: the frame then answers as for a word it cannot parse.
+    // Throws what it cannot do: the frame prints an Error's message with exit code 1, and answers
+    // a UsageError as for a word it cannot parse.
     virtual int run(const Arguments& args, Streams io) = 0;
 
 private:

@@ -37,24 +37,18 @@ protected:
                    << QCoreApplication::translate("Tool", "'%1' is not a folder").arg(shownPath(folder)) << u'\n';
             return 1;
         }
-        try {
-            const QString path = journalIn(folder);
-            for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Tool",
-                                                      "removed '%1', left behind by an import or init that was stopped")
-                              .arg(shownPath(removed))
-                       << u'\n';
-            }
-            if (const auto aside = store::createJournal(path)) {
-                io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside)
-                       << u'\n';
-            }
-            io.out << QCoreApplication::translate("Init", "Created the journal '%1'").arg(shownPath(path)) << u'\n';
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
-            return 1;
+        const QString path = journalIn(folder);
+        for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Tool",
+                                                  "removed '%1', left behind by an import or init that was stopped")
+                          .arg(shownPath(removed))
+                   << u'\n';
         }
+        if (const auto aside = store::createJournal(path)) {
+            io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside) << u'\n';
+        }
+        io.out << QCoreApplication::translate("Init", "Created the journal '%1'").arg(shownPath(path)) << u'\n';
         return 0;
     }
 };

@@ -300,42 +300,37 @@ int ReadCommand::run(const Arguments& args, Streams io) {
         return readTeamJournal(request, args.folder(), io);
     }
     report::ReadOptions options = request.options;
-    try {
-        const QString path = journalIn(args.folder());
-        report::JournalReader reader(path);
-        if (options.selection.theme) {
-            const QStringList labels = reader.themeLabelsFor(*options.selection.theme);
-            if (labels.isEmpty()) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("ReadCommand",
-                                                      "the journal has no theme «%1»; --theme takes a theme's name, "
-                                                      "or «%2» for entries without one")
-                              .arg(*options.selection.theme, QString::fromUtf16(report::kNoTheme))
-                       << u'\n';
-                return 2;
-            }
-            if (labels.size() > 1) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("ReadCommand",
-                                                      "--theme «%1» names several themes; give one exactly: «%2»")
-                              .arg(*options.selection.theme, labels.join(u"\u00BB, \u00AB"_s))
-                       << u'\n';
-                return 2;
-            }
-            options.selection.theme = labels.first();
-        }
-        if (writesOverJournal(request, path, io)) {
+    const QString path = journalIn(args.folder());
+    report::JournalReader reader(path);
+    if (options.selection.theme) {
+        const QStringList labels = reader.themeLabelsFor(*options.selection.theme);
+        if (labels.isEmpty()) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("ReadCommand",
+                                                  "the journal has no theme «%1»; --theme takes a theme's name, "
+                                                  "or «%2» for entries without one")
+                          .arg(*options.selection.theme, QString::fromUtf16(report::kNoTheme))
+                   << u'\n';
             return 2;
         }
-        io.out.flush();
-        OutputFile out(request.output);
-        const qint64 replaced = report::writeSelection(reader, options, out.device());
-        out.commit();
-        warnReplacedSurrogates(replaced, io);
-    } catch (const Error& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
-        return 1;
+        if (labels.size() > 1) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("ReadCommand",
+                                                  "--theme «%1» names several themes; give one exactly: «%2»")
+                          .arg(*options.selection.theme, labels.join(u"\u00BB, \u00AB"_s))
+                   << u'\n';
+            return 2;
+        }
+        options.selection.theme = labels.first();
     }
+    if (writesOverJournal(request, path, io)) {
+        return 2;
+    }
+    io.out.flush();
+    OutputFile out(request.output);
+    const qint64 replaced = report::writeSelection(reader, options, out.device());
+    out.commit();
+    warnReplacedSurrogates(replaced, io);
     return 0;
 }
 

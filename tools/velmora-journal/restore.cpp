@@ -44,31 +44,26 @@ protected:
         if (backup.isEmpty()) {
             throw UsageError(QCoreApplication::translate("Restore", "BACKUP needs a name"));
         }
-        try {
-            const QString journal = journalIn(args.folder());
-            if (isSameFile(backup, journal)) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Restore", "'%1' is the journal itself, not a backup of it")
-                              .arg(shownPath(backup))
-                       << u'\n';
-                return 1;
-            }
-            const store::Restored restored = store::restoreJournal(backup, journal);
-            if (!restored.leftover.isEmpty()) {
-                io.err << u"velmora-journal: "_s
-                       << store::leftoverSetAsideMessage(restored.journal + u"-journal"_s, restored.leftover) << u'\n';
-            }
-            io.out << QCoreApplication::translate("Restore", "Restored the journal '%1' from '%2'")
-                          .arg(shownPath(restored.journal), shownPath(backup))
+        const QString journal = journalIn(args.folder());
+        if (isSameFile(backup, journal)) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate("Restore", "'%1' is the journal itself, not a backup of it")
+                          .arg(shownPath(backup))
                    << u'\n';
-            if (!restored.replaced.isEmpty()) {
-                io.out << QCoreApplication::translate("Restore", "The journal it replaced is kept as %1")
-                              .arg(restored.replaced)
-                       << u'\n';
-            }
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(failureText(e));
             return 1;
+        }
+        const store::Restored restored = store::restoreJournal(backup, journal);
+        if (!restored.leftover.isEmpty()) {
+            io.err << u"velmora-journal: "_s
+                   << store::leftoverSetAsideMessage(restored.journal + u"-journal"_s, restored.leftover) << u'\n';
+        }
+        io.out << QCoreApplication::translate("Restore", "Restored the journal '%1' from '%2'")
+                      .arg(shownPath(restored.journal), shownPath(backup))
+               << u'\n';
+        if (!restored.replaced.isEmpty()) {
+            io.out << QCoreApplication::translate("Restore", "The journal it replaced is kept as %1")
+                          .arg(restored.replaced)
+                   << u'\n';
         }
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "command.h"
 #include "teamcommands.h"
 
+#include "team/membership.h"
 #include "team/serveraddress.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,16 @@ private:
 };
 
 } // namespace
+
+team::Membership joinedTeam(sqlite::Database& journal, const QString& path) {
+    std::optional<team::Membership> membership = team::readMembership(journal);
+    if (!membership) {
+        throw Error(QCoreApplication::translate(
+                        "Team", "the journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first")
+                        .arg(path));
+    }
+    return *std::move(membership);
+}
 
 void checkServerAddress(const QString& address) {
     switch (team::checkAddress(address)) {

@@ -3,6 +3,8 @@
 
 #include "commands.h"
 
+#include "team/membership.h"
+
 #include <QString>
 
 #include <memory>
@@ -25,5 +27,8 @@ int pushJournal(const QString& folder, Streams io, bool timer = false, bool veri
 // Throws UsageError unless `address` is a connection URI or string that can be kept: readable,
 // and without a password. The address itself is never printed, since it may hold one.
 void checkServerAddress(const QString& address);
+
+// The team the journal at `path` has joined; throws Error, saying how to join one, when it has none.
+team::Membership joinedTeam(sqlite::Database& journal, const QString& path);
 
 } // namespace velmora::tool

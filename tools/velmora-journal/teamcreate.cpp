@@ -42,17 +42,12 @@ protected:
     int run(const Arguments& args, Streams io) override {
         const QString address = args.positionals().constFirst();
         checkServerAddress(address);
-        try {
-            team::PgConnection server(address);
-            team::createServerSchema(server);
-            io.out << QCoreApplication::translate(
-                          "TeamCreate", "The team journal is ready on the server; add people with GRANT %1 TO name")
-                          .arg(team::kTeamRole)
-                   << u'\n';
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-            return 1;
-        }
+        team::PgConnection server(address);
+        team::createServerSchema(server);
+        io.out << QCoreApplication::translate(
+                      "TeamCreate", "The team journal is ready on the server; add people with GRANT %1 TO name")
+                      .arg(team::kTeamRole)
+               << u'\n';
         return 0;
     }
 };

@@ -63,31 +63,26 @@ protected:
     int run(const Arguments& args, Streams io) override {
         const QString address = args.positionals().constFirst();
         checkServerAddress(address);
-        try {
-            // Recorded only once the server has taken this member and its journal: a join that
-            // fails leaves the journal as it was, and no timer pushes to a server that refused.
-            const QString path = journalIn(args.folder());
-            const QString id = team::joiningId(path, args.isSet(u"new-id"_s));
-            bool timerLacksPassword = false;
-            {
-                team::PgConnection server(address);
-                team::checkServerSchema(server);
-                team::claimJournal(server, id);
-                timerLacksPassword = server.usedPassword() && !passwordWithoutEnvironment(address);
-            }
-            team::recordMembership(path, address, id);
-            if (timerLacksPassword) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate(
-                              "TeamJoin",
-                              "the password came from PGPASSWORD, which the timer that pushes the journal never "
-                              "sees, so its pushes would fail: put the password in ~/.pgpass (a line "
-                              "host:port:database:user:password, the file readable by you only) or in a service file")
-                       << u'\n';
-            }
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-            return 1;
+        // Recorded only once the server has taken this member and its journal: a join that
+        // fails leaves the journal as it was, and no timer pushes to a server that refused.
+        const QString path = journalIn(args.folder());
+        const QString id = team::joiningId(path, args.isSet(u"new-id"_s));
+        bool timerLacksPassword = false;
+        {
+            team::PgConnection server(address);
+            team::checkServerSchema(server);
+            team::claimJournal(server, id);
+            timerLacksPassword = server.usedPassword() && !passwordWithoutEnvironment(address);
+        }
+        team::recordMembership(path, address, id);
+        if (timerLacksPassword) {
+            io.err << u"velmora-journal: "_s
+                   << QCoreApplication::translate(
+                          "TeamJoin",
+                          "the password came from PGPASSWORD, which the timer that pushes the journal never "
+                          "sees, so its pushes would fail: put the password in ~/.pgpass (a line "
+                          "host:port:database:user:password, the file readable by you only) or in a service file")
+                   << u'\n';
         }
         return pushJournal(args.folder(), io);
     }

@@ -114,16 +114,12 @@ void keep(const QString& path, const team::PushRecord& record, Streams io) {
 
 int pushJournal(const QString& folder, Streams io, bool timer, bool verify) {
     team::PushResult result;
-    QString path;
-    team::PushRecord record;
-    try {
-        path = journalIn(folder);
+    const QString path = journalIn(folder);
+    // Closed again before the push opens the journal its own way.
+    team::PushRecord record = [&path] {
         auto journal = store::openJournalForReading(path);
-        record = team::readPushRecord(journal);
-    } catch (const Error& e) {
-        io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-        return 1;
-    }
+        return team::readPushRecord(journal);
+    }();
     if (timer && !record.held.isEmpty()) {
         io.err << u"velmora-journal: "_s
                << QCoreApplication::translate("TeamPush",

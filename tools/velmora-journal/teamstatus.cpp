@@ -39,56 +39,40 @@ public:
 
 protected:
     int run(const Arguments& args, Streams io) override {
-        try {
-            const QString path = journalIn(args.folder());
-            auto journal = store::openJournalForReading(path);
-            const std::optional<team::Membership> membership = team::readMembership(journal);
-            if (!membership) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate(
-                              "TeamStatus",
-                              "the journal '%1' has joined no team: run 'velmora-journal team join URL FOLDER' first")
-                              .arg(path)
-                       << u'\n';
-                return 1;
+        const QString path = journalIn(args.folder());
+        auto journal = store::openJournalForReading(path);
+        const team::Membership membership = joinedTeam(journal, path);
+        const team::PushRecord record = team::readPushRecord(journal);
+        qint64 waiting = 0;
+        {
+            using store::schema::Events;
+            sqlite::Statement count(journal, u"SELECT count(*) FROM %1 WHERE %2 > ?1"_s.arg(Events::table, Events::id));
+            count.bindInteger(1, record.pushedThrough);
+            if (count.step()) {
+                waiting = count.int64(0);
             }
-            const team::PushRecord record = team::readPushRecord(journal);
-            qint64 waiting = 0;
-            {
-                using store::schema::Events;
-                sqlite::Statement count(journal,
-                                        u"SELECT count(*) FROM %1 WHERE %2 > ?1"_s.arg(Events::table, Events::id));
-                count.bindInteger(1, record.pushedThrough);
-                if (count.step()) {
-                    waiting = count.int64(0);
-                }
-            }
-            io.out << QCoreApplication::translate("TeamStatus", "Team server: %1").arg(membership->address) << u'\n'
-                   << QCoreApplication::translate("TeamStatus", "Journal id: %1").arg(membership->journalId) << u'\n';
-            if (record.lastAt.isEmpty()) {
-                io.out << QCoreApplication::translate("TeamStatus", "Last push: none yet") << u'\n';
-            } else if (record.lastFailure.isEmpty()) {
-                io.out << QCoreApplication::translate("TeamStatus", "Last push: %1, succeeded")
-                              .arg(shownTime(record.lastAt))
-                       << u'\n';
-            } else {
-                io.out << QCoreApplication::translate("TeamStatus", "Last push: %1, failed: %2")
-                              .arg(shownTime(record.lastAt), record.lastFailure)
-                       << u'\n';
-            }
-            if (!record.held.isEmpty()) {
-                io.out << QCoreApplication::translate("TeamStatus",
-                                                      "Timer: stopped until 'velmora-journal team push' run by hand "
-                                                      "succeeds")
-                       << u'\n';
-            }
-            io.out << QCoreApplication::translate("TeamStatus", "Entries not yet on the server: %1").arg(waiting)
-                   << u'\n';
-            return record.lastAt.isEmpty() || !record.lastFailure.isEmpty() ? 1 : 0;
-        } catch (const Error& e) {
-            io.err << u"velmora-journal: %1\n"_s.arg(e.message());
-            return 1;
         }
+        io.out << QCoreApplication::translate("TeamStatus", "Team server: %1").arg(membership.address) << u'\n'
+               << QCoreApplication::translate("TeamStatus", "Journal id: %1").arg(membership.journalId) << u'\n';
+        if (record.lastAt.isEmpty()) {
+            io.out << QCoreApplication::translate("TeamStatus", "Last push: none yet") << u'\n';
+        } else if (record.lastFailure.isEmpty()) {
+            io.out
+                << QCoreApplication::translate("TeamStatus", "Last push: %1, succeeded").arg(shownTime(record.lastAt))
+                << u'\n';
+        } else {
+            io.out << QCoreApplication::translate("TeamStatus", "Last push: %1, failed: %2")
+                          .arg(shownTime(record.lastAt), record.lastFailure)
+                   << u'\n';
+        }
+        if (!record.held.isEmpty()) {
+            io.out << QCoreApplication::translate("TeamStatus",
+                                                  "Timer: stopped until 'velmora-journal team push' run by hand "
+                                                  "succeeds")
+                   << u'\n';
+        }
+        io.out << QCoreApplication::translate("TeamStatus", "Entries not yet on the server: %1").arg(waiting) << u'\n';
+        return record.lastAt.isEmpty() || !record.lastFailure.isEmpty() ? 1 : 0;
     }
 };
 

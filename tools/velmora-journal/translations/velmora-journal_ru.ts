@@ -1217,6 +1217,10 @@ entries in one PostgreSQL database, where they are only ever added.
         <source>URL carries a password, which would be kept in the journal; give the password through ~/.pgpass, PGPASSWORD or a service file instead, and leave it out of URL</source>
         <translation>в URL есть пароль, а он сохранился бы в журнале; укажите пароль в ~/.pgpass, PGPASSWORD или в файле служб, а из URL уберите</translation>
     </message>
+    <message>
+        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
+        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
+    </message>
 </context>
 <context>
     <name>TeamCreate</name>
@@ -1439,10 +1443,6 @@ machine. An entry the server cannot keep is reported once, then skipped.
 <context>
     <name>TeamRead</name>
     <message>
-        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
-        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
-    </message>
-    <message>
         <source>the team journal has no theme «%1»; with --team, --theme takes a theme&apos;s exact name, or «%2» for entries without one</source>
         <translation>в журнале команды нет темы «%1»; с --team параметр --theme принимает точное название темы или «%2» для записей без темы</translation>
     </message>
@@ -1512,10 +1512,6 @@ and how many entries are not yet on the server. Asks no server.
         <translation>Коды выхода: 0 — последняя отправка прошла, 1 — она не прошла, отправок не было или журнал
 не подключён к команде, 2 — неверный вызов.
 </translation>
-    </message>
-    <message>
-        <source>the journal &apos;%1&apos; has joined no team: run &apos;velmora-journal team join URL FOLDER&apos; first</source>
-        <translation>журнал «%1» не подключён к команде: сначала выполните «velmora-journal team join URL FOLDER»</translation>
     </message>
     <message>
         <source>Team server: %1</source>
