@@ -4,13 +4,13 @@
 #include "common/errors.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
+#include "common/systemerror.h"
 #include "store/durablefile.h"
 #include "store/workfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -27,10 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::tool {
 
 namespace {
-
-QString systemMessage(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -192,8 +188,8 @@ QString OutputFile::temporaryName() const {
 }
 
 void OutputFile::fail(int error) const {
-    throw Error(
-        QCoreApplication::translate("OutputFile", "Cannot write '%1': %2").arg(shownPath(name_), systemMessage(error)));
+    throw Error(QCoreApplication::translate("OutputFile", "Cannot write '%1': %2")
+                    .arg(shownPath(name_), systemErrorText(error)));
 }
 
 void OutputFile::commit() {

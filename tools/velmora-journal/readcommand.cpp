@@ -11,6 +11,7 @@
 #include "report/formats.h"
 #include "report/reader.h"
 #include "report/reportwords.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -309,7 +310,7 @@ int ReadCommand::run(const Arguments& args, Streams io) {
                    << QCoreApplication::translate("ReadCommand",
                                                   "the journal has no theme «%1»; --theme takes a theme's name, "
                                                   "or «%2» for entries without one")
-                          .arg(*options.selection.theme, QString::fromUtf16(report::kNoTheme))
+                          .arg(*options.selection.theme, QString::fromUtf16(store::schema::kNoTheme))
                    << u'\n';
             return 2;
         }
