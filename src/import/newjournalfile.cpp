@@ -7,7 +7,6 @@
 #include "store/journalfile.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +18,7 @@ namespace velmora::importing {
 NewJournalFile::NewJournalFile(const QString& folder) {
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
-        const QString candidate =
-            u"%1db.mdb.importing-%2"_s.arg(base).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+        const QString candidate = store::workFileName(base + u"db.mdb"_s, store::WorkKind::Import);
         struct stat st {};
         if (::lstat(encodePath(candidate).constData(), &st) == 0) {
             continue;

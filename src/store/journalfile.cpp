@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -98,47 +97,7 @@ QString importCommand(const QString& folder) {
            shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder);
 }
 
-namespace {
-
-// The new journal while it is built: a file of its own beside the journal's place, removed with
-// its rollback journal unless it was put in place.
-class TemporaryJournal {
-public:
-    explicit TemporaryJournal(const QString& path) {
-        // Made here new, so the engine opens a file that is surely ours and empty; a name left
-        // by an earlier run that was killed is never reused. Locked while it is built, so that
-        // the next init or import can tell it from a leftover.
-        for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
-            const QString candidate =
-                u"%1.init-%2"_s.arg(path).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
-            held_ = HeldFile::create(candidate);
-            if (held_) {
-                path_ = candidate;
-            }
-        }
-        if (path_.isEmpty()) {
-            throw EEngineError(QCoreApplication::translate("JournalFile", "no free temporary name beside it"));
-        }
-    }
-    ~TemporaryJournal() {
-        if (!kept_) {
-            ::unlink(encodePath(path_).constData());
-            ::unlink(encodePath(path_ + u"-journal"_s).constData());
-        }
-    }
-    TemporaryJournal(const TemporaryJournal&) = delete;
-    TemporaryJournal& operator=(const TemporaryJournal&) = delete;
-
-    const QString& path() const noexcept { return path_; }
-    void keep() noexcept { kept_ = true; }
-
-private:
-    std::optional<HeldFile> held_;
-    QString path_;
-    bool kept_ = false;
-};
-
-} // namespace
+namespace {} // namespace
 
 std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path) {
     struct stat st {};
@@ -192,7 +151,9 @@ std::optional<QString> createJournal(const QString& path) {
     bool placed = false;
     std::optional<QString> movedAside;
     try {
-        TemporaryJournal made(path);
+        // Built under a name of its own, locked while it is built, so that the next init or import
+        // can tell it from a leftover.
+        WorkFile made(path, WorkKind::Init);
         // An empty file that is replaced passes its permissions on: someone may have made it
         // for a group to share.
         if (emptyFile && ::chmod(encodePath(made.path()).constData(), emptyMode) != 0) {

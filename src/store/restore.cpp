@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,40 +40,6 @@ QString realJournal(const QString& journal) {
                                                            &std::free);
     return real ? decodePath(QByteArray(real.get())) : journal;
 }
-
-// The copy of the backup while it is prepared, beside the journal; removed unless it was put in place.
-class RestoringCopy {
-public:
-    explicit RestoringCopy(const QString& journal) {
-        for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
-            const QString candidate =
-                u"%1.restoring-%2"_s.arg(journal).arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
-            held_ = HeldFile::create(candidate);
-            if (held_) {
-                path_ = candidate;
-            }
-        }
-        if (path_.isEmpty()) {
-            throw EEngineError(QCoreApplication::translate("Restore", "no free temporary name beside the journal"));
-        }
-    }
-    ~RestoringCopy() {
-        if (!kept_) {
-            ::unlink(encodePath(path_).constData());
-            ::unlink(encodePath(path_ + u"-journal"_s).constData());
-        }
-    }
-    RestoringCopy(const RestoringCopy&) = delete;
-    RestoringCopy& operator=(const RestoringCopy&) = delete;
-
-    const QString& path() const noexcept { return path_; }
-    void keep() noexcept { kept_ = true; }
-
-private:
-    std::optional<HeldFile> held_;
-    QString path_;
-    bool kept_ = false;
-};
 
 // The tables and columns the program and the tools work on.
 void checkSchema(sqlite::Database& db, const QString& backup) {
@@ -178,7 +143,8 @@ Restored restoreJournal(const QString& backup, const QString& journalPath) {
         throw EDatabaseError(
             QCoreApplication::translate("Restore", "'%1' is not a regular file, so it cannot be a backup").arg(backup));
     }
-    RestoringCopy copy(journal);
+    // The copy of the backup while it is prepared, beside the journal; removed unless put in place.
+    WorkFile copy(journal, WorkKind::Restore);
     {
         JournalBackup source(backup);
         source.copyTo(copy.path());

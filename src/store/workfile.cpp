@@ -7,6 +7,9 @@
 #include "common/mutant.h"
 #include "common/systemerror.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,9 +26,25 @@ namespace {
 
 const QByteArray kRollbackSuffix("-journal");
 
+const char* infixOf(WorkKind kind) {
+    switch (kind) {
+    case WorkKind::Init:
+        return ".init-";
+    case WorkKind::Import:
+        return ".importing-";
+    case WorkKind::Restore:
+        return ".restoring-";
+    }
+    return ".work-";
+}
+
 bool isWorkFileName(const QByteArray& name) {
-    return name.startsWith("db.mdb.init-") || name.startsWith("db.mdb.importing-") ||
-           name.startsWith("db.mdb.restoring-");
+    for (const WorkKind kind : {WorkKind::Init, WorkKind::Import, WorkKind::Restore}) {
+        if (name.startsWith(QByteArray("db.mdb") + infixOf(kind))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // True when the name at `path` still leads to the open file `fd`: a name can be removed or
@@ -80,6 +99,32 @@ std::optional<HeldFile> HeldFile::lock(const QString& path) {
         return std::nullopt;
     }
     return held;
+}
+
+QString workFileName(const QString& journal, WorkKind kind) {
+    return journal + QString::fromLatin1(infixOf(kind)) +
+           u"%1"_s.arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+}
+
+WorkFile::WorkFile(const QString& journal, WorkKind kind) {
+    // Made here new, so a name left by an earlier run that was killed is never reused.
+    for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+        const QString candidate = workFileName(journal, kind);
+        held_ = HeldFile::create(candidate);
+        if (held_) {
+            path_ = candidate;
+        }
+    }
+    if (path_.isEmpty()) {
+        throw EEngineError(QCoreApplication::translate("JournalFile", "no free temporary name beside it"));
+    }
+}
+
+WorkFile::~WorkFile() {
+    if (!kept_) {
+        ::unlink(encodePath(path_).constData());
+        ::unlink(encodePath(path_ + u"-journal"_s).constData());
+    }
 }
 
 QStringList removeLeftovers(const QString& folder) {

@@ -31,6 +31,31 @@ private:
     Descriptor fd_;
 };
 
+// What a work file is made for; its name says so, and the leftover cleaner knows every such name.
+enum class WorkKind { Init, Import, Restore };
+
+// A work file's name beside the journal at `journal`: db.mdb.init-<16 hex digits>, and so on.
+QString workFileName(const QString& journal, WorkKind kind);
+
+// A work file beside the journal at `journal`, made new under a random name of its kind and held
+// while this lives; removed with its rollback journal unless kept.
+class WorkFile {
+public:
+    WorkFile(const QString& journal, WorkKind kind);
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const QString& path() const noexcept { return path_; }
+    // The file got the journal's name (or another): it is no longer ours to remove.
+    void keep() noexcept { kept_ = true; }
+
+private:
+    std::optional<HeldFile> held_;
+    QString path_;
+    bool kept_ = false;
+};
+
 // Removes from `folder` every db.mdb.init-*, db.mdb.importing-* and db.mdb.restoring-* file that
 // no running init, import or restore holds, with its rollback journal, and rollback journals whose file is gone.
 // Returns the paths removed. Never throws: what cannot be removed stays for the next run.

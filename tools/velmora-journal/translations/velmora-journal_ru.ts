@@ -1120,10 +1120,6 @@ was put back, and new entries never take an id the replaced journal had given.
         <translation>Заменённый журнал сохранён как %1</translation>
     </message>
     <message>
-        <source>no free temporary name beside the journal</source>
-        <translation>рядом с журналом нет свободного временного имени</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is no journal: it lacks the column %2 of the table %3</source>
         <translation>«%1» — не журнал: в нём нет столбца %2 таблицы %3</translation>
     </message>
