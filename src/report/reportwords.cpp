@@ -242,11 +242,12 @@ QString personColumn(Language language) {
     return language == Language::Russian ? u"Автор"_s : u"Person"_s;
 }
 
+QString shownUtcTime(const QString& iso) {
+    return iso.size() >= 16 ? iso.left(10) + u' ' + iso.mid(11, 5) + u" UTC"_s : iso;
+}
+
 QString changedMark(Language language, const QString& changedAt) {
-    // 2026-12-17T22:45:00Z as 2026-12-17 22:45 UTC: to the minute, as a person reads it.
-    const QString when =
-        changedAt.size() >= 16 ? changedAt.left(10) + u' ' + changedAt.mid(11, 5) + u" UTC"_s : changedAt;
-    return (language == Language::Russian ? u"изменено "_s : u"changed "_s) + when;
+    return (language == Language::Russian ? u"изменено "_s : u"changed "_s) + shownUtcTime(changedAt);
 }
 
 } // namespace velmora::report

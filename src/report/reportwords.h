@@ -56,6 +56,9 @@ QString themeColumn(Language language);
 QString entriesColumn(Language language);
 // Who wrote a team's entries: a column's heading.
 QString personColumn(Language language);
+// A server's time, 2026-12-17T22:45:00Z, as a person reads it: 2026-12-17 22:45 UTC.
+QString shownUtcTime(const QString& iso);
+
 // A team's entry changed after its push: "изменено 2026-12-17 22:45 UTC".
 QString changedMark(Language language, const QString& changedAt);
 

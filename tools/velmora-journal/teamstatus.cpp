@@ -4,6 +4,7 @@
 #include "folder.h"
 #include "teamcommands.h"
 
+#include "report/reportwords.h"
 #include "store/journalfile.h"
 #include "store/schema.h"
 #include "team/membership.h"
@@ -16,11 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::tool {
 
 namespace {
-
-// 2026-12-17T22:45:00Z as 2026-12-17 22:45 UTC.
-QString shownTime(const QString& iso) {
-    return iso.size() >= 16 ? iso.left(10) + u' ' + iso.mid(11, 5) + u" UTC"_s : iso;
-}
 
 class TeamStatusCommand : public Command {
 public:
@@ -57,12 +53,12 @@ protected:
         if (record.lastAt.isEmpty()) {
             io.out << QCoreApplication::translate("TeamStatus", "Last push: none yet") << u'\n';
         } else if (record.lastFailure.isEmpty()) {
-            io.out
-                << QCoreApplication::translate("TeamStatus", "Last push: %1, succeeded").arg(shownTime(record.lastAt))
-                << u'\n';
+            io.out << QCoreApplication::translate("TeamStatus", "Last push: %1, succeeded")
+                          .arg(report::shownUtcTime(record.lastAt))
+                   << u'\n';
         } else {
             io.out << QCoreApplication::translate("TeamStatus", "Last push: %1, failed: %2")
-                          .arg(shownTime(record.lastAt), record.lastFailure)
+                          .arg(report::shownUtcTime(record.lastAt), record.lastFailure)
                    << u'\n';
         }
         if (!record.held.isEmpty()) {
