@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -61,6 +62,10 @@ private slots:
             QVERIFY(QFile::setPermissions(journal.folder(), QFile::ReadOwner | QFile::ExeOwner));
             words = {u"init"_s, journal.folder()};
         } else if (kind == u"locked"_s) {
+            if (!QFileInfo::exists(QStringLiteral(VELMORA_FIXTURES "/access-journal.mdb"))) {
+                QSKIP("the shared fixture access-journal.mdb is absent (expected in ../shared/fixtures beside the "
+                      "clone)");
+            }
             // Another program holds the write lock longer than the import waits for it.
             writer.emplace(velmora::store::openJournal(journal.path()));
             held.emplace(*writer);
