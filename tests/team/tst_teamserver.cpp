@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -871,10 +873,11 @@ private slots:
         };
         row("insert an entry as another", "alice",
             u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, author) "
-            u"VALUES ('%ALICE%', 9, sha256('x'), 'bob')"_s);
+            u"VALUES ('%ALICE%', 900000, sha256('x'), 'bob')"_s);
         row("insert into another's journal ahead of its pushes", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, note, content_hash) "
-            u"SELECT '%ALICE%', g, 'not alice''s', sha256('x') FROM generate_series(3, 10000) g"_s);
+            u"SELECT '%ALICE%', g, 'not alice''s', sha256('x') FROM (SELECT max(local_id) AS last FROM velmora.entries "
+            u"WHERE journal_id = '%ALICE%') held, generate_series(held.last + 1, held.last + 10000) g"_s);
         row("a version over another's entry", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, version, note, content_hash) "
             u"VALUES ('%ALICE%', 1, 2, 'not alice''s', sha256('x'))"_s);
@@ -882,19 +885,20 @@ private slots:
         row("register a journal for another", "bob",
             u"INSERT INTO velmora.journals (journal_id, owner) "
             u"VALUES ('00000000-0000-4000-8000-0000000000b0', 'alice')"_s);
-        // Every id past the one theme there, so the next theme a push adds needs one of them.
+        // Every id past the themes there, so the next theme a push adds needs one of them.
         row("theme ids a later push needs", "bob",
             u"INSERT INTO velmora.themes (id, name) OVERRIDING SYSTEM VALUE "
-            u"SELECT g, 'taken ' || g FROM generate_series(2, 100001) g"_s);
+            u"SELECT g, 'taken ' || g FROM generate_series((SELECT max(id) + 1 FROM velmora.themes), "
+            u"(SELECT max(id) + 100000 FROM velmora.themes)) g"_s);
         row("insert a theme as another", "alice", u"INSERT INTO velmora.themes (name, added_by) VALUES ('x', 'bob')"_s);
         row("an entry under a theme the team does not have", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, theme_id, content_hash) "
-            u"VALUES ('%BOB%', 50, 99999, sha256('x'))"_s);
+            u"VALUES ('%BOB%', 900000, 999999, sha256('x'))"_s);
         row("choose when an entry arrived", "bob",
             u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, pushed_at) "
-            u"VALUES ('%BOB%', 50, sha256('x'), '2000-01-01')"_s);
+            u"VALUES ('%BOB%', 900000, sha256('x'), '2000-01-01')"_s);
         row("past row security: into another's journal", "mallory",
-            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%ALICE%', 50, sha256('x'))"_s);
+            u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%ALICE%', 900000, sha256('x'))"_s);
         row("past row security: as another", "mallory",
             u"INSERT INTO velmora.journals (journal_id) VALUES ('00000000-0000-4000-8000-0000000000a0'); "
             u"INSERT INTO velmora.entries (journal_id, local_id, content_hash, author) "
@@ -921,27 +925,56 @@ private slots:
         row("outsider reads", "outsider", u"SELECT count(*) FROM velmora.entries"_s);
     }
 
+private:
+    // The rows share one team: every refusal leaves it as it was (each row checks that), and a team
+    // per row cost most of this suite's time. Rows keep their own ids apart from what pushes add.
+    struct RightsTeam {
+        QString db;
+        std::unique_ptr<JournalFixture> alice, bob, aliceSpare;
+        int row = 0;
+    };
+    RightsTeam rights_;
+
+    bool openRightsTeam() {
+        if (!rights_.db.isEmpty()) {
+            return true;
+        }
+        rights_.db = newTeamDatabase();
+        if (rights_.db.isEmpty()) {
+            return false;
+        }
+        rights_.alice = std::make_unique<JournalFixture>();
+        rights_.alice->addTheme(u"Theme"_s);
+        addEntries(*rights_.alice, 2, u"alice"_s, u"1"_s);
+        rights_.bob = std::make_unique<JournalFixture>();
+        addEntries(*rights_.bob, 2, u"bob"_s);
+        // Alice's second journal, never pushed again: she adds to it by hand to show the refusals
+        // were the rules', without the server then holding entries her pushed journal lacks.
+        rights_.aliceSpare = std::make_unique<JournalFixture>();
+        addEntries(*rights_.aliceSpare, 1, u"spare"_s);
+        return join(*rights_.alice, u"alice"_s, rights_.db).code == 0 &&
+               join(*rights_.bob, u"bob"_s, rights_.db).code == 0 &&
+               join(*rights_.aliceSpare, u"alice"_s, rights_.db).code == 0;
+    }
+
+private slots:
     void rightsOfMembers() {
         QFETCH(QString, role);
         QFETCH(QString, sql);
-        const QString db = newTeamDatabase();
-        QVERIFY(!db.isEmpty());
-        const JournalFixture aliceJournal;
-        aliceJournal.addTheme(u"Theme"_s);
-        addEntries(aliceJournal, 2, u"alice"_s, u"1"_s);
-        QVERIFY(join(aliceJournal, u"alice"_s, db).code == 0);
-        const JournalFixture bobJournal;
-        addEntries(bobJournal, 2, u"bob"_s);
-        QVERIFY(join(bobJournal, u"bob"_s, db).code == 0);
+        QVERIFY(openRightsTeam());
+        const QString db = rights_.db;
+        const JournalFixture& aliceJournal = *rights_.alice;
+        const JournalFixture& bobJournal = *rights_.bob;
+        const int row = ++rights_.row;
         const auto idOf = [](const JournalFixture& journal) {
             return journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
         };
         sql.replace(u"%ALICE%"_s, idOf(aliceJournal)).replace(u"%BOB%"_s, idOf(bobJournal));
         const QString everything =
             u"SELECT string_agg(concat_ws('|', journal_id, lineage, local_id, version, author, day, theme_id, note, "
-            u"content_hash, pushed_at), ',' ORDER BY author, local_id) || (SELECT string_agg(id || name || added_by, "
-            u"',') FROM velmora.themes) || (SELECT string_agg(journal_id || owner, ',') FROM velmora.journals) "
-            u"FROM velmora.entries"_s;
+            u"content_hash, pushed_at), ',' ORDER BY author, journal_id, local_id) || (SELECT string_agg(id || name "
+            u"|| added_by, ',' ORDER BY id) FROM velmora.themes) || (SELECT string_agg(journal_id || owner, ',' "
+            u"ORDER BY journal_id) FROM velmora.journals) FROM velmora.entries"_s;
         const QString before = scalar(everything, db);
 
         PgSession session(cluster_.conninfo(role, db, role + u"-pw"_s));
@@ -958,7 +991,7 @@ private slots:
                  u"0"_s);
         // Every member's next push goes through, its new theme included.
         for (const auto& [member, journal] : {std::pair{u"alice"_s, &aliceJournal}, std::pair{u"bob"_s, &bobJournal}}) {
-            journal->addTheme(u"New "_s + member);
+            journal->addTheme(u"New %1 %2"_s.arg(member).arg(row));
             journal->exec(
                 u"INSERT INTO Events (Theme, Date, Note) SELECT max(id), '2026-12-20', 'later' FROM Themes"_s);
             const Run pushed = push(*journal, member);
@@ -967,11 +1000,14 @@ private slots:
         }
         // The same member may add to its own journal and read everyone's: the refusal was the rule's.
         if (role == u"alice"_s) {
+            const QString count = session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar();
             QVERIFY(session
-                        .exec(u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%1', 100, "
-                              u"sha256('x'))"_s.arg(idOf(aliceJournal)))
+                        .exec(u"INSERT INTO velmora.entries (journal_id, local_id, content_hash) VALUES ('%1', %2, "
+                              u"sha256('x'))"_s.arg(idOf(*rights_.aliceSpare))
+                                  .arg(100 + row))
                         .ok);
-            QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(), u"7"_s);
+            QCOMPARE(session.exec(u"SELECT count(*) FROM velmora.entries"_s).scalar(),
+                     QString::number(count.toInt() + 1));
         }
     }
 
