@@ -4,7 +4,7 @@
 # from the seeds in fuzz/corpus. A broken property, a crash, a sanitizer report or a leak stops
 # the run with the failing input saved under $BUILD/artifacts and a non-zero exit.
 #
-# Usage: bench/fuzz.sh [SECONDS]
+# Usage: bench/fuzz.sh [SECONDS | build]   (build: only build the targets)
 # Environment: BUILD     build folder (default: build-fuzz beside this folder)
 #              FIXTURES  the shared fixtures (default: ../shared/fixtures beside the clone); the
 #                        access target's seeds are made from them at run time
@@ -23,6 +23,9 @@ fi
 echo "== fuzz: build ($BUILD, clang)"
 CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)" >/dev/null
+if [[ $SECONDS_EACH == build ]]; then
+    exit 0
+fi
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
