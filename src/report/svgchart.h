@@ -39,6 +39,8 @@ public:
 
 private:
     enum class Unit { Day, Week, Month };
+    struct Layers;
+    struct Plot;
 
     // Chooses the unit and the first bucket for the days drawn.
     void layOut(QDate first, QDate last);
@@ -47,6 +49,15 @@ private:
     QString bucketName(int b) const;
     QString bucketLabel(int b) const;
     QString chartCaption(bool byTheme) const;
+    // The steps of write(), in order.
+    void fitToEntries();
+    Layers chooseLayers() const;
+    std::vector<std::vector<qint64>> stackBuckets(const Layers& layers, int buckets, qint64& highest) const;
+    Plot planPlot(int buckets, qint64 highest) const;
+    void writeGrid(Utf8Writer& out, const Plot& plot) const;
+    void writeBars(Utf8Writer& out, const Plot& plot, const Layers& layers,
+                   const std::vector<std::vector<qint64>>& stacks) const;
+    void writeLegend(Utf8Writer& out, const Layers& layers) const;
     void writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const;
 
     QDate periodFirst_;
