@@ -3,6 +3,7 @@
 
 #include "common/surrogates.h"
 #include "report/day.h"
+#include "report/documenttext.h"
 #include "report/escaping.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
@@ -209,10 +210,9 @@ SvgChart::Layers SvgChart::chooseLayers() const {
     if (!byTheme) {
         layers.colours.push_back(kPalette[0]);
     }
-    const bool ru = language_ == Language::Russian;
-    layers.othersName = ru ? u"другие (%1)"_s.arg(counted(language_, static_cast<qint64>(layers.others), Noun::Theme))
-                           : u"other themes (%1)"_s.arg(layers.others);
-    layers.allName = ru ? u"все темы"_s : u"all themes"_s;
+    layers.othersName =
+        said(language_, VELMORA_DOCUMENT_COUNT("Chart", "other themes (%n)"), static_cast<qint64>(layers.others));
+    layers.allName = said(language_, VELMORA_DOCUMENT_TEXT("Chart", "all themes"));
     return layers;
 }
 
@@ -313,28 +313,20 @@ void SvgChart::writeLegend(Utf8Writer& out, const Layers& layers) const {
 }
 
 QString SvgChart::chartCaption(bool byTheme) const {
-    const bool ru = language_ == Language::Russian;
     if (!byTheme) {
-        return ru ? (unit_ == Unit::Day    ? u"Записи по дням"_s
-                     : unit_ == Unit::Week ? u"Записи по неделям"_s
-                                           : u"Записи по месяцам"_s)
-                  : (unit_ == Unit::Day    ? u"Entries per day"_s
-                     : unit_ == Unit::Week ? u"Entries per week"_s
-                                           : u"Entries per month"_s);
+        return said(language_, unit_ == Unit::Day    ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per day")
+                               : unit_ == Unit::Week ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per week")
+                                                     : VELMORA_DOCUMENT_TEXT("Chart", "Entries per month"));
     }
-    return ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
-                 : unit_ == Unit::Week ? u"Записи по темам, по неделям"_s
-                                       : u"Записи по темам, по месяцам"_s)
-              : (unit_ == Unit::Day    ? u"Entries per theme per day"_s
-                 : unit_ == Unit::Week ? u"Entries per theme per week"_s
-                                       : u"Entries per theme per month"_s);
+    return said(language_, unit_ == Unit::Day    ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per day")
+                           : unit_ == Unit::Week ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per week")
+                                                 : VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per month"));
 }
 
 // Every theme's entries over the period as one bar each, most first: lengths a reader compares at
 // a glance, however many themes there are.
 void SvgChart::writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const {
-    const bool ru = language_ == Language::Russian;
-    const QString caption = ru ? u"Записи по темам за период"_s : u"Entries per theme over the period"_s;
+    const QString caption = said(language_, VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme over the period"));
     constexpr double kWidth = 960;
     constexpr double kRow = 22;
     constexpr double kLabels = 260;    // the names' column
@@ -399,7 +391,7 @@ QString SvgChart::bucketName(int b) const {
     case Unit::Day:
         return dayInWords(language_, start);
     case Unit::Week:
-        return (language_ == Language::Russian ? u"неделя с "_s : u"week of "_s) + dayInWords(language_, start);
+        return said(language_, VELMORA_DOCUMENT_TEXT("Chart", "week of %1")).arg(dayInWords(language_, start));
     case Unit::Month:
         return monthInWords(language_, start);
     }
@@ -410,12 +402,10 @@ QString SvgChart::bucketName(int b) const {
 QString SvgChart::bucketLabel(int b) const {
     const QDate start = bucketStart(b);
     if (unit_ == Unit::Month) {
-        return start.toString(language_ == Language::Russian ? u"MM.yyyy"_s : u"yyyy-MM"_s);
+        return start.toString(said(language_, VELMORA_DOCUMENT_TEXT("Chart", "yyyy-MM")));
     }
-    if (language_ == Language::Russian) {
-        return start.toString(years_ ? u"dd.MM.yyyy"_s : u"dd.MM"_s);
-    }
-    return start.toString(years_ ? u"yyyy-MM-dd"_s : u"MM-dd"_s);
+    return start.toString(years_ ? said(language_, VELMORA_DOCUMENT_TEXT("Chart", "yyyy-MM-dd"))
+                                 : said(language_, VELMORA_DOCUMENT_TEXT("Chart", "MM-dd")));
 }
 
 } // namespace velmora::report

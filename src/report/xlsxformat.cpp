@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/surrogates.h"
 #include "report/day.h"
+#include "report/documenttext.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
 
@@ -82,32 +83,18 @@ struct Words {
 };
 
 Words wordsFor(Language language) {
-    if (language == Language::English) {
-        return {u"Entries"_s,
-                u"By month"_s,
-                u"No."_s,
-                u"Person"_s,
-                u"Date"_s,
-                u"Theme"_s,
-                u"Note"_s,
-                u"Month"_s,
-                u"Entries"_s,
-                u"No date"_s,
-                u"&L&A&RPage &P of &N"_s,
-                false};
-    }
-    return {u"Записи"_s,
-            u"По месяцам"_s,
-            u"№"_s,
-            u"Автор"_s,
-            u"Дата"_s,
-            u"Тема"_s,
-            u"Заметка"_s,
-            u"Месяц"_s,
-            u"Записей"_s,
-            u"Без даты"_s,
-            u"&L&A&RСтраница &P из &N"_s,
-            true};
+    return {said(language, VELMORA_DOCUMENT_TEXT("Sheet", "Entries")),
+            said(language, VELMORA_DOCUMENT_TEXT("Sheet", "By month")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "No.")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Person")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Date")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Theme")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Note")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Month")),
+            said(language, VELMORA_DOCUMENT_TEXT("Column", "Entries")),
+            said(language, VELMORA_DOCUMENT_TEXT("Report", "No date")),
+            // The sheet's name left, the page number right.
+            said(language, VELMORA_DOCUMENT_TEXT("Sheet", "&L&A&RPage &P of &N")), language == Language::Russian};
 }
 
 struct WorkbookClose {

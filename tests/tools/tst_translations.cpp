@@ -216,22 +216,27 @@ private slots:
         QVERIFY2(latin.match(english.out).hasMatch() || english.out.contains(u"URL"_s), qPrintable(english.out));
     }
 
-    // The translation is whole: no text waits for one or stays behind after its source went,
+    // The translations are whole: no text waits for one or stays behind after its source went,
     // and each keeps the placeholders of its source. English holds only the texts with a count.
+    // The documents' words have translations of their own, as a document's language is its own.
     void translationIsComplete_data() {
-        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<int>("pluralForms");
         QTest::addColumn<int>("leastMessages");
         QTest::addColumn<bool>("countsOnly");
-        QTest::newRow("ru") << u"ru"_s << 3 << 100 << false; // one, few, many
-        QTest::newRow("en") << u"en"_s << 2 << 10 << true;   // one, other
+        const QString messages = QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_");
+        const QString documents = QStringLiteral(VELMORA_DOCUMENT_TRANSLATIONS_DIR "/velmora-documents_");
+        QTest::newRow("ru") << messages + u"ru.ts"_s << 3 << 100 << false; // one, few, many
+        QTest::newRow("en") << messages + u"en.ts"_s << 2 << 10 << true;   // one, other
+        QTest::newRow("documents ru") << documents + u"ru.ts"_s << 3 << 40 << false;
+        QTest::newRow("documents en") << documents + u"en.ts"_s << 2 << 4 << true;
     }
     void translationIsComplete() {
-        QFETCH(QString, language);
+        QFETCH(QString, path);
         QFETCH(int, pluralForms);
         QFETCH(int, leastMessages);
         QFETCH(bool, countsOnly);
-        QFile file(QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_") + language + u".ts"_s);
+        QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QXmlStreamReader ts(&file);
         int messages = 0;
