@@ -107,7 +107,7 @@ void SvgChart::add(const QString& date, const QString& label) {
 // share one. When those eight hold less than two thirds of the entries, the shared grey would be
 // most of every bar: the bars then count entries alone, and a second chart compares every theme's
 // total over the period.
-struct SvgChart::Layers {
+struct ChartLayers {
     std::vector<Series> themes; // most entries first
     bool byTheme = true;
     std::size_t count = 1;  // layers in a bar
@@ -123,7 +123,7 @@ struct SvgChart::Layers {
 };
 
 // Where the bars go in the drawing, and the value at its top line.
-struct SvgChart::Plot {
+struct ChartPlot {
     static constexpr double kWidth = 960;
     static constexpr double kHeight = 320;
     static constexpr double kLeft = 48;
@@ -143,7 +143,7 @@ void SvgChart::write(Utf8Writer& out) {
         return;
     }
     fitToEntries();
-    const Layers layers = chooseLayers();
+    const ChartLayers layers = chooseLayers();
     const int buckets = bucketOf(last_) + 1;
     qint64 highest = 1;
     const std::vector<std::vector<qint64>> stacks = stackBuckets(layers, buckets, highest);
@@ -151,7 +151,7 @@ void SvgChart::write(Utf8Writer& out) {
     out.ascii("<figure class=\"chart\">\n<figcaption>");
     out << htmlText(caption);
     out.ascii("</figcaption>\n");
-    const Plot plot = planPlot(buckets, highest);
+    const ChartPlot plot = planPlot(buckets, highest);
     out.ascii("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 320\" role=\"img\" aria-label=\"");
     out << htmlText(caption);
     out.ascii("\">\n");
@@ -176,8 +176,8 @@ void SvgChart::fitToEntries() {
     }
 }
 
-SvgChart::Layers SvgChart::chooseLayers() const {
-    Layers layers;
+ChartLayers SvgChart::chooseLayers() const {
+    ChartLayers layers;
     layers.themes = ranked(totals_, language_);
     const std::vector<Series>& themes = layers.themes;
     qint64 all = 0;
@@ -217,7 +217,7 @@ SvgChart::Layers SvgChart::chooseLayers() const {
 }
 
 // Each bucket's entries per layer, and the most entries one bucket holds (at least 1).
-std::vector<std::vector<qint64>> SvgChart::stackBuckets(const Layers& layers, int buckets, qint64& highest) const {
+std::vector<std::vector<qint64>> SvgChart::stackBuckets(const ChartLayers& layers, int buckets, qint64& highest) const {
     QMap<int, QHash<QString, qint64>> counts;
     for (auto d = days_.cbegin(); d != days_.cend(); ++d) {
         auto& bucket = counts[bucketOf(QDate::fromJulianDay(d.key()))];
@@ -241,13 +241,13 @@ std::vector<std::vector<qint64>> SvgChart::stackBuckets(const Layers& layers, in
     return stacks;
 }
 
-SvgChart::Plot SvgChart::planPlot(int buckets, qint64 highest) const {
-    Plot plot{};
+ChartPlot SvgChart::planPlot(int buckets, qint64 highest) const {
+    ChartPlot plot{};
     // The last label is centred under the last bar: room for half of it at the printed size, a
     // little over half an em per character, or it is cut at the edge.
     plot.right = std::max(8.0, std::ceil(static_cast<double>(bucketLabel(buckets - 1).size()) * 16 * 0.62 / 2));
-    plot.width = Plot::kWidth - Plot::kLeft - plot.right;
-    plot.height = Plot::kHeight - Plot::kTop - Plot::kBottom;
+    plot.width = ChartPlot::kWidth - ChartPlot::kLeft - plot.right;
+    plot.height = ChartPlot::kHeight - ChartPlot::kTop - ChartPlot::kBottom;
     plot.slot = plot.width / buckets;
     plot.gap = plot.slot > 4 ? plot.slot * 0.15 : 0;
     // The scale's top on one of the grid's lines.
@@ -257,15 +257,15 @@ SvgChart::Plot SvgChart::planPlot(int buckets, qint64 highest) const {
 }
 
 // Lines at 1, 2 or 5 times a power of ten, about five, each with its value.
-void SvgChart::writeGrid(Utf8Writer& out, const Plot& plot) const {
+void SvgChart::writeGrid(Utf8Writer& out, const ChartPlot& plot) const {
     for (qint64 value = 0; value <= plot.highest; value += plot.tick) {
-        const double y =
-            Plot::kTop + plot.height - plot.height * static_cast<double>(value) / static_cast<double>(plot.highest);
+        const double y = ChartPlot::kTop + plot.height -
+                         plot.height * static_cast<double>(value) / static_cast<double>(plot.highest);
         out << u"<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
-               u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(Plot::kLeft))
-                   .arg(num(Plot::kWidth - plot.right))
+               u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(ChartPlot::kLeft))
+                   .arg(num(ChartPlot::kWidth - plot.right))
                    .arg(num(y))
-                   .arg(num(Plot::kLeft - 6))
+                   .arg(num(ChartPlot::kLeft - 6))
                    .arg(num(y + 4))
                    .arg(value);
     }
@@ -273,15 +273,15 @@ void SvgChart::writeGrid(Utf8Writer& out, const Plot& plot) const {
 
 // Each bucket's bar, its layers stacked from the bottom, each with a title naming it; a label
 // under some of the bars.
-void SvgChart::writeBars(Utf8Writer& out, const Plot& plot, const Layers& layers,
+void SvgChart::writeBars(Utf8Writer& out, const ChartPlot& plot, const ChartLayers& layers,
                          const std::vector<std::vector<qint64>>& stacks) const {
     // Labels a day apart would overlap once dates carry their year: fewer of them then.
     const double perLabel = years_ && unit_ != Unit::Month ? 90.0 : 64.0;
     const int labelEvery = std::max(1, static_cast<int>(std::ceil(perLabel / plot.slot)));
     const int buckets = static_cast<int>(stacks.size());
     for (int b = 0; b < buckets; ++b) {
-        const double x = Plot::kLeft + plot.slot * b + plot.gap / 2;
-        double y = Plot::kTop + plot.height;
+        const double x = ChartPlot::kLeft + plot.slot * b + plot.gap / 2;
+        double y = ChartPlot::kTop + plot.height;
         const auto& stack = stacks[static_cast<std::size_t>(b)];
         for (std::size_t s = 0; s < layers.count; ++s) {
             if (stack[s] == 0) {
@@ -297,12 +297,13 @@ void SvgChart::writeBars(Utf8Writer& out, const Plot& plot, const Layers& layers
         }
         if (b % labelEvery == 0) {
             out << u"<text x=\"%1\" y=\"%2\" class=\"axis\" text-anchor=\"middle\">%3</text>\n"_s.arg(
-                num(Plot::kLeft + plot.slot * (b + 0.5)), num(Plot::kHeight - Plot::kBottom + 16), bucketLabel(b));
+                num(ChartPlot::kLeft + plot.slot * (b + 0.5)), num(ChartPlot::kHeight - ChartPlot::kBottom + 16),
+                bucketLabel(b));
         }
     }
 }
 
-void SvgChart::writeLegend(Utf8Writer& out, const Layers& layers) const {
+void SvgChart::writeLegend(Utf8Writer& out, const ChartLayers& layers) const {
     out.ascii("<ul class=\"legend\">\n");
     for (std::size_t s = 0; s < layers.count; ++s) {
         out.ascii("<li><span class=\"swatch\" style=\"background:").ascii(layers.colours[s]).ascii("\"></span>");

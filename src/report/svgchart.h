@@ -23,6 +23,10 @@ struct ChartSeries {
     qint64 entries;
 };
 
+// The steps of SvgChart::write() share these (svgchart.cpp).
+struct ChartLayers;
+struct ChartPlot;
+
 // Entries per theme per day, week or month over a period, drawn as stacked SVG bars with a legend:
 // days up to two months, weeks up to two years, months beyond.
 class SvgChart {
@@ -39,8 +43,6 @@ public:
 
 private:
     enum class Unit { Day, Week, Month };
-    struct Layers;
-    struct Plot;
 
     // Chooses the unit and the first bucket for the days drawn.
     void layOut(QDate first, QDate last);
@@ -51,13 +53,13 @@ private:
     QString chartCaption(bool byTheme) const;
     // The steps of write(), in order.
     void fitToEntries();
-    Layers chooseLayers() const;
-    std::vector<std::vector<qint64>> stackBuckets(const Layers& layers, int buckets, qint64& highest) const;
-    Plot planPlot(int buckets, qint64 highest) const;
-    void writeGrid(Utf8Writer& out, const Plot& plot) const;
-    void writeBars(Utf8Writer& out, const Plot& plot, const Layers& layers,
+    ChartLayers chooseLayers() const;
+    std::vector<std::vector<qint64>> stackBuckets(const ChartLayers& layers, int buckets, qint64& highest) const;
+    ChartPlot planPlot(int buckets, qint64 highest) const;
+    void writeGrid(Utf8Writer& out, const ChartPlot& plot) const;
+    void writeBars(Utf8Writer& out, const ChartPlot& plot, const ChartLayers& layers,
                    const std::vector<std::vector<qint64>>& stacks) const;
-    void writeLegend(Utf8Writer& out, const Layers& layers) const;
+    void writeLegend(Utf8Writer& out, const ChartLayers& layers) const;
     void writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const;
 
     QDate periodFirst_;
