@@ -11,13 +11,9 @@
 
 namespace velmora::report {
 
-// The words the reports by day share (text, Markdown and the HTML page), kept in one place and in
-// our own tables, so a report reads the same on every machine whatever its locale.
-
-enum class PluralForm { One, Few, Many };
-// Which Russian form goes with a count: 1, 21, 101 take "запись"; 2-4, 22-24 "записи"; 0, 5-20,
-// 111-114, 25 "записей". Negative counts take the form of their magnitude.
-PluralForm russianPlural(qint64 n) noexcept;
+// The words the reports by day share (text, Markdown and the HTML page) and the other documents
+// reuse: texts from the documents' translations (documenttext.h), names of months and weekdays
+// from QLocale, in the document's language whatever the machine's locale.
 
 enum class Noun { Entry, Day, Theme };
 // "5 записей", "1 entry", "1 312 записей" (a thin space that does not break), "1,312 entries".

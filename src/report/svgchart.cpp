@@ -3,6 +3,7 @@
 
 #include "common/surrogates.h"
 #include "report/day.h"
+#include "report/documenttext.h"
 #include "report/escaping.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
@@ -52,6 +53,11 @@ std::size_t paletteIndex(const QString& label) {
     return hash % kPalette.size();
 }
 
+// A coordinate as the drawing writes it: one decimal.
+QString num(double v) {
+    return QString::number(v, 'f', 1);
+}
+
 } // namespace
 
 qint64 axisStep(qint64 highest, int lines) {
@@ -97,29 +103,83 @@ void SvgChart::add(const QString& date, const QString& label) {
     totals_[label] += 1;
 }
 
+// The bars' layers: the eight themes with most entries are named, each in its own colour; the rest
+// share one. When those eight hold less than two thirds of the entries, the shared grey would be
+// most of every bar: the bars then count entries alone, and a second chart compares every theme's
+// total over the period.
+struct ChartLayers {
+    std::vector<Series> themes; // most entries first
+    bool byTheme = true;
+    std::size_t count = 1;  // layers in a bar
+    std::size_t others = 0; // themes in the shared grey layer
+    QHash<QString, std::size_t> layerOf;
+    std::vector<const char*> colours;
+    QString othersName;
+    QString allName;
+
+    QString name(std::size_t layer) const {
+        return !byTheme ? allName : layer < kNamed ? themes[layer].label : othersName;
+    }
+};
+
+// Where the bars go in the drawing, and the value at its top line.
+struct ChartPlot {
+    static constexpr double kWidth = 960;
+    static constexpr double kHeight = 320;
+    static constexpr double kLeft = 48;
+    static constexpr double kTop = 12;
+    static constexpr double kBottom = 36;
+    double right;
+    double width;
+    double height;
+    double slot;
+    double gap;
+    qint64 tick;    // between the grid's lines
+    qint64 highest; // the value at the top line
+};
+
 void SvgChart::write(Utf8Writer& out) {
     if (totals_.isEmpty()) {
         return;
     }
-    // As a journal's chart of every entry spans the days that hold one: years, not millennia. A
-    // week or a month keeps its empty days, which say something too.
+    fitToEntries();
+    const ChartLayers layers = chooseLayers();
+    const int buckets = bucketOf(last_) + 1;
+    qint64 highest = 1;
+    const std::vector<std::vector<qint64>> stacks = stackBuckets(layers, buckets, highest);
+    const QString caption = chartCaption(layers.byTheme);
+    out.ascii("<figure class=\"chart\">\n<figcaption>");
+    out << htmlText(caption);
+    out.ascii("</figcaption>\n");
+    const ChartPlot plot = planPlot(buckets, highest);
+    out.ascii("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 320\" role=\"img\" aria-label=\"");
+    out << htmlText(caption);
+    out.ascii("\">\n");
+    writeGrid(out, plot);
+    writeBars(out, plot, layers, stacks);
+    out.ascii("</svg>\n");
+    if (layers.byTheme) {
+        writeLegend(out, layers);
+    }
+    out.ascii("</figure>\n");
+    if (!layers.byTheme) {
+        writeTotals(out, layers.themes);
+    }
+}
+
+// As a journal's chart of every entry spans the days that hold one: years, not millennia. A week
+// or a month keeps its empty days, which say something too.
+void SvgChart::fitToEntries() {
     if (fit_ && periodFirst_.daysTo(periodLast_) > 366) {
         layOut(std::max(periodFirst_, QDate::fromJulianDay(days_.firstKey())),
                std::min(periodLast_, QDate::fromJulianDay(days_.lastKey())));
     }
-    QMap<int, QHash<QString, qint64>> counts;
-    for (auto d = days_.cbegin(); d != days_.cend(); ++d) {
-        auto& bucket = counts[bucketOf(QDate::fromJulianDay(d.key()))];
-        for (auto t = d.value().cbegin(); t != d.value().cend(); ++t) {
-            bucket[t.key()] += t.value();
-        }
-    }
-    const bool ru = language_ == Language::Russian;
-    // The eight themes with most entries are named, each in its own colour; the rest share one.
-    // When those eight hold less than two thirds of the entries, the shared grey would be most of
-    // every bar: the bars then count entries alone, and a second chart compares every theme's
-    // total over the period.
-    const std::vector<Series> themes = ranked(totals_, language_);
+}
+
+ChartLayers SvgChart::chooseLayers() const {
+    ChartLayers layers;
+    layers.themes = ranked(totals_, language_);
+    const std::vector<Series>& themes = layers.themes;
     qint64 all = 0;
     qint64 named = 0;
     for (std::size_t i = 0; i < themes.size(); ++i) {
@@ -127,15 +187,14 @@ void SvgChart::write(Utf8Writer& out) {
         named += i < kNamed ? themes[i].entries : 0;
     }
     const bool byTheme = themes.size() <= kNamed || named * 3 >= all * 2;
-    QHash<QString, std::size_t> series;
+    layers.byTheme = byTheme;
     for (std::size_t i = 0; i < themes.size(); ++i) {
-        series.insert(themes[i].label, byTheme ? std::min(i, kNamed) : 0);
+        layers.layerOf.insert(themes[i].label, byTheme ? std::min(i, kNamed) : 0);
     }
-    const std::size_t seriesCount = byTheme ? std::min(themes.size(), kNamed + 1) : 1;
-    const std::size_t others = byTheme && themes.size() > kNamed ? themes.size() - kNamed : 0;
+    layers.count = byTheme ? std::min(themes.size(), kNamed + 1) : 1;
+    layers.others = byTheme && themes.size() > kNamed ? themes.size() - kNamed : 0;
     // Each named theme takes its own colour; only when two of one chart share it does the smaller
     // take the next free one, so the page never shows two themes alike.
-    std::vector<const char*> colours;
     std::array<bool, kPalette.size()> taken{};
     for (std::size_t s = 0; s < std::min(themes.size(), byTheme ? kNamed : 0); ++s) {
         std::size_t at = paletteIndex(themes[s].label);
@@ -143,21 +202,35 @@ void SvgChart::write(Utf8Writer& out) {
             at = (at + 1) % kPalette.size();
         }
         taken[at] = true;
-        colours.push_back(kPalette[at]);
+        layers.colours.push_back(kPalette[at]);
     }
-    if (others > 0) {
-        colours.push_back(kOthersColour);
+    if (layers.others > 0) {
+        layers.colours.push_back(kOthersColour);
     }
     if (!byTheme) {
-        colours.push_back(kPalette[0]);
+        layers.colours.push_back(kPalette[0]);
     }
-    const int buckets = bucketOf(last_) + 1;
-    std::vector<std::vector<qint64>> stacks(static_cast<std::size_t>(buckets), std::vector<qint64>(seriesCount, 0));
-    qint64 highest = 1;
+    layers.othersName =
+        said(language_, VELMORA_DOCUMENT_COUNT("Chart", "other themes (%n)"), static_cast<qint64>(layers.others));
+    layers.allName = said(language_, VELMORA_DOCUMENT_TEXT("Chart", "all themes"));
+    return layers;
+}
+
+// Each bucket's entries per layer, and the most entries one bucket holds (at least 1).
+std::vector<std::vector<qint64>> SvgChart::stackBuckets(const ChartLayers& layers, int buckets, qint64& highest) const {
+    QMap<int, QHash<QString, qint64>> counts;
+    for (auto d = days_.cbegin(); d != days_.cend(); ++d) {
+        auto& bucket = counts[bucketOf(QDate::fromJulianDay(d.key()))];
+        for (auto t = d.value().cbegin(); t != d.value().cend(); ++t) {
+            bucket[t.key()] += t.value();
+        }
+    }
+    std::vector<std::vector<qint64>> stacks(static_cast<std::size_t>(buckets), std::vector<qint64>(layers.count, 0));
+    highest = 1;
     for (auto b = counts.cbegin(); b != counts.cend(); ++b) {
         auto& stack = stacks[static_cast<std::size_t>(b.key())];
         for (auto t = b.value().cbegin(); t != b.value().cend(); ++t) {
-            stack[series.value(t.key())] += t.value();
+            stack[layers.layerOf.value(t.key())] += t.value();
         }
         qint64 sum = 0;
         for (qint64 v : stack) {
@@ -165,110 +238,96 @@ void SvgChart::write(Utf8Writer& out) {
         }
         highest = std::max(highest, sum);
     }
-    const QString caption = chartCaption(byTheme);
-    out.ascii("<figure class=\"chart\">\n<figcaption>");
-    out << htmlText(caption);
-    out.ascii("</figcaption>\n");
-    const QString othersName = ru ? u"другие (%1)"_s.arg(counted(language_, static_cast<qint64>(others), Noun::Theme))
-                                  : u"other themes (%1)"_s.arg(others);
-    const QString allName = ru ? u"все темы"_s : u"all themes"_s;
-    const auto seriesName = [&](std::size_t s) {
-        return !byTheme ? allName : s < kNamed ? themes[s].label : othersName;
-    };
+    return stacks;
+}
 
-    constexpr double kWidth = 960;
-    constexpr double kHeight = 320;
-    constexpr double kLeft = 48;
+ChartPlot SvgChart::planPlot(int buckets, qint64 highest) const {
+    ChartPlot plot{};
     // The last label is centred under the last bar: room for half of it at the printed size, a
     // little over half an em per character, or it is cut at the edge.
-    const double right = std::max(8.0, std::ceil(static_cast<double>(bucketLabel(buckets - 1).size()) * 16 * 0.62 / 2));
-    constexpr double kTop = 12;
-    constexpr double kBottom = 36;
-    const double plotWidth = kWidth - kLeft - right;
-    const double plotHeight = kHeight - kTop - kBottom;
-    const double slot = plotWidth / buckets;
-    const double gap = slot > 4 ? slot * 0.15 : 0;
-    const auto num = [](double v) { return QString::number(v, 'f', 1); };
+    plot.right = std::max(8.0, std::ceil(static_cast<double>(bucketLabel(buckets - 1).size()) * 16 * 0.62 / 2));
+    plot.width = ChartPlot::kWidth - ChartPlot::kLeft - plot.right;
+    plot.height = ChartPlot::kHeight - ChartPlot::kTop - ChartPlot::kBottom;
+    plot.slot = plot.width / buckets;
+    plot.gap = plot.slot > 4 ? plot.slot * 0.15 : 0;
+    // The scale's top on one of the grid's lines.
+    plot.tick = axisStep(highest);
+    plot.highest = (highest + plot.tick - 1) / plot.tick * plot.tick;
+    return plot;
+}
 
-    out.ascii("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 960 320\" role=\"img\" aria-label=\"");
-    out << htmlText(caption);
-    out.ascii("\">\n");
-    // Lines at 1, 2 or 5 times a power of ten, about five, with the scale's top on one of them.
-    const qint64 tick = axisStep(highest);
-    highest = (highest + tick - 1) / tick * tick;
-    for (qint64 value = 0; value <= highest; value += tick) {
-        const double y = kTop + plotHeight - plotHeight * static_cast<double>(value) / static_cast<double>(highest);
+// Lines at 1, 2 or 5 times a power of ten, about five, each with its value.
+void SvgChart::writeGrid(Utf8Writer& out, const ChartPlot& plot) const {
+    for (qint64 value = 0; value <= plot.highest; value += plot.tick) {
+        const double y = ChartPlot::kTop + plot.height -
+                         plot.height * static_cast<double>(value) / static_cast<double>(plot.highest);
         out << u"<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
-               u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(kLeft))
-                   .arg(num(kWidth - right))
+               u"<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>\n"_s.arg(num(ChartPlot::kLeft))
+                   .arg(num(ChartPlot::kWidth - plot.right))
                    .arg(num(y))
-                   .arg(num(kLeft - 6))
+                   .arg(num(ChartPlot::kLeft - 6))
                    .arg(num(y + 4))
                    .arg(value);
     }
+}
+
+// Each bucket's bar, its layers stacked from the bottom, each with a title naming it; a label
+// under some of the bars.
+void SvgChart::writeBars(Utf8Writer& out, const ChartPlot& plot, const ChartLayers& layers,
+                         const std::vector<std::vector<qint64>>& stacks) const {
     // Labels a day apart would overlap once dates carry their year: fewer of them then.
     const double perLabel = years_ && unit_ != Unit::Month ? 90.0 : 64.0;
-    const int labelEvery = std::max(1, static_cast<int>(std::ceil(perLabel / slot)));
+    const int labelEvery = std::max(1, static_cast<int>(std::ceil(perLabel / plot.slot)));
+    const int buckets = static_cast<int>(stacks.size());
     for (int b = 0; b < buckets; ++b) {
-        const double x = kLeft + slot * b + gap / 2;
-        double y = kTop + plotHeight;
+        const double x = ChartPlot::kLeft + plot.slot * b + plot.gap / 2;
+        double y = ChartPlot::kTop + plot.height;
         const auto& stack = stacks[static_cast<std::size_t>(b)];
-        for (std::size_t s = 0; s < seriesCount; ++s) {
+        for (std::size_t s = 0; s < layers.count; ++s) {
             if (stack[s] == 0) {
                 continue;
             }
-            const double h = plotHeight * static_cast<double>(stack[s]) / static_cast<double>(highest);
+            const double h = plot.height * static_cast<double>(stack[s]) / static_cast<double>(plot.highest);
             y -= h;
-            out << u"<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\""_s.arg(num(x), num(y), num(slot - gap),
-                                                                                       num(h));
-            out.ascii(colours[s]).ascii("\"><title>");
-            out << htmlText(bucketName(b) + u": "_s + seriesName(s) + u", "_s + QString::number(stack[s]));
+            out << u"<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\""_s.arg(
+                num(x), num(y), num(plot.slot - plot.gap), num(h));
+            out.ascii(layers.colours[s]).ascii("\"><title>");
+            out << htmlText(bucketName(b) + u": "_s + layers.name(s) + u", "_s + QString::number(stack[s]));
             out.ascii("</title></rect>\n");
         }
         if (b % labelEvery == 0) {
             out << u"<text x=\"%1\" y=\"%2\" class=\"axis\" text-anchor=\"middle\">%3</text>\n"_s.arg(
-                num(kLeft + slot * (b + 0.5)), num(kHeight - kBottom + 16), bucketLabel(b));
+                num(ChartPlot::kLeft + plot.slot * (b + 0.5)), num(ChartPlot::kHeight - ChartPlot::kBottom + 16),
+                bucketLabel(b));
         }
-    }
-    out.ascii("</svg>\n");
-    if (byTheme) {
-        out.ascii("<ul class=\"legend\">\n");
-        for (std::size_t s = 0; s < seriesCount; ++s) {
-            out.ascii("<li><span class=\"swatch\" style=\"background:").ascii(colours[s]).ascii("\"></span>");
-            out << htmlText(seriesName(s));
-            out.ascii("</li>\n");
-        }
-        out.ascii("</ul>\n");
-    }
-    out.ascii("</figure>\n");
-    if (!byTheme) {
-        writeTotals(out, themes);
     }
 }
 
-QString SvgChart::chartCaption(bool byTheme) const {
-    const bool ru = language_ == Language::Russian;
-    if (!byTheme) {
-        return ru ? (unit_ == Unit::Day    ? u"Записи по дням"_s
-                     : unit_ == Unit::Week ? u"Записи по неделям"_s
-                                           : u"Записи по месяцам"_s)
-                  : (unit_ == Unit::Day    ? u"Entries per day"_s
-                     : unit_ == Unit::Week ? u"Entries per week"_s
-                                           : u"Entries per month"_s);
+void SvgChart::writeLegend(Utf8Writer& out, const ChartLayers& layers) const {
+    out.ascii("<ul class=\"legend\">\n");
+    for (std::size_t s = 0; s < layers.count; ++s) {
+        out.ascii("<li><span class=\"swatch\" style=\"background:").ascii(layers.colours[s]).ascii("\"></span>");
+        out << htmlText(layers.name(s));
+        out.ascii("</li>\n");
     }
-    return ru ? (unit_ == Unit::Day    ? u"Записи по темам, по дням"_s
-                 : unit_ == Unit::Week ? u"Записи по темам, по неделям"_s
-                                       : u"Записи по темам, по месяцам"_s)
-              : (unit_ == Unit::Day    ? u"Entries per theme per day"_s
-                 : unit_ == Unit::Week ? u"Entries per theme per week"_s
-                                       : u"Entries per theme per month"_s);
+    out.ascii("</ul>\n");
+}
+
+QString SvgChart::chartCaption(bool byTheme) const {
+    if (!byTheme) {
+        return said(language_, unit_ == Unit::Day    ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per day")
+                               : unit_ == Unit::Week ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per week")
+                                                     : VELMORA_DOCUMENT_TEXT("Chart", "Entries per month"));
+    }
+    return said(language_, unit_ == Unit::Day    ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per day")
+                           : unit_ == Unit::Week ? VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per week")
+                                                 : VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme per month"));
 }
 
 // Every theme's entries over the period as one bar each, most first: lengths a reader compares at
 // a glance, however many themes there are.
 void SvgChart::writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const {
-    const bool ru = language_ == Language::Russian;
-    const QString caption = ru ? u"Записи по темам за период"_s : u"Entries per theme over the period"_s;
+    const QString caption = said(language_, VELMORA_DOCUMENT_TEXT("Chart", "Entries per theme over the period"));
     constexpr double kWidth = 960;
     constexpr double kRow = 22;
     constexpr double kLabels = 260;    // the names' column
@@ -276,7 +335,6 @@ void SvgChart::writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& them
     constexpr std::size_t kShown = 32; // the label's characters, to fit its column; the whole name is the bar's title
     const double height = kRow * static_cast<double>(themes.size()) + 8;
     const double most = static_cast<double>(std::max<qint64>(themes.front().entries, 1));
-    const auto num = [](double v) { return QString::number(v, 'f', 1); };
     out.ascii("<figure class=\"chart totals\">\n<figcaption>");
     out << htmlText(caption);
     out.ascii("</figcaption>\n");
@@ -334,7 +392,7 @@ QString SvgChart::bucketName(int b) const {
     case Unit::Day:
         return dayInWords(language_, start);
     case Unit::Week:
-        return (language_ == Language::Russian ? u"неделя с "_s : u"week of "_s) + dayInWords(language_, start);
+        return said(language_, VELMORA_DOCUMENT_TEXT("Chart", "week of %1")).arg(dayInWords(language_, start));
     case Unit::Month:
         return monthInWords(language_, start);
     }
@@ -345,12 +403,10 @@ QString SvgChart::bucketName(int b) const {
 QString SvgChart::bucketLabel(int b) const {
     const QDate start = bucketStart(b);
     if (unit_ == Unit::Month) {
-        return start.toString(language_ == Language::Russian ? u"MM.yyyy"_s : u"yyyy-MM"_s);
+        return start.toString(said(language_, VELMORA_DOCUMENT_TEXT("Chart", "yyyy-MM")));
     }
-    if (language_ == Language::Russian) {
-        return start.toString(years_ ? u"dd.MM.yyyy"_s : u"dd.MM"_s);
-    }
-    return start.toString(years_ ? u"yyyy-MM-dd"_s : u"MM-dd"_s);
+    return start.toString(years_ ? said(language_, VELMORA_DOCUMENT_TEXT("Chart", "yyyy-MM-dd"))
+                                 : said(language_, VELMORA_DOCUMENT_TEXT("Chart", "MM-dd")));
 }
 
 } // namespace velmora::report

@@ -23,6 +23,10 @@ struct ChartSeries {
     qint64 entries;
 };
 
+// The steps of SvgChart::write() share these (svgchart.cpp).
+struct ChartLayers;
+struct ChartPlot;
+
 // Entries per theme per day, week or month over a period, drawn as stacked SVG bars with a legend:
 // days up to two months, weeks up to two years, months beyond.
 class SvgChart {
@@ -47,6 +51,15 @@ private:
     QString bucketName(int b) const;
     QString bucketLabel(int b) const;
     QString chartCaption(bool byTheme) const;
+    // The steps of write(), in order.
+    void fitToEntries();
+    ChartLayers chooseLayers() const;
+    std::vector<std::vector<qint64>> stackBuckets(const ChartLayers& layers, int buckets, qint64& highest) const;
+    ChartPlot planPlot(int buckets, qint64 highest) const;
+    void writeGrid(Utf8Writer& out, const ChartPlot& plot) const;
+    void writeBars(Utf8Writer& out, const ChartPlot& plot, const ChartLayers& layers,
+                   const std::vector<std::vector<qint64>>& stacks) const;
+    void writeLegend(Utf8Writer& out, const ChartLayers& layers) const;
     void writeTotals(Utf8Writer& out, const std::vector<ChartSeries>& themes) const;
 
     QDate periodFirst_;

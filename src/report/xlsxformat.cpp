@@ -6,19 +6,19 @@
 #include "report/day.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
+#include "report/xlsxcelltext.h"
+#include "report/xlsxwords.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -31,84 +31,8 @@ namespace velmora::report {
 
 namespace {
 
-// A cell holds at most this many characters; a longer note goes on in the cells to its right.
-constexpr qsizetype kCellUnits = 32767;
-// The note column's width in characters, so that a row fills a landscape page, and the height of
-// one line of text in points.
-constexpr double kNoteWidth = 100;
-constexpr double kLineHeight = 15;
-// The width is counted in digits; a line of words holds more characters than that, letters and
-// spaces being narrower. Printed, a 100-digit line holds about 125 of a note's characters: a little
-// fewer are counted, so a row is never too short for its note.
-constexpr double kLineCharacters = kNoteWidth * 1.15;
-// The tallest row a sheet takes, in points.
-constexpr double kMaxRowHeight = 409;
-
-// How many lines a note takes in its wrapped cell: a spreadsheet reading the file does not grow
-// a row for wrapped text by itself, so a note of several lines would be drawn over the next rows.
-double noteLines(QStringView note) {
-    double lines = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= note.size(); ++i) {
-        const bool end = i == note.size();
-        if (!end && note.at(i) != u'\r' && note.at(i) != u'\n') {
-            continue;
-        }
-        lines += std::max(1.0, std::ceil(static_cast<double>(i - start) / kLineCharacters));
-        if (!end && note.at(i) == u'\r' && i + 1 < note.size() && note.at(i + 1) == u'\n') {
-            ++i; // CR LF is one break
-        }
-        start = i + 1;
-    }
-    return lines;
-}
 // The month key of entries without a day: after every month.
 constexpr int kUndated = std::numeric_limits<int>::max();
-
-// Sheet names and headings.
-struct Words {
-    QString entries;
-    QString counts;
-    QString number;
-    QString person;
-    QString date;
-    QString theme;
-    QString note;
-    QString month;
-    QString entriesCount;
-    QString noDate;
-    QString footer; // the sheet's name left, the page number right
-    bool a4;        // the paper where the language is spoken; Letter otherwise
-};
-
-Words wordsFor(Language language) {
-    if (language == Language::English) {
-        return {u"Entries"_s,
-                u"By month"_s,
-                u"No."_s,
-                u"Person"_s,
-                u"Date"_s,
-                u"Theme"_s,
-                u"Note"_s,
-                u"Month"_s,
-                u"Entries"_s,
-                u"No date"_s,
-                u"&L&A&RPage &P of &N"_s,
-                false};
-    }
-    return {u"Записи"_s,
-            u"По месяцам"_s,
-            u"№"_s,
-            u"Автор"_s,
-            u"Дата"_s,
-            u"Тема"_s,
-            u"Заметка"_s,
-            u"Месяц"_s,
-            u"Записей"_s,
-            u"Без даты"_s,
-            u"&L&A&RСтраница &P из &N"_s,
-            true};
-}
 
 struct WorkbookClose {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
@@ -117,7 +41,7 @@ struct WorkbookClose {
 class Xlsx : public XlsxWriter {
 public:
     Xlsx(QIODevice& device, Language language, bool withPerson, qint64 rowsPerSheet)
-        : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)), words_(wordsFor(language)),
+        : device_(device), rowsPerSheet_(std::max<qint64>(rowsPerSheet, 1)), words_(xlsx::sheetWords(language)),
           language_(language), order_(language), withPerson_(withPerson), dateColumn_(withPerson ? 2 : 1),
           themeColumn_(dateColumn_ + 1), noteColumn_(themeColumn_ + 1) {
         if (!dir_.isValid()) {
@@ -161,8 +85,8 @@ public:
             startEntrySheet();
         }
         const auto row = static_cast<lxw_row_t>(row_);
-        if (const double lines = noteLines(e.note); lines > 1) {
-            check(worksheet_set_row(sheet_, row, std::min(kMaxRowHeight, lines * kLineHeight), nullptr));
+        if (const double lines = xlsx::noteLines(e.note); lines > 1) {
+            check(worksheet_set_row(sheet_, row, std::min(xlsx::kMaxRowHeight, lines * xlsx::kLineHeight), nullptr));
         }
         check(worksheet_write_number(sheet_, row, 0, static_cast<double>(e.id), top_));
         int person = 0;
@@ -181,7 +105,7 @@ public:
         auto column = static_cast<lxw_col_t>(noteColumn_);
         qsizetype at = 0;
         do {
-            const qsizetype length = pairSafeLength(note.sliced(at), std::min(kCellUnits, note.size() - at));
+            const qsizetype length = pairSafeLength(note.sliced(at), std::min(xlsx::kCellUnits, note.size() - at));
             writeText(row, column, note.sliced(at, length), note_);
             lastColumn_ = std::max(lastColumn_, column);
             at += length;
@@ -225,9 +149,9 @@ private:
         const int label = static_cast<int>(labels.texts.size());
         labels.index.insert(text, label);
         labels.texts.push_back(text);
-        const qint64 before = replaced_;
-        labels.utf8.push_back(utf8(text));
-        labels.replaced.push_back(std::exchange(replaced_, before) - before);
+        qint64 replaced = 0;
+        labels.utf8.push_back(xlsx::cellUtf8(text, replaced));
+        labels.replaced.push_back(replaced);
         return label;
     }
 
@@ -244,50 +168,12 @@ private:
         }
     }
 
-    // UTF-8 for the library, as a spreadsheet shows it: a line break is the cell's own LF; text that
-    // reads as the format's escape for a character (_x0041_) has its underscore escaped, so it stays
-    // the words typed; a NUL, which would end the library's C string, goes as its escape; an unpaired
-    // surrogate becomes U+FFFD and is counted.
-    QByteArray utf8(QStringView text) {
-        if (isPlain(text)) {
-            return text.toUtf8();
-        }
-        if (text.contains(u'\r') || text.contains(u"_x"_s) || text.contains(QChar(0))) {
-            static const QRegularExpression escapeLike(u"_(x[0-9A-Fa-f]{4}_)"_s);
-            QString plain = text.toString();
-            plain.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-            plain.replace(escapeLike, u"_x005F_\\1"_s);
-            plain.replace(QChar(0), u"_x0000_"_s);
-            return encode(plain);
-        }
-        return encode(text);
-    }
-
-    // Nothing to rewrite or check: one pass over the text, as almost every note and theme needs.
-    static bool isPlain(QStringView text) {
-        return std::none_of(text.cbegin(), text.cend(),
-                            [](QChar c) { return c == u'\r' || c == u'_' || c.isNull() || c.isSurrogate(); });
-    }
-
-    QByteArray encode(QStringView text) {
-        if (text.isValidUtf16()) {
-            return text.toUtf8();
-        }
-        QString fixed;
-        fixed.reserve(text.size());
-        const char16_t* const end = text.utf16() + text.size();
-        for (const char16_t* p = text.utf16(); p < end;) {
-            fixed += QStringView(QChar::fromUcs4(nextCharacter(p, end, replaced_)));
-        }
-        return fixed.toUtf8();
-    }
-
     void writeText(lxw_row_t row, lxw_col_t column, QStringView text, lxw_format* format) {
         if (text.isEmpty()) {
             check(worksheet_write_blank(sheet_, row, column, format));
             return;
         }
-        const QByteArray bytes = utf8(text);
+        const QByteArray bytes = xlsx::cellUtf8(text, replaced_);
         check(worksheet_write_string(sheet_, row, column, bytes.constData(), format));
     }
 
@@ -351,7 +237,7 @@ private:
         }
         check(worksheet_set_column(sheet_, dateColumn_, dateColumn_, 12, nullptr));
         check(worksheet_set_column(sheet_, themeColumn_, themeColumn_, 24, nullptr));
-        check(worksheet_set_column(sheet_, noteColumn_, noteColumn_, kNoteWidth, nullptr));
+        check(worksheet_set_column(sheet_, noteColumn_, noteColumn_, xlsx::kNoteWidth, nullptr));
         writeHeader(header << words_.date << words_.theme << words_.note);
         row_ = 1;
         lastColumn_ = noteColumn_;
@@ -450,7 +336,7 @@ private:
 
     QIODevice& device_;
     qint64 rowsPerSheet_;
-    Words words_;
+    xlsx::SheetWords words_;
     Language language_;
     NameOrder order_;
     bool withPerson_;

@@ -257,6 +257,11 @@ private slots:
         QTest::newRow("one-day range") << int(PeriodKind::Range) << QDate(2026, 3, 8) << QDate(2026, 3, 8)
                                        << u"8 марта 2026"_s;
         QTest::newRow("all") << int(PeriodKind::All) << QDate(1, 1, 1) << QDate(9999, 12, 31) << u"все записи"_s;
+        // A year before 1000 as its number, where a locale's "yyyy" would pad it: 0033.
+        QTest::newRow("day of an early year")
+            << int(PeriodKind::Day) << QDate(33, 1, 5) << QDate(33, 1, 5) << u"5 января 33"_s;
+        QTest::newRow("month of an early year")
+            << int(PeriodKind::Month) << QDate(33, 1, 1) << QDate(33, 1, 31) << u"январь 33"_s;
     }
     void russianDates() {
         using namespace velmora::report;

@@ -167,6 +167,36 @@ private slots:
         }
     }
 
+    // A document speaks --lang, Russian by default, whatever language the messages speak: its
+    // words have translations of their own, beside the messages' installed one.
+    void documentsKeepTheirLanguage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("report") << QStringList{u"report"_s, u"--all"_s}
+                                << u"2 записи за 2 дня.\nВторник, 1 декабря 2026\nВоскресенье, 14 марта 2027"_s;
+        QTest::newRow("report in English")
+            << QStringList{u"report"_s, u"--all"_s, u"--lang"_s, u"en"_s}
+            << u"2 entries on 2 days.\n2026-12-01, Tuesday\n2027-03-14, Sunday\n1 entry: Проект (1)"_s;
+        QTest::newRow("page") << QStringList{u"export"_s, u"--format"_s, u"html"_s, u"--month"_s, u"2026-12"_s}
+                              << u"Журнал: декабрь 2026\nЗаписи по темам, по дням\nИтого"_s;
+    }
+    void documentsKeepTheirLanguage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, words);
+        const velmora::test::JournalFixture journal;
+        journal.exec(u"INSERT INTO Themes (Name) VALUES ('Проект');"
+                     u"INSERT INTO Events (Theme, Date, Note) VALUES (1, '2026-12-01', 'a'), (1, '2027-03-14', 'b')"_s);
+        arguments << journal.folder();
+        const Run ru = runIn(kRussian, arguments);
+        const Run en = runIn(kEnglish, arguments);
+        QVERIFY2(ru.code == 0, qPrintable(ru.err));
+        QCOMPARE(en.code, 0);
+        QCOMPARE(ru.outBytes, en.outBytes);
+        for (const QString& word : words.split(u'\n')) {
+            QVERIFY2(ru.out.contains(word), qPrintable(word + u" in:\n"_s + ru.out));
+        }
+    }
+
     // Counts take the Russian plural forms: 1 знак, 2 знака, 5 знаков; here for the names too long to keep.
     void countsTakeRussianPluralForms() {
         if (velmora::test::accessFixture().isEmpty()) {
@@ -216,22 +246,27 @@ private slots:
         QVERIFY2(latin.match(english.out).hasMatch() || english.out.contains(u"URL"_s), qPrintable(english.out));
     }
 
-    // The translation is whole: no text waits for one or stays behind after its source went,
+    // The translations are whole: no text waits for one or stays behind after its source went,
     // and each keeps the placeholders of its source. English holds only the texts with a count.
+    // The documents' words have translations of their own, as a document's language is its own.
     void translationIsComplete_data() {
-        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<int>("pluralForms");
         QTest::addColumn<int>("leastMessages");
         QTest::addColumn<bool>("countsOnly");
-        QTest::newRow("ru") << u"ru"_s << 3 << 100 << false; // one, few, many
-        QTest::newRow("en") << u"en"_s << 2 << 10 << true;   // one, other
+        const QString messages = QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_");
+        const QString documents = QStringLiteral(VELMORA_DOCUMENT_TRANSLATIONS_DIR "/velmora-documents_");
+        QTest::newRow("ru") << messages + u"ru.ts"_s << 3 << 100 << false; // one, few, many
+        QTest::newRow("en") << messages + u"en.ts"_s << 2 << 10 << true;   // one, other
+        QTest::newRow("documents ru") << documents + u"ru.ts"_s << 3 << 40 << false;
+        QTest::newRow("documents en") << documents + u"en.ts"_s << 2 << 4 << true;
     }
     void translationIsComplete() {
-        QFETCH(QString, language);
+        QFETCH(QString, path);
         QFETCH(int, pluralForms);
         QFETCH(int, leastMessages);
         QFETCH(bool, countsOnly);
-        QFile file(QStringLiteral(VELMORA_TRANSLATIONS_DIR "/velmora-journal_") + language + u".ts"_s);
+        QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QXmlStreamReader ts(&file);
         int messages = 0;
