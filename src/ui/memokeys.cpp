@@ -102,35 +102,42 @@ bool TMemo::keyOnLongLine(QKeyEvent* event) {
         return true;
     }
     if (plain && !cursor.hasSelection() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
-        if (isReadOnly()) {
-            return false;
-        }
-        const bool back = event->key() == Qt::Key_Backspace;
-        bool moved = false;
-        while (back ? cursor.atBlockStart() && continuesLine(cursor.block())
-                    : cursor.atBlockEnd() && continuesLine(cursor.block().next())) {
-            cursor.movePosition(back ? QTextCursor::PreviousBlock : QTextCursor::NextBlock);
-            if (back) {
-                cursor.movePosition(QTextCursor::EndOfBlock);
-            }
-            moved = true;
-        }
-        if (!moved && (back ? atLineStart : atLineEnd)) {
-            return false; // across a line break, as QPlainTextEdit does it
-        }
-        cursor.beginEditBlock();
-        if (back) {
-            cursor.deletePreviousChar();
-        } else {
-            cursor.deleteChar();
-        }
-        cursor.endEditBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        alignChangedLines();
-        return true;
+        return deleteOnLongLine(cursor, event->key() == Qt::Key_Backspace, atLineStart, atLineEnd);
     }
+    return moveOnLongLine(event, cursor, atLineStart, atLineEnd);
+}
 
+bool TMemo::deleteOnLongLine(QTextCursor cursor, bool back, bool atLineStart, bool atLineEnd) {
+    if (isReadOnly()) {
+        return false;
+    }
+    bool moved = false;
+    while (back ? cursor.atBlockStart() && continuesLine(cursor.block())
+                : cursor.atBlockEnd() && continuesLine(cursor.block().next())) {
+        cursor.movePosition(back ? QTextCursor::PreviousBlock : QTextCursor::NextBlock);
+        if (back) {
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        }
+        moved = true;
+    }
+    if (!moved && (back ? atLineStart : atLineEnd)) {
+        return false; // across a line break, as QPlainTextEdit does it
+    }
+    cursor.beginEditBlock();
+    if (back) {
+        cursor.deletePreviousChar();
+    } else {
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    alignChangedLines();
+    return true;
+}
+
+bool TMemo::moveOnLongLine(QKeyEvent* event, QTextCursor cursor, bool atLineStart, bool atLineEnd) {
+    const QTextBlock block = cursor.block();
     // Motions by character and by word, and deletion by word, over the whole line. At the line's
     // ends, where they cross a line break, QPlainTextEdit's own are the same.
     struct Motion {

@@ -169,6 +169,24 @@ void TMemo::alignAllLines() {
     }
 }
 
+qsizetype TMemo::alignedPieceEnd(const QTextBlock& piece) const {
+    // This piece and what follows it on the line, enough for one piece.
+    QString window = piece.text();
+    for (QTextBlock b = piece.next(); window.size() < kPieceLength + 64 && continues(b); b = b.next()) {
+        window += b.text();
+    }
+    qsizetype end = window.size() <= kPieceLength ? window.size() : wrappedPieceEnd(window);
+    if (end > 0 && end < window.size()) {
+        // Qt may wrap between a blank and the combining mark on it.
+        end = graphemeBoundaryAt(window, end);
+    }
+    if (end == 0) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
+        end = pieceEnd(window, 0, graphemes);
+    }
+    return end;
+}
+
 void TMemo::alignChangedLines() {
     if (changedFrom_ < 0) {
         return;
@@ -210,20 +228,7 @@ void TMemo::alignChangedLines() {
             piece = lastPiece(piece).next();
             continue;
         }
-        // This piece and what follows it on the line, enough for one piece.
-        QString window = piece.text();
-        for (QTextBlock b = piece.next(); window.size() < kPieceLength + 64 && continues(b); b = b.next()) {
-            window += b.text();
-        }
-        qsizetype end = window.size() <= kPieceLength ? window.size() : wrappedPieceEnd(window);
-        if (end > 0 && end < window.size()) {
-            // Qt may wrap between a blank and the combining mark on it.
-            end = graphemeBoundaryAt(window, end);
-        }
-        if (end == 0) {
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
-            end = pieceEnd(window, 0, graphemes);
-        }
+        const qsizetype end = alignedPieceEnd(piece);
         if (end != own) {
             if (!editing) {
                 editor.joinPreviousEditBlock();
