@@ -50,10 +50,7 @@ void AccessReader::Impl::damaged(const QString& what) const {
     throw EFileError(QCoreApplication::translate("AccessFile", "'%1' is damaged: %2").arg(fileName(path), what));
 }
 
-void AccessReader::Impl::open() {
-    // The path's bytes as the user gave them (see common/localpath.h): QFile and QFileInfo
-    // would turn a name that is no valid UTF-8 into another name.
-    const QByteArray bytes = encodePath(path);
+PageFormat AccessReader::Impl::checkFile(const QByteArray& bytes) {
     const QString shown = shownPath(path);
     struct stat info {};
     if (::stat(bytes.constData(), &info) != 0) {
@@ -93,8 +90,10 @@ void AccessReader::Impl::open() {
         damaged(QCoreApplication::translate("AccessFile",
                                             "its size is not a whole number of pages; it may have been cut short"));
     }
-    pages.emplace(path, format);
+    return format;
+}
 
+GPtrArray* AccessReader::Impl::readCatalog(const QByteArray& bytes, const PageFormat& format) {
     GPtrArray* catalog = nullptr;
     {
         const QuietStderr q = quiet();
@@ -120,6 +119,16 @@ void AccessReader::Impl::open() {
     if (catalog == nullptr) {
         damaged(QCoreApplication::translate("AccessFile", "its list of tables cannot be read"));
     }
+    return catalog;
+}
+
+void AccessReader::Impl::open() {
+    // The path's bytes as the user gave them (see common/localpath.h): QFile and QFileInfo
+    // would turn a name that is no valid UTF-8 into another name.
+    const QByteArray bytes = encodePath(path);
+    const PageFormat format = checkFile(bytes);
+    pages.emplace(path, format);
+    GPtrArray* catalog = readCatalog(bytes, format);
     themes = openTable(catalog, "Themes");
     events = openTable(catalog, "Events");
     // The kinds the journal's own columns need: a text column holds a theme's short name, a memo

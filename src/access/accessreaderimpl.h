@@ -79,6 +79,12 @@ struct AccessReader::Impl {
 
     // Checks the file for what an Access journal must be, then opens its tables and columns.
     void open();
+    // The file at `bytes` (the path's own bytes) checked before the library reads it: a regular
+    // file no larger than Access allows, with the signature and whole pages; its page layout.
+    PageFormat checkFile(const QByteArray& bytes);
+    // Opens the file in the library, which must agree with its first page, and reads the catalog
+    // of its tables. An encrypted file is refused for what it is.
+    GPtrArray* readCatalog(const QByteArray& bytes, const PageFormat& format);
 
     // Looks the table up in the catalog read once: libmdb's lookup by name reads the catalog again
     // and frees the entries that tables opened before still point at.
