@@ -35,42 +35,36 @@ QString copyError(const QString& copy, const QString& detail) {
     return QCoreApplication::translate("Backup", "Cannot write the copy '%1': %2").arg(copy, detail);
 }
 
-} // namespace
-
-JournalBackup::JournalBackup(const QString& journal, int maxRestarts)
-    : journal_(journal), maxRestarts_(maxRestarts), source_(openJournalForReading(journal)) {}
-
-void JournalBackup::copyTo(const QString& copy, const std::function<void()>& betweenSteps) {
-    const QString& journal = journal_;
-    sqlite::Database target;
+sqlite::Database openCopy(const QString& copy) {
     try {
-        target = sqlite::Database::open(copy, sqlite::OpenMode::ReadWrite);
+        sqlite::Database target = sqlite::Database::open(copy, sqlite::OpenMode::ReadWrite);
         // The copy is a scratch file until the caller syncs it and renames it into place: a
         // rollback journal beside it and syncs during the copy would only slow it down.
         target.exec(u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"_s);
+        return target;
     } catch (const Error& e) {
         throw EEngineError(copyError(copy, e.message()));
     }
+}
 
-    BackupHandle backup(sqlite3_backup_init(target.handle(), "main", source_.handle(), "main"));
-    if (!backup) {
-        throw EEngineError(copyError(copy, target.errorMessage()));
-    }
+// Steps `backup` through the journal until every page is copied at one commit of it.
+void copyPages(sqlite3_backup* backup, const QString& journal, int maxRestarts,
+               const std::function<void()>& betweenSteps) {
     int chunk = kFirstChunk;
     int restarts = 0;
     int copied = 0; // pages copied in the current pass
     auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
-        const int rc = sqlite3_backup_step(backup.get(), chunk);
+        const int rc = sqlite3_backup_step(backup, chunk);
         if (rc == SQLITE_DONE) {
-            break;
+            return;
         }
         if (rc == SQLITE_OK) {
-            const int nowCopied = sqlite3_backup_pagecount(backup.get()) - sqlite3_backup_remaining(backup.get());
+            const int nowCopied = sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup);
             // A step that goes on copies one whole chunk more; fewer means another program
             // committed since the last step and the copy started over, from its first page.
             if (nowCopied < copied + chunk) {
-                if (++restarts > maxRestarts_ + int(VELMORA_MUTANT("store.backup-restart-limit"))) {
+                if (++restarts > maxRestarts + int(VELMORA_MUTANT("store.backup-restart-limit"))) {
                     throw EEngineError(QCoreApplication::translate(
                                            "Backup",
                                            "Cannot back up the journal '%1': it kept changing while it was copied "
@@ -103,10 +97,10 @@ void JournalBackup::copyTo(const QString& copy, const std::function<void()>& bet
         throw EEngineError(QCoreApplication::translate("Backup", "Cannot back up the journal '%1': %2")
                                .arg(journal, sqlite::cleanMessage(QString::fromUtf8(sqlite3_errstr(rc)))));
     }
-    if (sqlite3_backup_finish(backup.release()) != SQLITE_OK) {
-        throw EEngineError(copyError(copy, target.errorMessage()));
-    }
+}
 
+// Makes the finished copy one self-contained file in rollback mode, and checks it whole.
+void checkCopy(sqlite::Database& target, const QString& copy) {
     // The copy is our own file, just made: checking a large one may take longer than a step of a
     // stranger's journal is allowed to.
     sqlite3_progress_handler(target.handle(), 0, nullptr, nullptr);
@@ -126,6 +120,24 @@ void JournalBackup::copyTo(const QString& copy, const std::function<void()>& bet
     } catch (const Error& e) {
         throw EEngineError(copyError(copy, e.message()));
     }
+}
+
+} // namespace
+
+JournalBackup::JournalBackup(const QString& journal, int maxRestarts)
+    : journal_(journal), maxRestarts_(maxRestarts), source_(openJournalForReading(journal)) {}
+
+void JournalBackup::copyTo(const QString& copy, const std::function<void()>& betweenSteps) {
+    sqlite::Database target = openCopy(copy);
+    BackupHandle backup(sqlite3_backup_init(target.handle(), "main", source_.handle(), "main"));
+    if (!backup) {
+        throw EEngineError(copyError(copy, target.errorMessage()));
+    }
+    copyPages(backup.get(), journal_, maxRestarts_, betweenSteps);
+    if (sqlite3_backup_finish(backup.release()) != SQLITE_OK) {
+        throw EEngineError(copyError(copy, target.errorMessage()));
+    }
+    checkCopy(target, copy);
 }
 
 } // namespace velmora::store

@@ -69,6 +69,12 @@ private:
     // Handles the keys that would stop at a cut between pieces of a line; false when the key is
     // left to QPlainTextEdit.
     bool keyOnLongLine(QKeyEvent* event);
+    // Its Backspace (`back`) or Delete with nothing selected, at `cursor`: across a cut, the
+    // character beyond it; false when the key is left to QPlainTextEdit.
+    bool deleteOnLongLine(QTextCursor cursor, bool back, bool atLineStart, bool atLineEnd);
+    // Its motions by character and by word, and deletion by word, over the whole line from
+    // `cursor`; false when the key is none of them or is left to QPlainTextEdit.
+    bool moveOnLongLine(QKeyEvent* event, QTextCursor cursor, bool atLineStart, bool atLineEnd);
     // Inserts what the user typed where QPlainTextEdit would turn a character into a line break.
     void insertTyped(const QString& typed);
     // The width the memo wraps its lines at; 0 when it wraps none or is not shown yet.
@@ -93,6 +99,9 @@ private:
     // Where to end the piece of a line that starts `text`: the start of its last line on screen
     // within kPieceLength, or 0 when there is none.
     qsizetype wrappedPieceEnd(const QString& text) const;
+    // Where a piece of a line short enough to lay out should end: where the line wraps
+    // on screen within kPieceLength, else where pieceEnd would cut it.
+    qsizetype alignedPieceEnd(const QTextBlock& piece) const;
 
     // What changed since the cuts were last aligned (document positions), and whether the memo
     // is aligning them itself.

@@ -152,10 +152,9 @@ const Option* Command::findOption(const QString& name) const {
     return it == definition_.options.cend() ? nullptr : &*it;
 }
 
-Arguments Command::parse(const QStringList& words) const {
+QStringList Command::joinOptionalValues(const QStringList& words, std::optional<QString>& lacksValue) const {
     // QCommandLineParser takes the program's name first.
     QStringList prepared{definition_.name};
-    std::optional<QString> lacksValue;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words.at(i);
@@ -185,41 +184,28 @@ Arguments Command::parse(const QStringList& words) const {
         }
         prepared << word;
     }
+    return prepared;
+}
 
-    QCommandLineParser parser;
-    const QCommandLineOption helpOption(kHelpNames);
-    parser.addOption(helpOption);
-    for (const Option& option : definition_.options) {
-        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
+void Command::refuse(const QCommandLineParser& parser, const QStringList& words) const {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        throw UsageError(
+            QCoreApplication::translate("Command", "unknown option '%1'").arg(Arguments::shown(unknown.first())));
     }
-    const bool parsed = parser.parse(prepared);
+    // The parser's own words are not translated: its one other complaint here, a flag given
+    // a value (--all=3), is said in ours.
+    for (const QString& word : words) {
+        const qsizetype equals = word.indexOf(u'=');
+        const Option* option = word.startsWith(u"--"_s) && equals > 2 ? findOption(word.mid(2, equals - 2)) : nullptr;
+        if (option != nullptr && option->valueName.isEmpty()) {
+            throw UsageError(QCoreApplication::translate("Command", "%1 takes no value").arg(word.left(equals)));
+        }
+    }
+    throw UsageError(parser.errorText());
+}
 
-    Arguments args;
-    if (parser.isSet(helpOption)) {
-        args.help_ = true;
-        return args;
-    }
-    if (lacksValue) {
-        throw UsageError(QCoreApplication::translate("Command", "%1 needs a value").arg(*lacksValue));
-    }
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            throw UsageError(
-                QCoreApplication::translate("Command", "unknown option '%1'").arg(Arguments::shown(unknown.first())));
-        }
-        // The parser's own words are not translated: its one other complaint here, a flag given
-        // a value (--all=3), is said in ours.
-        for (const QString& word : words) {
-            const qsizetype equals = word.indexOf(u'=');
-            const Option* option =
-                word.startsWith(u"--"_s) && equals > 2 ? findOption(word.mid(2, equals - 2)) : nullptr;
-            if (option != nullptr && option->valueName.isEmpty()) {
-                throw UsageError(QCoreApplication::translate("Command", "%1 takes no value").arg(word.left(equals)));
-            }
-        }
-        throw UsageError(parser.errorText());
-    }
+void Command::takeOptions(const QCommandLineParser& parser, Arguments& args) const {
     for (const QString& name : parser.optionNames()) {
         const Option* option = findOption(name);
         if (option == nullptr) {
@@ -238,8 +224,9 @@ Arguments Command::parse(const QStringList& words) const {
             args.repeated_.insert(key, parser.values(key));
         }
     }
+}
 
-    QStringList positionals = parser.positionalArguments();
+void Command::takePositionals(QStringList positionals, Arguments& args) const {
     if (positionals.size() < definition_.positionals.size()) {
         throw UsageError(
             QCoreApplication::translate("Command", "%1 is needed").arg(definition_.positionals.at(positionals.size())));
@@ -258,6 +245,33 @@ Arguments Command::parse(const QStringList& words) const {
         args.folder_ = positionals.takeLast();
     }
     args.positionals_ = positionals;
+}
+
+Arguments Command::parse(const QStringList& words) const {
+    std::optional<QString> lacksValue;
+    const QStringList prepared = joinOptionalValues(words, lacksValue);
+
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption(kHelpNames);
+    parser.addOption(helpOption);
+    for (const Option& option : definition_.options) {
+        parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
+    }
+    const bool parsed = parser.parse(prepared);
+
+    Arguments args;
+    if (parser.isSet(helpOption)) {
+        args.help_ = true;
+        return args;
+    }
+    if (lacksValue) {
+        throw UsageError(QCoreApplication::translate("Command", "%1 needs a value").arg(*lacksValue));
+    }
+    if (!parsed) {
+        refuse(parser, words);
+    }
+    takeOptions(parser, args);
+    takePositionals(parser.positionalArguments(), args);
     return args;
 }
 

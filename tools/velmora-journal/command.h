@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QCommandLineParser;
+
 namespace velmora::tool {
 
 // Words on the command line that make no sense: the command answers with exit code 2.
@@ -102,6 +104,16 @@ protected:
 
 private:
     const Option* findOption(const QString& name) const;
+    // parse's steps. The words for QCommandLineParser, each optional value joined to its option
+    // (--week DAY as --week=DAY); `lacksValue` gets the option that ends the words without the
+    // value it needs.
+    QStringList joinOptionalValues(const QStringList& words, std::optional<QString>& lacksValue) const;
+    // Throws the UsageError that says why the parser refused `words`.
+    [[noreturn]] void refuse(const QCommandLineParser& parser, const QStringList& words) const;
+    // The options given, each at most once unless it repeats.
+    void takeOptions(const QCommandLineParser& parser, Arguments& args) const;
+    // The command's positional words, and FOLDER after them.
+    void takePositionals(QStringList positionals, Arguments& args) const;
 
     Definition definition_;
 };
