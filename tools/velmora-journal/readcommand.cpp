@@ -7,6 +7,7 @@
 #include "folder.h"
 #include "outputfile.h"
 
+#include "common/day.h"
 #include "common/mutant.h"
 #include "report/formats.h"
 #include "report/reader.h"
@@ -77,16 +78,15 @@ bool periodShape(const QString& word) {
 }
 
 QDate requireDay(const QString& option, const QString& text) {
-    const QDate day = report::parseDay(text);
-    if (!day.isValid()) {
-        if (const qint32 number = report::dayNumber(text); number >= 0) {
-            noSuchDay(option, text, number / 10000, number / 100 % 100);
-        }
-        throw UsageError(QCoreApplication::translate(
-                             "ReadCommand", "%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31")
-                             .arg(option, text));
+    if (const auto day = Day::parse(text)) {
+        return day->date();
     }
-    return day;
+    if (const auto digits = DayDigits::read(text)) {
+        noSuchDay(option, text, digits->year, digits->month);
+    }
+    throw UsageError(QCoreApplication::translate(
+                         "ReadCommand", "%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31")
+                         .arg(option, text));
 }
 
 QDate requireMonth(const QString& text) {
