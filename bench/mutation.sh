@@ -21,6 +21,7 @@ LIST=$ROOT/bench/mutation/mutants.txt
 # The tests of each suite: a folder of the build's tests and a pattern of their names.
 suite_dir() {
     case $1 in
+    common) echo tests/common ;;
     store) echo tests/store ;;
     access) echo tests/access ;;
     report) echo tests/report ;;

@@ -1,19 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "common/day.h"
 
 #include <optional>
 
 namespace velmora::access {
-
-// A day of the proleptic Gregorian calendar.
-struct Day {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    friend bool operator==(const Day&, const Day&) = default;
-};
 
 // What an Access date value means: its day, and whether it also carried a time of day.
 struct AccessDay {
@@ -26,8 +18,5 @@ struct AccessDay {
 // day is the value truncated toward zero, not its floor. Empty for NaN, infinities and days
 // outside the years 1 to 9999.
 std::optional<AccessDay> dayFromAccess(double value);
-
-// The day as YYYY-MM-DD.
-QString isoDay(const Day& day);
 
 } // namespace velmora::access

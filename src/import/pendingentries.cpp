@@ -61,7 +61,7 @@ std::vector<PendingEntry> readEntries(ImportSource& source, const std::vector<ac
                                 .arg(label, QString::number(*event.date, 'g', 17)));
             }
             tally.withTime += day->hasTime ? 1 : 0;
-            entry.date = access::isoDay(day->day);
+            entry.date = day->day.text();
         } else {
             ++tally.undated;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/formats.h"
 
+#include "common/day.h"
 #include "report/csvformat.h"
 #include "report/htmlpage.h"
 #include "report/jsonlformat.h"

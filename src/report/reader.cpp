@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/reader.h"
 
-#include "report/day.h"
+#include "common/day.h"
 #include "store/transaction.h"
 
 #include "common/errors.h"
@@ -315,7 +315,8 @@ void JournalReader::readByScan(const Selection& selection, const std::function<v
     };
     std::vector<Key> keys;
     scanIdWindows(u"id, Date"_s, selection, [&keys](const sqlite::Statement& row) {
-        keys.push_back(Key{dayNumber(row.text(1)), row.int64(0)});
+        const auto digits = DayDigits::read(row.text(1));
+        keys.push_back(Key{digits ? digits->number() : -1, row.int64(0)});
     });
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& a, const Key& b) { return a.day != b.day ? a.day < b.day : a.id < b.id; });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/reportwords.h"
 
+#include "common/day.h"
 #include "report/documenttext.h"
 #include "store/schema.h"
 

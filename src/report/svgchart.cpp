@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/svgchart.h"
 
+#include "common/day.h"
 #include "common/surrogates.h"
-#include "report/day.h"
 #include "report/documenttext.h"
 #include "report/escaping.h"
 #include "report/nameorder.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/xlsxformat.h"
 
+#include "common/day.h"
 #include "common/errors.h"
 #include "common/surrogates.h"
-#include "report/day.h"
 #include "report/nameorder.h"
 #include "report/reportwords.h"
 #include "report/xlsxcelltext.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/fields.h"
 
+#include "common/day.h"
 #include "common/errors.h"
 #include "store/rowinsert.h"
 #include "store/sqlite.h"
@@ -127,14 +128,15 @@ void TIntegerField::setAsInteger(qint32 value) {
 }
 
 void TDateTimeField::setAsDateTime(const QDate& day) {
-    if (!day.isValid() || day.year() < 1 || day.year() > 9999) {
+    const auto stored = Day::from(day);
+    if (!stored) {
         throw EConvertError(u"Invalid argument to date encode"_s);
     }
-    set(QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day()));
+    set(stored->text());
 }
 
 QDate TDateTimeField::asDateTime() const {
-    return QDate::fromString(asWideString(), u"yyyy-MM-dd"_s);
+    return parseDay(asWideString());
 }
 
 void TWideMemoField::setAsWideString(const QString& text) {

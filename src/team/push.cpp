@@ -8,13 +8,13 @@
 #include "team/pushrecord.h"
 #include "team/serverschema.h"
 
+#include "common/day.h"
 #include "store/journalfile.h"
 #include "store/schema.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -61,27 +61,6 @@ struct LocalEntry {
     qint64 version = 1; // the version it goes as
     qint64 bytes = 0;   // what it adds to a batch, at most
 };
-
-// A day as the journal writes it, YYYY-MM-DD, in the years the server's date type shares with ours.
-bool storableDay(const QString& text) {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
-        return false;
-    }
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i == 4 || i == 7) {
-            ++part;
-            continue;
-        }
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-        parts[part] = parts[part] * 10 + (c - u'0');
-    }
-    return parts[0] >= 1 && QDate(parts[0], parts[1], parts[2]).isValid();
-}
 
 // What one entry adds to its range's digest; the server's digest query adds the same, in the
 // same order: the local id as four bytes, most significant first, then the content hash.
@@ -435,7 +414,8 @@ private:
     // Hashes the entry; false (and counted) when the server cannot hold it as it is.
     bool prepare(LocalEntry& entry) {
         const auto& c = entry.content;
-        const bool dayOk = !c.day || storableDay(*c.day);
+        // The server's date type holds every day of the journal's calendar.
+        const bool dayOk = !c.day || Day::parse(*c.day);
         const bool localThemeOk = !c.localTheme || (*c.localTheme >= INT32_MIN && *c.localTheme <= INT32_MAX);
         if (!dayOk || !localThemeOk || entry.id > INT32_MAX || entry.id < 1 || (c.theme && !storable(*c.theme)) ||
             (c.note && !storable(*c.note))) {

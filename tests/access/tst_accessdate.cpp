@@ -44,7 +44,7 @@ private slots:
         QFETCH(bool, hasTime);
         const auto result = velmora::access::dayFromAccess(value);
         QVERIFY(result.has_value());
-        QCOMPARE(velmora::access::isoDay(result->day), day);
+        QCOMPARE(result->day.text(), day);
         QCOMPARE(result->hasTime, hasTime);
     }
 

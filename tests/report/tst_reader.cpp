@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the journal back: order, chunks, both ways of reading, and never in a writer's way.
-#include "report/day.h"
 #include "report/reader.h"
 #include "reportfixture.h"
 
@@ -160,35 +159,6 @@ private slots:
         journal.exec(u"INSERT INTO Themes (Name) VALUES ('Ёлки'), ('Елки')"_s);
         const JournalReader reader(journal.path());
         QCOMPARE(reader.themeLabelsFor(wanted), labels);
-    }
-
-    // The one day parser: its number keeps the text's order for the reader's sort, shape checked, calendar not;
-    // the day is a real one of years 1 to 9999.
-    void days_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QDate>("day");
-        QTest::newRow("a day") << u"2026-12-14"_s << 20261214 << QDate(2026, 12, 14);
-        QTest::newRow("leap day") << u"2024-02-29"_s << 20240229 << QDate(2024, 2, 29);
-        QTest::newRow("first") << u"0001-01-01"_s << 10101 << QDate(1, 1, 1);
-        QTest::newRow("last") << u"9999-12-31"_s << 99991231 << QDate(9999, 12, 31);
-        QTest::newRow("year 0") << u"0000-12-31"_s << 1231 << QDate();
-        QTest::newRow("no leap day") << u"2026-02-29"_s << 20260229 << QDate();
-        QTest::newRow("month 13") << u"2026-13-01"_s << 20261301 << QDate();
-        QTest::newRow("day 0") << u"2026-12-00"_s << 20261200 << QDate();
-        QTest::newRow("short") << u"2026-1-14"_s << -1 << QDate();
-        QTest::newRow("slashes") << u"2026/12/14"_s << -1 << QDate();
-        QTest::newRow("sign") << u"+026-12-14"_s << -1 << QDate();
-        QTest::newRow("other digits") << u"２０２６-12-14"_s << -1 << QDate();
-        QTest::newRow("time after") << u"2026-12-14 10:00"_s << -1 << QDate();
-        QTest::newRow("empty") << QString() << -1 << QDate();
-    }
-    void days() {
-        QFETCH(QString, text);
-        QFETCH(int, number);
-        QFETCH(QDate, day);
-        QCOMPARE(velmora::report::dayNumber(text), number);
-        QCOMPARE(velmora::report::parseDay(text), day);
     }
 
     // What an entry carries: the exact note, the theme's name, and a label for each kind of theme.

@@ -207,6 +207,26 @@ private slots:
         }
     }
 
+    // Without a period, and with --week alone, the week is today's, cut where the calendar ends.
+    void todaysWeek_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("days");
+        QTest::newRow("a Wednesday") << kToday << u"2026-12-14 2026-12-20 week 2026-12-14 to 2026-12-20"_s;
+        QTest::newRow("first day ever") << QDate(1, 1, 1) << u"0001-01-01 0001-01-07 week 0001-01-01 to 0001-01-07"_s;
+        QTest::newRow("last day ever") << QDate(9999, 12, 31)
+                                       << u"9999-12-27 9999-12-31 week 9999-12-27 to 9999-12-31"_s;
+    }
+    void todaysWeek() {
+        QFETCH(QDate, today);
+        QFETCH(QString, days);
+        const auto c = command(u"report"_s);
+        auto& read = dynamic_cast<ReadCommand&>(*c);
+        for (const QStringList& words : {QStringList{}, QStringList{u"--week"_s}}) {
+            const auto o = read.request(c->parse(words + QStringList{u"--lang"_s, u"en"_s}), today).options;
+            QCOMPARE(o.selection.from + u' ' + o.selection.to + u' ' + o.title, days);
+        }
+    }
+
     // Export needs a format and a file name that is not empty; report and export share the rest.
     void exportRequest() {
         const auto c = command(u"export"_s);

@@ -6,6 +6,7 @@
 
 #include "folder.h"
 #include "outputfile.h"
+#include "readperiod.h"
 
 #include "common/mutant.h"
 #include "report/formats.h"
@@ -14,8 +15,6 @@
 #include "store/schema.h"
 
 #include <QCoreApplication>
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -28,83 +27,38 @@ namespace velmora::tool {
 
 namespace {
 
-const QDate kFirstDay(1, 1, 1);
-const QDate kLastDay(9999, 12, 31);
+const QStringList kReportFormats{u"text"_s, u"markdown"_s};
+const QStringList kExportFormats{u"csv"_s, u"jsonl"_s, u"html"_s, u"xlsx"_s};
 
-QString dayText(QDate day) {
-    return day.toString(u"yyyy-MM-dd"_s);
+report::Language requireLanguage(const Arguments& args) {
+    const QString lang = args.value(u"lang"_s).value_or(u"ru"_s);
+    if (lang != u"ru"_s && lang != u"en"_s) {
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--lang: '%1' is not one of ru, en").arg(lang));
+    }
+    return lang == u"en"_s ? report::Language::English : report::Language::Russian;
 }
 
-// The word after --week or --month is theirs when it looks like a period at all, valid or not: a
-// mistyped 2026-2, 12.2026 or a month's name is then refused as a period instead of being taken
-// for a folder of that name.
-bool periodShape(const QString& word) {
-    static const QRegularExpression shape(u"^[0-9]{1,4}([-./][0-9]{1,4}){1,2}$"_s);
-    if (shape.match(word).hasMatch()) {
-        return true;
-    }
-    if (word.size() < 3) {
-        return false;
-    }
-    // "дек", "декабрь", "декабря", "Dec", "december": the start of a month's name, any case.
-    for (const QLocale& locale : {QLocale(QLocale::Russian), QLocale(QLocale::English)}) {
-        for (int month = 1; month <= 12; ++month) {
-            for (const QString& name : {locale.monthName(month), locale.standaloneMonthName(month)}) {
-                if (name.startsWith(word, Qt::CaseInsensitive)) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+// Each --search narrows further; an empty term matches every note, so it narrows nothing.
+QStringList searchTerms(const Arguments& args) {
+    QStringList terms = args.values(u"search"_s);
+    terms.removeAll(QString());
+    return terms;
 }
 
-// A day of the right form that the calendar does not have: says which part is wrong.
-[[noreturn]] void noSuchDay(const QString& option, const QString& text, int year, int month) {
-    if (year == 0) {
-        throw UsageError(
-            QCoreApplication::translate("ReadCommand", "%1: there is no year 0000; years run from 0001 to 9999")
-                .arg(option));
+// --format, one of the kind's formats; export has no default.
+QString requireFormat(const Arguments& args, ReadKind kind) {
+    const QStringList& formats = kind == ReadKind::Report ? kReportFormats : kExportFormats;
+    const auto format = args.value(u"format"_s);
+    if (!format && kind == ReadKind::Export) {
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--format is needed: csv, jsonl, html or xlsx"));
     }
-    if (month < 1 || month > 12) {
-        throw UsageError(QCoreApplication::translate("ReadCommand", "%1: %2 has no month %3; months run from 01 to 12")
-                             .arg(option, text, text.mid(5, 2)));
+    const QString chosen = format.value_or(u"text"_s);
+    if (!formats.contains(chosen)) {
+        throw UsageError(QCoreApplication::translate("ReadCommand", "--format: '%1' is not one of %2")
+                             .arg(chosen, formats.join(u", "_s)));
     }
-    const int days = QDate(year, month, 1).daysInMonth();
-    throw UsageError(
-        QCoreApplication::translate("ReadCommand", "%1: there is no day %2: %3 has %n day(s)", nullptr, days)
-            .arg(option, text, text.left(7)));
+    return chosen;
 }
-
-QDate requireDay(const QString& option, const QString& text) {
-    const QDate day = report::parseDay(text);
-    if (!day.isValid()) {
-        if (const qint32 number = report::dayNumber(text); number >= 0) {
-            noSuchDay(option, text, number / 10000, number / 100 % 100);
-        }
-        throw UsageError(QCoreApplication::translate(
-                             "ReadCommand", "%1: '%2' is not a day; write it as YYYY-MM-DD, for example 2026-03-31")
-                             .arg(option, text));
-    }
-    return day;
-}
-
-QDate requireMonth(const QString& text) {
-    static const QRegularExpression shape(u"^([0-9]{4})-([0-9]{2})$"_s);
-    const auto match = shape.match(text);
-    if (match.hasMatch()) {
-        const int month = match.captured(2).toInt();
-        if (match.captured(1).toInt() == 0 || month < 1 || month > 12) {
-            noSuchDay(u"--month"_s, text, match.captured(1).toInt(), month);
-        }
-        return QDate(match.captured(1).toInt(), month, 1);
-    }
-    throw UsageError(QCoreApplication::translate(
-                         "ReadCommand", "--month: '%1' is not a month; write it as YYYY-MM, for example 2026-03")
-                         .arg(text));
-}
-
-const QStringList kPeriods{u"day"_s, u"week"_s, u"month"_s, u"all"_s};
 
 } // namespace
 
@@ -188,91 +142,15 @@ std::vector<Option> ReadCommand::options(ReadKind kind) {
 ReadRequest ReadCommand::request(const Arguments& args, QDate today) const {
     ReadRequest request;
     report::ReadOptions& options = request.options;
-    const QString lang = args.value(u"lang"_s).value_or(u"ru"_s);
-    if (lang != u"ru"_s && lang != u"en"_s) {
-        throw UsageError(QCoreApplication::translate("ReadCommand", "--lang: '%1' is not one of ru, en").arg(lang));
-    }
-    options.language = lang == u"en"_s ? report::Language::English : report::Language::Russian;
-    QDate from;
-    QDate to;
-    report::PeriodKind kind = report::PeriodKind::Week;
-    std::optional<QString> period;
-    for (const QString& key : args.order()) {
-        if (!kPeriods.contains(key)) {
-            continue;
-        }
-        if (period) {
-            throw UsageError(QCoreApplication::translate("ReadCommand", "%1 and %2: choose one period")
-                                 .arg(Arguments::shown(*period), Arguments::shown(key)));
-        }
-        period = key;
-        const QString value = args.value(key).value_or(QString());
-        if (key == u"day"_s) {
-            from = to = requireDay(u"--day"_s, value);
-            kind = report::PeriodKind::Day;
-        } else if (key == u"week"_s) {
-            const QDate day = value.isEmpty() ? today : requireDay(u"--week"_s, value);
-            from = std::max(day.addDays(1 - day.dayOfWeek()), kFirstDay);
-            to = std::min(day.addDays(7 - day.dayOfWeek()), kLastDay);
-            kind = report::PeriodKind::Week;
-        } else if (key == u"month"_s) {
-            from = value.isEmpty() ? QDate(today.year(), today.month(), 1) : requireMonth(value);
-            to = from.addMonths(1).addDays(-1);
-            kind = report::PeriodKind::Month;
-        } else {
-            from = kFirstDay;
-            to = kLastDay;
-            options.selection.undated = true;
-            kind = report::PeriodKind::All;
-        }
-    }
-    const auto rangeFrom = args.value(u"from"_s);
-    const auto rangeTo = args.value(u"to"_s);
-    if (rangeFrom || rangeTo) {
-        const QDate first = rangeFrom ? requireDay(u"--from"_s, *rangeFrom) : QDate();
-        const QDate last = rangeTo ? requireDay(u"--to"_s, *rangeTo) : QDate();
-        if (!rangeFrom || !rangeTo) {
-            throw UsageError(QCoreApplication::translate("ReadCommand", "--from and --to go together"));
-        }
-        if (period) {
-            throw UsageError(QCoreApplication::translate("ReadCommand", "%1 and --from/--to: choose one period")
-                                 .arg(Arguments::shown(*period)));
-        }
-        if (first > last) {
-            throw UsageError(QCoreApplication::translate("ReadCommand", "--from %1 is after --to %2")
-                                 .arg(dayText(first), dayText(last)));
-        }
-        period = u"from"_s;
-        from = first;
-        to = last;
-        kind = report::PeriodKind::Range;
-    }
-    if (!period) {
-        from = today.addDays(1 - today.dayOfWeek());
-        to = today.addDays(7 - today.dayOfWeek());
-    }
-    options.title = report::periodTitle(options.language, kind, from, to);
-    options.selection.from = dayText(from);
-    options.selection.to = dayText(to);
+    options.language = requireLanguage(args);
+    const Period period = readPeriod(args, today);
+    options.title = report::periodTitle(options.language, period.kind, period.from.date(), period.to.date());
+    options.selection.from = period.from.text();
+    options.selection.to = period.to.text();
+    options.selection.undated = period.undated;
     options.selection.theme = args.value(u"theme"_s);
-    for (const QString& term : args.values(u"search"_s)) {
-        // An empty term matches every note: it narrows nothing.
-        if (!term.isEmpty()) {
-            options.selection.search << term;
-        }
-    }
-
-    const QStringList formats = kind_ == ReadKind::Report ? QStringList{u"text"_s, u"markdown"_s}
-                                                          : QStringList{u"csv"_s, u"jsonl"_s, u"html"_s, u"xlsx"_s};
-    const auto format = args.value(u"format"_s);
-    if (!format && kind_ == ReadKind::Export) {
-        throw UsageError(QCoreApplication::translate("ReadCommand", "--format is needed: csv, jsonl, html or xlsx"));
-    }
-    options.format = format.value_or(u"text"_s);
-    if (!formats.contains(options.format)) {
-        throw UsageError(QCoreApplication::translate("ReadCommand", "--format: '%1' is not one of %2")
-                             .arg(options.format, formats.join(u", "_s)));
-    }
+    options.selection.search = searchTerms(args);
+    options.format = requireFormat(args, kind_);
     if (args.isSet(u"person"_s) && !args.isSet(u"team"_s) && !VELMORA_MUTANT("tool.person-alone")) {
         throw UsageError(QCoreApplication::translate("ReadCommand", "--person goes with --team"));
     }
