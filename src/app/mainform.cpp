@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainform.h"
+#include "advice/advice.h"
 #include "app/caption.h"
 
 #include "store/connectionstring.h"
@@ -326,7 +327,12 @@ void TMainForm::showNextDate() {
 void TMainForm::FormCreate() {
     const QString folder = programFolder(ui::programFilePath());
     Connect.setConnectionString(store::buildConnectionString(folder));
-    Connect.setConnected(true);
+    try {
+        Connect.setConnected(true);
+    } catch (Error& e) {
+        advice::completeMessage(e); // the command that mends it, as the tool would give it
+        throw;
+    }
     Month->setValue(Cal->month());
     Year->setValue(Cal->year());
     // A year the calendar refused (29 February moved past 2073) was shown in the error box by

@@ -4,6 +4,8 @@
 // leaves the target as it was, and the window beside it waits for its lock at most that long.
 #include "import/journalimport.h"
 
+#include "advice/advice.h"
+#include "advice/shellcommand.h"
 #include "common/accesssignature.h"
 #include "common/errors.h"
 #include "common/localpath.h"
@@ -68,13 +70,10 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
     const QString target = inFolder(folder, u"db.mdb"_s);
     const bool newJournal = !existsOrLinks(target);
     if (!newJournal && fileHasAccessSignature(target)) {
-        const QString program = options.program.isEmpty() ? u"velmora-journal"_s : store::shellQuoted(options.program);
         return fail(QCoreApplication::translate(
                         "JournalImport",
-                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
-                        "%2 import %3 %4")
-                        .arg(target, program, store::shellQuoted(inFolder(folder, u"old.mdb"_s)),
-                             store::shellQuoted(withoutSlash(folder))));
+                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: %2")
+                        .arg(target, advice::importCommand(advice::toolWord(options.program), folder)));
     }
 
     const QString sourceName = shownPath(sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1));
@@ -142,7 +141,7 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
             return fail(StopSignals::interrupted() + untouched);
         }
         const QString more = options.explain ? options.explain(e) : QString();
-        return fail(e.message() + untouched + (more.isEmpty() ? QString() : u'\n' + more));
+        return fail(advice::advisedMessage(e) + untouched + (more.isEmpty() ? QString() : u'\n' + more));
     } catch (const std::exception& e) {
         return fail(unexpectedFailure(e) + untouched);
     }
