@@ -5,6 +5,7 @@
 #include "access/jetrow.h"
 #include "access/jettext.h"
 #include "common/accesssignature.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/systemerror.h"
 
@@ -30,7 +31,7 @@ namespace velmora::access {
 namespace {
 
 QString fileName(const QString& path) {
-    return shownPath(path.mid(path.lastIndexOf(u'/') + 1));
+    return shownPath(fileNameOf(path));
 }
 
 // Access keeps page numbers and offsets in ways that stop a file at 2 GiB; a larger one is no

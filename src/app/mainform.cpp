@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 #include "advice/advice.h"
 #include "app/caption.h"
+#include "common/folderpath.h"
 
 #include "store/connectionstring.h"
 #include "store/failureexplanation.h"
@@ -122,7 +123,7 @@ bool isPlainEnter(const QKeyEvent* event) {
 } // namespace
 
 QString explainForWindow(const Error& error) {
-    const QString journal = programFolder(ui::programFilePath()) + u"db.mdb"_s;
+    const QString journal = inFolder(programFolder(ui::programFilePath()), u"db.mdb"_s);
     if (const FailureCause* cause = error.innermostCause()) {
         FailureCause named = *cause;
         if (named.file.isEmpty()) {
@@ -143,7 +144,7 @@ void installErrorExplanation() {
 }
 
 QString programFolder(const QString& programPath) {
-    return programPath.left(programPath.lastIndexOf(u'/') + 1);
+    return folderOf(programPath);
 }
 
 QPoint grownFramePosition(const QRect& available, const QRect& frame) {

@@ -23,6 +23,9 @@ inline QByteArray folderOf(const QByteArray& path) {
 inline QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
+inline QByteArray fileNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 // `name` in `folder`, one "/" between them whether or not the folder ends in one; `name` alone
 // in the empty folder, the current one.
