@@ -9,12 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
 cd "$root"
 for language in ru; do
-    "$lupdate" -locations none -no-ui-lines tools/velmora-journal src/common src/access src/import src/report src/store src/team \
+    "$lupdate" -locations none -no-ui-lines tools/velmora-journal src/common src/advice src/access src/import src/report src/store src/team \
         -target-language "$language" -ts "tools/velmora-journal/translations/velmora-journal_$language.ts"
 done
 # English is the sources' own language; its file holds only the texts with a count (%n), for the
 # singular and plural forms the sources cannot spell in one text.
-"$lupdate" -locations none -no-ui-lines -pluralonly tools/velmora-journal src/common src/access src/import src/report \
+"$lupdate" -locations none -no-ui-lines -pluralonly tools/velmora-journal src/common src/advice src/access src/import src/report \
     src/store src/team -target-language en -ts tools/velmora-journal/translations/velmora-journal_en.ts
 # The documents' words (reports, the page, the chart, the workbook), marked with
 # VELMORA_DOCUMENT_TEXT and VELMORA_DOCUMENT_COUNT and only those: a document's language is its

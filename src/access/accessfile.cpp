@@ -3,6 +3,7 @@
 
 #include "access/accessreaderimpl.h"
 #include "common/accesssignature.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/systemerror.h"
 
@@ -28,7 +29,7 @@ constexpr qint64 kLargestFile = qint64(1) << 31;
 } // namespace
 
 QString AccessReader::Impl::fileName(const QString& path) {
-    return shownPath(path.mid(path.lastIndexOf(u'/') + 1));
+    return shownPath(fileNameOf(path));
 }
 
 int AccessReader::Impl::fixedSize(int type) {

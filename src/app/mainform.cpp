@@ -2,6 +2,8 @@
 #include "app/mainform.h"
 #include "app/mainformsizes.h"
 
+#include "advice/advice.h"
+#include "common/folderpath.h"
 #include "store/connectionstring.h"
 #include "store/failureexplanation.h"
 #include "ui/application.h"
@@ -41,7 +43,7 @@ bool isPlainEnter(const QKeyEvent* event) {
 } // namespace
 
 QString explainForWindow(const Error& error) {
-    const QString journal = programFolder(ui::programFilePath()) + u"db.mdb"_s;
+    const QString journal = inFolder(programFolder(ui::programFilePath()), u"db.mdb"_s);
     if (const FailureCause* cause = error.innermostCause()) {
         FailureCause named = *cause;
         if (named.file.isEmpty()) {
@@ -62,7 +64,7 @@ void installErrorExplanation() {
 }
 
 QString programFolder(const QString& programPath) {
-    return programPath.left(programPath.lastIndexOf(u'/') + 1);
+    return folderOf(programPath);
 }
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -95,7 +97,12 @@ void TMainForm::showNextDate() {
 void TMainForm::FormCreate() {
     const QString folder = programFolder(ui::programFilePath());
     Connect.setConnectionString(store::buildConnectionString(folder));
-    Connect.setConnected(true);
+    try {
+        Connect.setConnected(true);
+    } catch (Error& e) {
+        advice::completeMessage(e); // the command that mends it, as the tool would give it
+        throw;
+    }
     Month->setValue(Cal->month());
     Year->setValue(Cal->year());
     // A year the calendar refused (29 February moved past 2073) was shown in the error box by

@@ -18,6 +18,23 @@ struct FailureCause {
     bool isEmpty() const noexcept { return engineCode == 0 && systemCode == 0; }
 };
 
+// What a person can run to mend a failure. The layer that meets the failure says what is wrong
+// and where; the words and the command are the advice's (advice/advice.h), which completes the
+// message with them for the window and the tool alike.
+struct Remedy {
+    enum class Kind {
+        None,
+        MakeJournal,          // no journal there: make one in `path`
+        MakeJournalInPlace,   // an empty file in the journal's place: make one there, in `path`
+        RestoreOrMakeJournal, // a link's end is gone: put the journal back, or make one in `path`
+        ImportOldJournal,     // an Access journal in the journal's place: rename it and bring it into `path`
+        MoveAside,            // the file `path` would spoil a new journal: move it away
+    };
+    Kind kind = Kind::None;
+    QString path;       // the folder (ending in "/") to make the journal in, or the file to move
+    QString toolFolder; // where velmora-journal is looked for: beside the journal named, as when installed
+};
+
 // Base of every error the program raises on purpose. The message is what the user sees in the
 // error box; an error may wrap a cause, and the box then shows the innermost message that is not empty.
 class Error : public std::exception {
@@ -42,6 +59,16 @@ public:
         return deepest;
     }
 
+    // What can be run to mend it; Kind::None when the message says all there is.
+    const Remedy& remedy() const noexcept { return remedy_; }
+    void setRemedy(Remedy remedy) { remedy_ = std::move(remedy); }
+
+    // The message made whole by a layer that knows more (the advice a remedy stands for).
+    void setMessage(QString message) {
+        message_ = std::move(message);
+        utf8_ = message_.toUtf8();
+    }
+
     QString innermostMessage() const {
         const Error* deepest = this;
         for (const Error* e = inner(); e != nullptr; e = e->inner()) {
@@ -57,11 +84,18 @@ private:
     std::shared_ptr<const Error> inner_;
     QByteArray utf8_;
     FailureCause cause_;
+    Remedy remedy_;
 };
 
 // `error` carrying `cause`, to be thrown as its own type: throw withCause(EEngineError(...), cause).
 template <typename E> E withCause(E error, FailureCause cause) {
     error.setCause(std::move(cause));
+    return error;
+}
+
+// `error` carrying `remedy`, to be thrown as its own type.
+template <typename E> E withRemedy(E error, Remedy remedy) {
+    error.setRemedy(std::move(remedy));
     return error;
 }
 

@@ -4,8 +4,11 @@
 // leaves the target as it was, and the window beside it waits for its lock at most that long.
 #include "import/journalimport.h"
 
+#include "advice/advice.h"
+#include "advice/shellcommand.h"
 #include "common/accesssignature.h"
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
 #include "common/unexpected.h"
@@ -33,16 +36,8 @@ namespace velmora::importing {
 
 namespace {
 
-// Paths are joined and tested as bytes (see common/localpath.h), never through QDir or
-// QFileInfo: a folder whose name is not valid UTF-8 would become another name.
-QString inFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-QString withoutSlash(const QString& folder) {
-    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
-}
-
+// Paths are joined and tested as bytes (see common/localpath.h and common/folderpath.h), never
+// through QDir or QFileInfo: a folder whose name is not valid UTF-8 would become another name.
 bool isFolder(const QString& path) {
     struct stat st {};
     return ::stat(encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -68,16 +63,13 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
     const QString target = inFolder(folder, u"db.mdb"_s);
     const bool newJournal = !existsOrLinks(target);
     if (!newJournal && fileHasAccessSignature(target)) {
-        const QString program = options.program.isEmpty() ? u"velmora-journal"_s : store::shellQuoted(options.program);
         return fail(QCoreApplication::translate(
                         "JournalImport",
-                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: "
-                        "%2 import %3 %4")
-                        .arg(target, program, store::shellQuoted(inFolder(folder, u"old.mdb"_s)),
-                             store::shellQuoted(withoutSlash(folder))));
+                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: %2")
+                        .arg(target, advice::importCommand(advice::toolWord(options.program), folder)));
     }
 
-    const QString sourceName = shownPath(sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1));
+    const QString sourceName = shownPath(fileNameOf(sourcePath));
     const QString untouched =
         newJournal ? QCoreApplication::translate("JournalImport", "; no journal was made")
                    : QCoreApplication::translate("JournalImport", "; the journal '%1' was left as it was").arg(target);
@@ -118,8 +110,7 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
                 return fail(*refusal);
             }
             Importer(db, newJournal, progress).run(themes, entries, tally);
-            recordImport(db, sha, sourcePath.mid(sourcePath.lastIndexOf(u'/') + 1), tally.themesRead,
-                         tally.entriesRead);
+            recordImport(db, sha, fileNameOf(sourcePath), tally.themesRead, tally.entriesRead);
             StopSignals::check();
             transaction.commit();
         }
@@ -142,14 +133,14 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
             return fail(StopSignals::interrupted() + untouched);
         }
         const QString more = options.explain ? options.explain(e) : QString();
-        return fail(e.message() + untouched + (more.isEmpty() ? QString() : u'\n' + more));
+        return fail(advice::advisedMessage(e) + untouched + (more.isEmpty() ? QString() : u'\n' + more));
     } catch (const std::exception& e) {
         return fail(unexpectedFailure(e) + untouched);
     }
     if (newJournal) {
         // The new name is on disk only once its folder is: until then a power cut could take it away.
         try {
-            store::syncFolder(withoutSlash(folder));
+            store::syncFolder(withoutFinalSlash(folder));
         } catch (const Error& e) {
             return fail(QCoreApplication::translate(
                             "JournalImport",

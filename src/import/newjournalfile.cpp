@@ -2,6 +2,7 @@
 #include "import/newjournalfile.h"
 
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "store/durablefile.h"
 #include "store/journalfile.h"
@@ -16,9 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::importing {
 
 NewJournalFile::NewJournalFile(const QString& folder) {
-    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
-        const QString candidate = store::workFileName(base + u"db.mdb"_s, store::WorkKind::Import);
+        const QString candidate = store::workFileName(inFolder(folder, u"db.mdb"_s), store::WorkKind::Import);
         struct stat st {};
         if (::lstat(encodePath(candidate).constData(), &st) == 0) {
             continue;

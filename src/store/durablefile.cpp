@@ -3,6 +3,7 @@
 
 #include "common/descriptor.h"
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
 #include "common/systemerror.h"
@@ -131,7 +132,7 @@ QString setAside(const QString& path, const QString& word) {
     for (int n = 1; n < 1000; ++n) {
         const QString aside = u"%1.%2-%3"_s.arg(path, word, stamp) + (n == 1 ? QString() : u"-%1"_s.arg(n));
         if (renameNoReplace(path, aside)) {
-            syncFolder(path.left(path.lastIndexOf(u'/') + 1));
+            syncFolder(folderOf(path));
             return aside;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/failureexplanation.h"
 
+#include "common/folderpath.h"
 #include "common/localpath.h"
 
 #include <QFileInfo>
@@ -112,19 +113,15 @@ Kind kindOf(const FailureCause& cause) {
     }
 }
 
-QString folderOf(const QString& file) {
-    const qsizetype slash = file.lastIndexOf(u'/');
-    return slash < 0 ? u"."_s : slash == 0 ? u"/"_s : file.left(slash);
-}
-
 QString permissionAdvice(const QString& file, const FolderAccess& access) {
     if (access.group == QStringView(kJournalGroup) && !access.member) {
         return u"Вы не входите в группу «%1», которой принадлежит папка журнала «%2»: попросите администратора "
-               u"добавить вас в неё (adduser ИМЯ %1) и войдите в систему заново."_s.arg(access.group, folderOf(file));
+               u"добавить вас в неё (adduser ИМЯ %1) и войдите в систему заново."_s.arg(access.group,
+                                                                                        holdingFolder(file));
     }
     return u"У вас нет права записывать файл журнала «%1» или его папку «%2» (программе нужно создавать в ней "
            u"временный файл). Попросите владельца папки или администратора дать вам право записи."_s.arg(
-               file, folderOf(file));
+               file, holdingFolder(file));
 }
 
 } // namespace
@@ -132,7 +129,7 @@ QString permissionAdvice(const QString& file, const FolderAccess& access) {
 FolderAccess folderAccessOf(const QString& file) {
     FolderAccess access;
     struct stat info {};
-    if (file.isEmpty() || ::stat(encodePath(folderOf(file)).constData(), &info) != 0) {
+    if (file.isEmpty() || ::stat(encodePath(holdingFolder(file)).constData(), &info) != 0) {
         return access;
     }
     if (const group* owner = ::getgrgid(info.st_gid); owner != nullptr) {
@@ -168,10 +165,10 @@ QString explainFailure(const FailureCause& cause, const FolderAccess& access) {
                u"чтобы открыть журнал заново."_s.arg(file);
     case Kind::Missing:
         return u"Файла журнала «%1» нет. Создайте журнал командой velmora-journal init %2 или верните файл на "
-               u"место."_s.arg(file, folderOf(file));
+               u"место."_s.arg(file, holdingFolder(file));
     case Kind::IsFolder:
         return u"На месте файла журнала «%1» лежит папка. Уберите её и создайте журнал командой velmora-journal "
-               u"init %2."_s.arg(file, folderOf(file));
+               u"init %2."_s.arg(file, holdingFolder(file));
     case Kind::DiskFull:
         return u"На диске, где лежит журнал «%1», не осталось места. Освободите место и повторите действие."_s.arg(
             file);

@@ -3,6 +3,7 @@
 
 #include "common/accesssignature.h"
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/systemerror.h"
 #include "store/durablefile.h"
@@ -32,10 +33,6 @@ namespace velmora::store {
 
 namespace {
 
-QString folderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
 bool statPath(const QString& path, struct stat& st) {
     return ::stat(encodePath(path).constData(), &st) == 0;
 }
@@ -50,55 +47,6 @@ bool canWrite(const QByteArray& path) {
 
 } // namespace
 
-// Plain single quotes where they keep the text as it is; bash's $'…' where a byte is no valid
-// UTF-8 or a control character would not survive a copy.
-QString shellQuoted(const QString& path) {
-    const QByteArray bytes = encodePath(path);
-    bool plain = QString::fromUtf8(bytes) == path;
-    for (const QChar c : path) {
-        plain = plain && c.unicode() >= 0x20 && c.unicode() != 0x7f;
-    }
-    if (plain) {
-        QString inner = path;
-        inner.replace(u"'"_s, u"'\\''"_s);
-        return u'\'' + inner + u'\'';
-    }
-    QString quoted = u"$'"_s;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b == '\'' || b == '\\') {
-            quoted += u'\\';
-            quoted += QLatin1Char(byte);
-        } else if (b < 0x20 || b >= 0x7f) {
-            quoted += u"\\x%1"_s.arg(static_cast<uint>(b), 2, 16, QChar(u'0'));
-        } else {
-            quoted += QLatin1Char(byte);
-        }
-    }
-    return quoted + u'\'';
-}
-
-namespace {
-
-// velmora-journal by its full path when it lies in `folder`, as it does beside an installed program.
-QString toolIn(const QString& folder) {
-    const QString tool = folder + u"velmora-journal"_s;
-    return ::access(encodePath(tool).constData(), X_OK) == 0 ? shellQuoted(tool) : u"velmora-journal"_s;
-}
-
-} // namespace
-
-QString initCommand(const QString& folder) {
-    return toolIn(folder) + u" init "_s + shellQuoted(folder);
-}
-
-QString importCommand(const QString& folder) {
-    return toolIn(folder) + u" import "_s + shellQuoted(folder + u"old.mdb"_s) + u' ' +
-           shellQuoted(folder.size() > 1 ? folder.chopped(1) : folder);
-}
-
-namespace {} // namespace
-
 std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path) {
     struct stat st {};
     if (lstatPath(path, st) && (!S_ISREG(st.st_mode) || st.st_size > 0)) {
@@ -111,12 +59,11 @@ std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path) {
     try {
         return setAside(rollback, u"leftover"_s);
     } catch (const Error& e) {
-        throw EDatabaseError(
-            QCoreApplication::translate(
-                "JournalFile", "'%1' was left behind by some other file, and it would be rolled into the new journal "
-                               "(%2). Move it away first, for example with:\n%3")
-                .arg(rollback, e.message(),
-                     u"mv -n %1 %2"_s.arg(shellQuoted(rollback), shellQuoted(rollback + u".leftover"_s))));
+        throw withRemedy(
+            EDatabaseError(QCoreApplication::translate("JournalFile", "'%1' was left behind by some other file, and it "
+                                                                      "would be rolled into the new journal (%2).")
+                               .arg(rollback, e.message())),
+            Remedy{Remedy::Kind::MoveAside, rollback, {}});
     }
 }
 
@@ -140,9 +87,9 @@ std::optional<QString> createJournal(const QString& path) {
     const EmptyFile seen{st.st_dev, st.st_ino};
     const mode_t emptyMode = st.st_mode & 07777;
     const QString folder = folderOf(path);
-    if (!statPath(folder.isEmpty() ? u"."_s : folder, st) || !S_ISDIR(st.st_mode)) {
+    if (!statPath(holdingFolder(path), st) || !S_ISDIR(st.st_mode)) {
         throw EDatabaseError(QCoreApplication::translate("JournalFile", "The folder '%1' does not exist")
-                                 .arg(folder.size() > 1 ? folder.chopped(1) : folder));
+                                 .arg(withoutFinalSlash(folder)));
     }
     // Built whole under a name of its own and then renamed into place, so that a cut or a kill
     // at any moment leaves either no journal (or the old empty file) or a whole one: the schema
@@ -180,9 +127,12 @@ std::optional<QString> createJournal(const QString& path) {
         if (!cause.isEmpty()) {
             cause.file = path;
         }
-        throw withCause(EDatabaseError(QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2")
-                                           .arg(path, e.message())),
-                        cause);
+        // What mends the inner failure mends this one: its message ends this one's.
+        throw withRemedy(
+            withCause(EDatabaseError(QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2")
+                                         .arg(path, e.message())),
+                      cause),
+            e.remedy());
     }
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile
@@ -203,7 +153,7 @@ namespace {
 
 // A journal reached through a link whose end is gone (moved, deleted, on a drive not connected).
 // init at the link would refuse, as the link exists: what is missing is the file at its end.
-QString brokenLinkMessage(const QString& path) {
+EEngineError brokenLink(const QString& path) {
     QByteArray bytes(PATH_MAX, '\0');
     const ssize_t size = ::readlink(encodePath(path).constData(), bytes.data(), static_cast<std::size_t>(bytes.size()));
     QString target = size > 0 ? decodePath(QByteArrayView(bytes.constData(), size)) : QString();
@@ -212,26 +162,27 @@ QString brokenLinkMessage(const QString& path) {
     }
     const QString folder = folderOf(target);
     struct stat st {};
-    const bool folderThere = statPath(folder.isEmpty() ? u"."_s : folder, st) && S_ISDIR(st.st_mode);
+    const bool folderThere = statPath(holdingFolder(target), st) && S_ISDIR(st.st_mode);
     if (!folderThere) {
-        return QCoreApplication::translate("JournalFile",
-                                           "The journal '%1' is a link to '%2', but the folder '%3' is not there. "
-                                           "Connect the drive or restore the folder that holds the journal, "
-                                           "or point the link at the journal's new place.")
-            .arg(path, target, folder);
+        return EEngineError(QCoreApplication::translate("JournalFile",
+                                                        "The journal '%1' is a link to '%2', but the folder '%3' is "
+                                                        "not there. Connect the drive or restore the folder that "
+                                                        "holds the journal, or point the link at the journal's new "
+                                                        "place.")
+                                .arg(path, target, folder));
     }
     // init makes db.mdb only; a journal kept under another name can only be put back.
-    if (target.mid(folder.size()) != u"db.mdb"_s) {
-        return QCoreApplication::translate("JournalFile",
-                                           "The journal '%1' is a link to '%2', which is not there. Put the "
-                                           "journal back there (from a backup), or point the link at its new place.")
-            .arg(path, target);
+    if (fileNameOf(target) != u"db.mdb"_s) {
+        return EEngineError(QCoreApplication::translate("JournalFile",
+                                                        "The journal '%1' is a link to '%2', which is not there. Put "
+                                                        "the journal back there (from a backup), or point the link at "
+                                                        "its new place.")
+                                .arg(path, target));
     }
-    return QCoreApplication::translate("JournalFile",
-                                       "The journal '%1' is a link to '%2', which is not there. Put the journal "
-                                       "back there (from a backup), or make a new, empty one there with this "
-                                       "command:\n%3")
-        .arg(path, target, toolIn(folderOf(path)) + u" init "_s + shellQuoted(folder));
+    return withRemedy(EEngineError(QCoreApplication::translate(
+                                       "JournalFile", "The journal '%1' is a link to '%2', which is not there.")
+                                       .arg(path, target)),
+                      Remedy{Remedy::Kind::RestoreOrMakeJournal, folder, folderOf(path)});
 }
 
 // What the program and every reader say about a path before the engine opens it.
@@ -242,13 +193,14 @@ void checkJournalPath(const QString& path) {
     if (!statPath(path, st)) {
         const int error = errno;
         if (lstatPath(path, st) && S_ISLNK(st.st_mode)) {
-            throw withCause(EEngineError(brokenLinkMessage(path)), FailureCause{0, ENOENT, path});
+            throw withCause(brokenLink(path), FailureCause{0, ENOENT, path});
         }
-        throw withCause(EEngineError(QCoreApplication::translate(
-                                         "JournalFile",
-                                         "Could not find the journal file '%1'. Make a new one with this command:\n%2")
-                                         .arg(path, initCommand(folderOf(path)))),
-                        FailureCause{0, error == 0 ? ENOENT : error, path});
+        throw withCause(
+            withRemedy(
+                EEngineError(
+                    QCoreApplication::translate("JournalFile", "Could not find the journal file '%1'.").arg(path)),
+                Remedy{Remedy::Kind::MakeJournal, folderOf(path), folderOf(path)}),
+            FailureCause{0, error == 0 ? ENOENT : error, path});
     }
     if (S_ISDIR(st.st_mode)) {
         throw withCause(
@@ -261,18 +213,18 @@ void checkJournalPath(const QString& path) {
                 .arg(path));
     }
     if (st.st_size == 0) {
-        throw EEngineError(QCoreApplication::translate(
-                               "JournalFile", "The journal file '%1' is empty (0 bytes), so it holds no journal. "
-                                              "Make a new one in its place with this command:\n%2")
-                               .arg(path, initCommand(folderOf(path))));
+        throw withRemedy(
+            EEngineError(QCoreApplication::translate(
+                             "JournalFile", "The journal file '%1' is empty (0 bytes), so it holds no journal.")
+                             .arg(path)),
+            Remedy{Remedy::Kind::MakeJournalInPlace, folderOf(path), folderOf(path)});
     }
     // A journal kept in the old Access format: say how to bring it across rather than "not a database".
     if (fileHasAccessSignature(path)) {
-        throw EEngineError(QCoreApplication::translate(
-                               "JournalFile",
-                               "'%1' is a journal in the old Access format. Rename it to old.mdb, then bring it "
-                               "across with:\n%2")
-                               .arg(path, importCommand(folderOf(path))));
+        throw withRemedy(
+            EEngineError(
+                QCoreApplication::translate("JournalFile", "'%1' is a journal in the old Access format.").arg(path)),
+            Remedy{Remedy::Kind::ImportOldJournal, folderOf(path), folderOf(path)});
     }
 }
 
@@ -336,9 +288,7 @@ bool leftHot(int code) {
 QByteArray realFolderOf(const QString& path) {
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr),
                                                            &std::free);
-    const QByteArray file(real == nullptr ? encodePath(path) : QByteArray(real.get()));
-    const qsizetype slash = file.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+    return holdingFolder(real == nullptr ? encodePath(path) : QByteArray(real.get()));
 }
 
 EEngineError needsRecovery(const QString& path, const QByteArray& folder, const QString& detail = QString()) {
@@ -452,8 +402,7 @@ bool journalIsReadOnly(const sqlite::Database& db, const QString& path) {
         return false; // the engine opened it; a write will say what is wrong
     }
     const QByteArray file(real.get());
-    const QByteArray folder = file.left(file.lastIndexOf('/') + 1);
-    return !canWrite(file) || !canWrite(folder.isEmpty() ? QByteArray("/") : folder);
+    return !canWrite(file) || !canWrite(holdingFolder(file));
 }
 
 } // namespace velmora::store

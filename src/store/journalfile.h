@@ -28,29 +28,17 @@ std::optional<QString> createJournal(const QString& path);
 // another database's. The engine would roll its pages into a journal made at `path`, so it is
 // renamed aside (durablefile.h's setAside, "leftover") and kept. Returns its new name; nothing
 // when there is none, or when `path` is a journal of its own, whose rollback journal it is.
-// Throws EDatabaseError naming it and the command that moves it when it cannot be moved.
+// Throws EDatabaseError naming it, with the remedy that moves it, when it cannot be moved.
 std::optional<QString> setAsideLeftoverRollbackJournal(const QString& path);
 // What the commands say when they did so: where the rollback journal `rollback` now is, and why.
 QString leftoverSetAsideMessage(const QString& rollback, const QString& aside);
-
-// The command that makes a journal in `folder` (ending in "/"), quoted for a shell so that it
-// can be copied and run as it stands. It names velmora-journal by its full path when it lies
-// in that folder, as it does beside an installed program. Ends with a quote, never a full stop.
-QString initCommand(const QString& folder);
-
-// The command that brings the old journal renamed to old.mdb in `folder` (ending in "/") into a
-// new journal there, quoted and naming velmora-journal as initCommand does.
-QString importCommand(const QString& folder);
-
-// One word of a shell command, quoted so that bash hands the program exactly these bytes (names
-// carried as in common/localpath.h included).
-QString shellQuoted(const QString& word);
 
 // Opens an existing journal for reading and writing, never creating it, and sets the
 // connection up for a file that someone else may have made: defensive mode, untrusted schema,
 // no extensions, a busy timeout for a second program on the file, and the strongest sync
 // (see the source for why FULL is not enough). Anything at the path that is not a regular,
-// non-empty file fails here with a message that says what it is, without being opened.
+// non-empty file fails here with a message that says what it is, without being opened, and
+// with the remedy (a journal to make or to bring across) where a command mends it.
 sqlite::Database openJournal(const QString& path);
 
 struct JournalColumn {

@@ -2,6 +2,7 @@
 #include "store/restore.h"
 
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/systemerror.h"
 #include "store/backup.h"
@@ -131,7 +132,7 @@ Restored restoreJournal(const QString& backup, const QString& journalPath) {
     Restored result;
     result.journal = realJournal(journalPath);
     const QString& journal = result.journal;
-    const QString folder = journal.left(journal.lastIndexOf(u'/') + 1);
+    const QString folder = folderOf(journal);
 
     // Said here: the readers' own message for a missing file advises making a new journal.
     struct stat given {};

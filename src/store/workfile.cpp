@@ -3,6 +3,7 @@
 
 #include "common/descriptor.h"
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
 #include "common/systemerror.h"
@@ -59,10 +60,6 @@ bool stillNamed(int fd, const QByteArray& path) {
 struct CloseDir {
     void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
 
 } // namespace
 
@@ -148,7 +145,7 @@ QStringList removeLeftovers(const QString& folder) {
         }
     };
     for (const QByteArray& name : files) {
-        const QByteArray path = joined(dirBytes, name);
+        const QByteArray path = inFolder(dirBytes, name);
         // Removed while the lock is held, so that no one can take the file up in between.
         if (const auto held = HeldFile::lock(decodePath(path))) {
             remove(path + kRollbackSuffix);
@@ -156,7 +153,7 @@ QStringList removeLeftovers(const QString& folder) {
         }
     }
     for (const QByteArray& name : rollbacks) {
-        const QByteArray path = joined(dirBytes, name);
+        const QByteArray path = inFolder(dirBytes, name);
         struct stat st {};
         if (::lstat(path.chopped(kRollbackSuffix.size()).constData(), &st) != 0 && errno == ENOENT) {
             remove(path);

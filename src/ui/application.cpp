@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/application.h"
 
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "ui/dialogs.h"
 
@@ -11,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::ui {
 
 QString titleFromProgramPath(const QString& programPath) {
-    QString name = programPath.mid(programPath.lastIndexOf(u'/') + 1);
+    QString name = fileNameOf(programPath);
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) {
         name.truncate(dot);

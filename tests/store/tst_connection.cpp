@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "advice/advice.h"
 #include "common/errors.h"
 #include "store/connection.h"
 #include "store/journalfile.h"
@@ -145,8 +146,9 @@ private slots:
             c.open();
             QFAIL("an unusable journal opened");
         } catch (const EEngineError& e) {
-            QCOMPARE(e.message(), message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath(),
-                                              journal.root()));
+            QCOMPARE(
+                velmora::advice::advisedMessage(e),
+                message.arg(journal.path(), journal.folder(), QDir(journal.folder()).absolutePath(), journal.root()));
         }
         QVERIFY(!c.Connect.connected());
         QCOMPARE(runs, 0);

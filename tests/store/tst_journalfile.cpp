@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/errors.h"
-#include "common/localpath.h"
 #include "store/journalfile.h"
 #include "store/sqlite.h"
 #include "support/journalfixture.h"
@@ -9,11 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,56 +157,6 @@ private slots:
         JournalFixture journal(true, u"Журнал; it's \"q\" "_s);
         QVERIFY(QFileInfo(journal.path()).isFile());
         QCOMPARE(journal.scalar(u"PRAGMA encoding"_s), QVariant(u"UTF-16le"_s));
-    }
-
-    // The command a message gives for making a journal: run by a shell as it stands, it makes
-    // the journal in exactly that folder, and it ends with a quote, which the error box's full
-    // stop rule leaves alone.
-    void initCommandRunsAsItStands_data() {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<bool>("toolBeside");
-        QTest::newRow("plain") << QByteArray("journal") << false;
-        QTest::newRow("quote, blanks, dollar") << QByteArray("it's $HOME `x` \\ \"q\"") << false;
-        QTest::newRow("cyrillic") << QString(u"Мой журнал"_s).toUtf8() << false;
-        QTest::newRow("not valid UTF-8") << QByteArray("bad\xff"
-                                                       "dir")
-                                         << false;
-        QTest::newRow("newline") << QByteArray("two\nlines") << false;
-        QTest::newRow("tool beside") << QByteArray("it's here") << true;
-    }
-    void initCommandRunsAsItStands() {
-        QFETCH(QByteArray, name);
-        QFETCH(bool, toolBeside);
-        QTemporaryDir top;
-        const QByteArray folder = QFile::encodeName(top.path()) + '/' + name + '/';
-        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-        if (toolBeside) {
-            // A stand-in that records its words, where the real tool lies beside an installed program.
-            const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$2/words\"\n";
-            const int fd = ::open((folder + "velmora-journal").constData(), O_WRONLY | O_CREAT, 0755);
-            QVERIFY(fd >= 0);
-            QCOMPARE(::write(fd, script.constData(), static_cast<std::size_t>(script.size())), script.size());
-            QCOMPARE(::close(fd), 0);
-        }
-        const QString command = store::initCommand(velmora::decodePath(folder));
-        QVERIFY(command.endsWith(u'\''));
-        if (toolBeside) {
-            QVERIFY(command.startsWith(u'\''));
-            QProcess shell;
-            shell.start(u"/bin/bash"_s, {u"-c"_s, command});
-            QVERIFY(shell.waitForFinished(15000));
-            QCOMPARE(shell.exitCode(), 0);
-            QFile words(velmora::decodePath(folder + "words"));
-            QVERIFY(words.open(QIODevice::ReadOnly));
-            QCOMPARE(words.readAll(), folder + "velmora-journal\ninit\n" + folder + '\n');
-            return;
-        }
-        QVERIFY(command.startsWith(u"velmora-journal init "_s));
-        // The folder word, echoed back by the shell, is the folder's bytes.
-        QProcess shell;
-        shell.start(u"/bin/bash"_s, {u"-c"_s, u"printf '%s' "_s + command.mid(21)});
-        QVERIFY(shell.waitForFinished(15000));
-        QCOMPARE(shell.readAllStandardOutput(), folder);
     }
 
     // A reader rolls back what a killed writer left half-done, then reads exactly what was committed.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import: the shared Access fixture brought into new and existing journals, and
 // every refusal or failure leaving the target exactly as it was.
+#include "advice/advice.h"
+#include "advice/shellcommand.h"
 #include "command.h"
 #include "import/journalimport.h"
 #include "store/journalfile.h"
@@ -843,15 +845,15 @@ private slots:
                 velmora::store::openJournal(journal.path());
                 QFAIL("an Access file was opened as a journal");
             } catch (const velmora::Error& e) {
-                advice = e.message().section(u'\n', -1);
+                advice = velmora::advice::advisedMessage(e).section(u'\n', -1);
             }
-            QVERIFY2(advice.startsWith(velmora::store::shellQuoted(journal.folder() + u"velmora-journal"_s)),
+            QVERIFY2(advice.startsWith(velmora::advice::shellQuoted(journal.folder() + u"velmora-journal"_s)),
                      qPrintable(advice));
         } else {
             const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
             QCOMPARE(r.code, 1);
             advice = r.err.section(u"then run: "_s, 1).trimmed();
-            QVERIFY2(advice.startsWith(velmora::store::shellQuoted(QString::fromUtf8(VELMORA_JOURNAL_TOOL))),
+            QVERIFY2(advice.startsWith(velmora::advice::shellQuoted(QString::fromUtf8(VELMORA_JOURNAL_TOOL))),
                      qPrintable(r.err));
         }
         QVERIFY(QFile::rename(journal.path(), journal.folder() + u"old.mdb"_s));

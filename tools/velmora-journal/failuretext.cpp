@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failuretext.h"
 
+#include "advice/advice.h"
 #include "common/localpath.h"
 #include "store/failureexplanation.h"
 
@@ -31,8 +32,9 @@ QString failureExplanation(const Error& error) {
 }
 
 QString failureText(const Error& error) {
+    const QString message = advice::advisedMessage(error);
     const QString explanation = failureExplanation(error);
-    return explanation.isEmpty() ? error.message() : error.message() + u'\n' + explanation;
+    return explanation.isEmpty() ? message : message + u'\n' + explanation;
 }
 
 } // namespace velmora::tool

@@ -2,6 +2,7 @@
 #include "folder.h"
 
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 
 #include <cerrno>
@@ -16,8 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace velmora::tool {
 
 QString ownFolder() {
-    const QString program = runningProgramPath();
-    return program.left(program.lastIndexOf(u'/') + 1);
+    return folderOf(runningProgramPath());
 }
 
 QString absolutePath(const QString& path) {
@@ -51,7 +51,7 @@ QString journalIn(const QString& folder) {
                         .arg(shownPath(folder)));
     }
     const QString absolute = absolutePath(folder);
-    return absolute + (absolute.endsWith(u'/') ? u""_s : u"/"_s) + u"db.mdb"_s;
+    return inFolder(absolute, u"db.mdb"_s);
 }
 
 } // namespace velmora::tool

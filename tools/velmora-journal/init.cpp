@@ -5,6 +5,7 @@
 #include "failuretext.h"
 #include "folder.h"
 
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "store/journalfile.h"
 #include "store/workfile.h"
@@ -38,7 +39,7 @@ protected:
             return 1;
         }
         const QString path = journalIn(folder);
-        for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
+        for (const QString& removed : store::removeLeftovers(folderOf(path))) {
             io.err << u"velmora-journal: "_s
                    << QCoreApplication::translate("Tool",
                                                   "removed '%1', left behind by an import or init that was stopped")

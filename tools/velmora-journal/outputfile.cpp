@@ -2,6 +2,7 @@
 #include "outputfile.h"
 
 #include "common/errors.h"
+#include "common/folderpath.h"
 #include "common/localpath.h"
 #include "common/mutant.h"
 #include "common/systemerror.h"
@@ -28,11 +29,6 @@ namespace velmora::tool {
 
 namespace {
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 constexpr char kTemporaryPrefix[] = ".velmora-journal-";
 
 // Removes the temporary files of earlier runs in `folder` that no run holds: a run that was
@@ -52,7 +48,7 @@ QStringList removeStaleTemporaries(const QByteArray& folder) {
     }
     ::closedir(dir);
     for (const QByteArray& name : std::as_const(names)) {
-        const QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + name;
+        const QByteArray path = inFolder(folder, name);
         // Removed while the lock is held, so no run can take it up in between.
         if (const auto held = store::HeldFile::lock(decodePath(path)); held && ::unlink(path.constData()) == 0) {
             removed << decodePath(path);
@@ -80,13 +76,12 @@ bool isJournalOrItsFile(const QString& file, const QString& journal) {
     QByteArray path = encodePath(file);
     if (!path.startsWith('/')) {
         const QByteArray here = realPath(".");
-        path = here + '/' + path;
+        path = inFolder(here, path);
     }
     QByteArray real = realPath(path);
     if (real.isEmpty()) {
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray folder = realPath(slash == 0 ? QByteArray("/") : path.left(slash));
-        real = folder.isEmpty() ? path : folder + path.mid(slash);
+        const QByteArray folder = realPath(holdingFolder(path));
+        real = folder.isEmpty() ? path : inFolder(folder, fileNameOf(path));
     }
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         if (real == realJournal + suffix) {
@@ -142,8 +137,8 @@ OutputFile::OutputFile(const QString& name) : name_(name) {
         } else {
             final_ = path;
         }
-        removed_ = removeStaleTemporaries(folderOf(final_));
-        QByteArray pattern = folderOf(final_) + '/' + kTemporaryPrefix + "XXXXXX";
+        removed_ = removeStaleTemporaries(holdingFolder(final_));
+        QByteArray pattern = inFolder(holdingFolder(final_), kTemporaryPrefix + QByteArray("XXXXXX"));
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ >= 0) {
             temporary_ = pattern;
@@ -219,7 +214,7 @@ void OutputFile::commit() {
     // and the new file is in place by then.
     try {
         if (!VELMORA_MUTANT("tool.output-no-folder-sync")) {
-            store::syncFolder(decodePath(folderOf(final_)));
+            store::syncFolder(decodePath(holdingFolder(final_)));
         }
     } catch (const Error& e) {
         throw Error(QCoreApplication::translate("OutputFile",

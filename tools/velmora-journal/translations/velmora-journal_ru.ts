@@ -277,6 +277,39 @@
     </message>
 </context>
 <context>
+    <name>Advice</name>
+    <message>
+        <source>Make a new one with this command:
+%1</source>
+        <translation>Создайте новый журнал командой:
+%1</translation>
+    </message>
+    <message>
+        <source>Make a new one in its place with this command:
+%1</source>
+        <translation>Создайте на его месте новый такой командой:
+%1</translation>
+    </message>
+    <message>
+        <source>Put the journal back there (from a backup), or make a new, empty one there with this command:
+%1</source>
+        <translation>Верните журнал на место (из резервной копии) или создайте там новый, пустой, этой командой:
+%1</translation>
+    </message>
+    <message>
+        <source>Rename it to old.mdb, then bring it across with:
+%1</source>
+        <translation>Переименуйте его в old.mdb и перенесите командой:
+%1</translation>
+    </message>
+    <message>
+        <source>Move it away first, for example with:
+%1</source>
+        <translation>Сначала уберите его, например так:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>Backup</name>
     <message>
         <source>Cannot make a temporary folder for the copy: %1</source>
@@ -675,12 +708,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>Не удалось создать журнал «%1»: %2</translation>
     </message>
     <message>
-        <source>Could not find the journal file &apos;%1&apos;. Make a new one with this command:
-%2</source>
-        <translation>Не найден файл журнала «%1». Создайте новый журнал командой:
-%2</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is a folder, not a journal file</source>
         <translation>«%1» — папка, а не файл журнала</translation>
     </message>
@@ -689,30 +716,12 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>«%1» — не обычный файл, поэтому журналом он быть не может</translation>
     </message>
     <message>
-        <source>The journal file &apos;%1&apos; is empty (0 bytes), so it holds no journal. Make a new one in its place with this command:
-%2</source>
-        <translation>Файл журнала «%1» пуст (0 байт), журнала в нём нет. Создайте на его месте новый такой командой:
-%2</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is a journal in the old Access format. Rename it to old.mdb, then bring it across with:
-%2</source>
-        <translation>«%1» — журнал в старом формате Access. Переименуйте его в old.mdb и перенесите командой:
-%2</translation>
-    </message>
-    <message>
         <source>Cannot open the journal &apos;%1&apos;: %2</source>
         <translation>Не удалось открыть журнал «%1»: %2</translation>
     </message>
     <message>
         <source>Cannot open the journal &apos;%1&apos;: a program stopped in the middle of writing to it, and it must be brought back to what was last saved before it can be read. That needs the right to write the folder &apos;%2&apos;%3. Open it once with velmora, or run this command as a user who may write that folder</source>
         <translation>Не удалось открыть журнал «%1»: программа остановилась посреди записи в него, и прежде чем его читать, его нужно вернуть к последнему сохранённому состоянию. Для этого нужно право записи в папку «%2»%3. Откройте его один раз в velmora или выполните эту команду от имени пользователя, который может писать в эту папку</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; was left behind by some other file, and it would be rolled into the new journal (%2). Move it away first, for example with:
-%3</source>
-        <translation>«%1» оставлен каким-то другим файлом, и его содержимое попало бы в новый журнал (%2). Сначала уберите его, например так:
-%3</translation>
     </message>
     <message>
         <source>moved &apos;%1&apos; aside to &apos;%2&apos;: it was left behind by some other file, and it would have been rolled into the new journal. It is kept; remove it once it is known to be of no use</source>
@@ -731,10 +740,24 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или направьте ссылку на его новое место.</translation>
     </message>
     <message>
-        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there. Put the journal back there (from a backup), or make a new, empty one there with this command:
-%3</source>
-        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет. Верните журнал на место (из резервной копии) или создайте там новый, пустой, этой командой:
-%3</translation>
+        <source>&apos;%1&apos; was left behind by some other file, and it would be rolled into the new journal (%2).</source>
+        <translation>«%1» оставлен каким-то другим файлом, и его содержимое попало бы в новый журнал (%2).</translation>
+    </message>
+    <message>
+        <source>The journal &apos;%1&apos; is a link to &apos;%2&apos;, which is not there.</source>
+        <translation>Журнал «%1» — ссылка на «%2», а там ничего нет.</translation>
+    </message>
+    <message>
+        <source>Could not find the journal file &apos;%1&apos;.</source>
+        <translation>Не найден файл журнала «%1».</translation>
+    </message>
+    <message>
+        <source>The journal file &apos;%1&apos; is empty (0 bytes), so it holds no journal.</source>
+        <translation>Файл журнала «%1» пуст (0 байт), журнала в нём нет.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a journal in the old Access format.</source>
+        <translation>«%1» — журнал в старом формате Access.</translation>
     </message>
 </context>
 <context>
@@ -762,10 +785,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>%1 has a date outside the years 1 to 9999 (the raw value %2)</source>
         <translation>%1: дата вне лет с 1 по 9999 (исходное значение %2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is itself a journal in the old Access format. Rename it to old.mdb, then run: %2 import %3 %4</source>
-        <translation>«%1» сам является журналом в старом формате Access. Переименуйте его в old.mdb и выполните: %2 import %3 %4</translation>
     </message>
     <message>
         <source>; no journal was made</source>
@@ -806,6 +825,10 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
     <message>
         <source>&apos;%1&apos; on %2</source>
         <translation>«%1» от %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is itself a journal in the old Access format. Rename it to old.mdb, then run: %2</source>
+        <translation>«%1» сам является журналом в старом формате Access. Переименуйте его в old.mdb и выполните: %2</translation>
     </message>
 </context>
 <context>
