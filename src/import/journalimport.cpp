@@ -12,7 +12,6 @@
 #include "import/accesssource.h"
 #include "import/importlog.h"
 #include "import/importreport.h"
-#include "import/newjournalfile.h"
 #include "import/pendingentries.h"
 #include "import/stopsignals.h"
 #include "import/themecheck.h"
@@ -107,9 +106,10 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
         }
         const std::vector<PendingEntry> entries = readEntries(source, themes, newJournal, tally, progress);
 
-        std::optional<NewJournalFile> made;
+        // The new journal is made and held in one step, under a work file's name until it is whole.
+        std::optional<store::WorkFile> made;
         if (newJournal) {
-            made.emplace(folder);
+            made.emplace(store::newJournalFile(target, store::WorkKind::Import));
         }
         {
             sqlite::Database db = store::openJournal(made ? made->path() : target);
@@ -129,12 +129,14 @@ int importInto(ImportSource& source, const QString& sourcePath, const QString& s
                 io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(target + u"-journal"_s, *aside)
                        << u'\n';
             }
-            if (!made->moveTo(target)) {
+            // Never over a journal that someone made meanwhile.
+            if (!store::renameNoReplace(made->path(), target)) {
                 return fail(QCoreApplication::translate(
                                 "JournalImport",
                                 "'%1' appeared while importing; it was left unchanged and nothing was imported")
                                 .arg(target));
             }
+            made->keep();
         }
     } catch (const Error& e) {
         // A stop asked for while the journal's lock was awaited ends that wait as a busy failure.

@@ -796,10 +796,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>«%1» (%2) импортирован в журнал «%3».</translation>
     </message>
     <message>
-        <source>Cannot make a new journal in &apos;%1&apos;: no free temporary name</source>
-        <translation>Не удалось создать новый журнал в «%1»: нет свободного временного имени</translation>
-    </message>
-    <message>
         <source>Interrupted</source>
         <translation>Прервано</translation>
     </message>
