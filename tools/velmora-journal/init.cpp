@@ -4,10 +4,10 @@
 #include "command.h"
 #include "failuretext.h"
 #include "folder.h"
+#include "leftovers.h"
 
 #include "common/localpath.h"
 #include "store/journalfile.h"
-#include "store/workfile.h"
 
 #include <QCoreApplication>
 #include <sys/stat.h>
@@ -38,13 +38,7 @@ protected:
             return 1;
         }
         const QString path = journalIn(folder);
-        for (const QString& removed : store::removeLeftovers(path.left(path.lastIndexOf(u'/') + 1))) {
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate("Tool",
-                                                  "removed '%1', left behind by an import or init that was stopped")
-                          .arg(shownPath(removed))
-                   << u'\n';
-        }
+        removeLeftoversIn(path.left(path.lastIndexOf(u'/') + 1), io.err);
         if (const auto aside = store::createJournal(path)) {
             io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside) << u'\n';
         }
