@@ -67,19 +67,13 @@ private:
 };
 
 double importSeconds(GeneratedSource& source, const QString& folder, int run) {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
     const auto start = Clock::now();
-    const int code =
-        importing::importFrom(source, u"generated.mdb"_s, u"run %1"_s.arg(run), folder, {}, {outStream, errStream});
-    const double seconds = velmora::bench::microseconds(Clock::now() - start) / 1e6;
-    if (code != 0) {
-        errStream.flush();
-        qFatal("the import failed: %s", qUtf8Printable(err));
+    try {
+        importing::importFrom(source, u"generated.mdb"_s, u"run %1"_s.arg(run), folder, {});
+    } catch (const velmora::Error& e) {
+        qFatal("the import failed: %s", qUtf8Printable(e.message()));
     }
-    return seconds;
+    return velmora::bench::microseconds(Clock::now() - start) / 1e6;
 }
 
 // The same rows as plain prepared inserts in one transaction, their texts made beforehand.

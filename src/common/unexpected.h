@@ -13,9 +13,9 @@ namespace velmora {
 // import, which must end with a message and an exit code rather than an abort.
 inline QString unexpectedFailure(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
-        return QCoreApplication::translate("Command", "Out of memory");
+        return QCoreApplication::translate("Unexpected", "Out of memory");
     }
-    return QCoreApplication::translate("Command", "Unexpected failure: %1")
+    return QCoreApplication::translate("Unexpected", "Unexpected failure: %1")
         .arg(QString::fromLocal8Bit(e.what()).simplified());
 }
 

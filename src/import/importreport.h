@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QList>
-#include <QTextStream>
+#include <QString>
 
 #include <utility>
 
@@ -29,7 +29,7 @@ struct Tally {
     void addDangling(qint64 entryId, qint64 oldTheme);
 };
 
-// The report after a successful import: the counts, then each oddity with its count.
-void writeReport(const Tally& tally, QTextStream& out);
+// The report after a successful import: the counts, then each oddity with its count, a line each.
+QString reportText(const Tally& tally);
 
 } // namespace velmora::importing

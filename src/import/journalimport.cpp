@@ -15,7 +15,6 @@
 #include "import/accesssource.h"
 #include "import/importlog.h"
 #include "import/importreport.h"
-#include "import/newjournalfile.h"
 #include "import/pendingentries.h"
 #include "import/stopsignals.h"
 #include "import/themecheck.h"
@@ -48,159 +47,131 @@ bool existsOrLinks(const QString& path) {
     return ::lstat(encodePath(path).constData(), &st) == 0;
 }
 
-int failed(ImportOutput io, const QString& message) {
-    io.err << u"velmora-journal: %1\n"_s.arg(message);
-    return 1;
+// What an import says when it fails for `e` while it reads or writes: the message, then what
+// became of the target (`untouched`), the cause kept for the explanation beside it.
+Error failure(const Error& e, const QString& untouched) {
+    // A stop asked for while the journal's lock was awaited ends that wait as a busy failure.
+    if (StopSignals::requested()) {
+        return Error(StopSignals::interrupted() + untouched);
+    }
+    const FailureCause* cause = e.innermostCause();
+    return withCause(Error(advice::advisedMessage(e) + untouched), cause != nullptr ? *cause : FailureCause{});
 }
 
 // importFrom without the stop signals, which its caller has set up.
-int importInto(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
-               const ImportOptions& options, ImportOutput io, const ImportProgress& progress) {
-    const auto fail = [&](const QString& message) { return failed(io, message); };
+ImportResult importInto(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
+                        const ImportOptions& options, const ImportWatch& watch) {
     if (!isFolder(folder)) {
-        return fail(QCoreApplication::translate("Tool", "'%1' is not a folder").arg(folder));
+        throw ImportRefused(QCoreApplication::translate("JournalImport", "'%1' is not a folder").arg(folder));
     }
-    const QString target = inFolder(folder, u"db.mdb"_s);
-    const bool newJournal = !existsOrLinks(target);
+    ImportResult result;
+    const QString& target = result.journal = inFolder(folder, u"db.mdb"_s);
+    const bool newJournal = result.newJournal = !existsOrLinks(target);
     if (!newJournal && fileHasAccessSignature(target)) {
-        return fail(QCoreApplication::translate(
-                        "JournalImport",
-                        "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: %2")
-                        .arg(target, advice::importCommand(advice::toolWord(options.program), folder)));
+        throw AccessFileInPlace(target, inFolder(folder, u"old.mdb"_s), withoutFinalSlash(folder));
     }
+    result.sourceFormat = source.formatName();
 
     const QString sourceName = shownPath(fileNameOf(sourcePath));
     const QString untouched =
         newJournal ? QCoreApplication::translate("JournalImport", "; no journal was made")
                    : QCoreApplication::translate("JournalImport", "; the journal '%1' was left as it was").arg(target);
-    Tally tally;
+    Tally& tally = result.tally;
     try {
-        const auto alreadyImported = [&](sqlite::Database& db) -> std::optional<QString> {
+        const auto refuseIfImported = [&](sqlite::Database& db) {
             const auto earlier = earlierImport(db, sha);
             if (!earlier || options.again || VELMORA_MUTANT("import.again-ignored")) {
-                return std::nullopt;
+                return;
             }
-            return QCoreApplication::translate("JournalImport",
-                                               "'%1' was already imported into this journal (as %2). Nothing was "
-                                               "imported; use --again to import it once more")
-                .arg(shownPath(sourcePath), *earlier);
+            throw ImportRefused(QCoreApplication::translate("JournalImport",
+                                                            "'%1' was already imported into this journal (as %2). "
+                                                            "Nothing was imported; use --again to import it once more")
+                                    .arg(shownPath(sourcePath), *earlier));
         };
         if (!newJournal) {
             // Said before the whole file is read; asked again below, under the write lock.
             sqlite::Database db = store::openJournal(target);
-            if (const auto refusal = alreadyImported(db)) {
-                return fail(*refusal);
-            }
+            refuseIfImported(db);
         }
         std::vector<access::Theme> themes = source.themes();
         tally.themesRead = qint64(themes.size());
-        if (!checkThemes(themes, options.truncateNames, sourceName, tally, io.err)) {
-            return 1;
+        if (QStringList refusals = checkThemes(themes, options.truncateNames, sourceName, tally); !refusals.isEmpty()) {
+            throw ThemesRefused(std::move(refusals));
         }
-        const std::vector<PendingEntry> entries = readEntries(source, themes, newJournal, tally, progress);
+        const std::vector<PendingEntry> entries = readEntries(source, themes, newJournal, tally, watch.entries);
 
-        std::optional<NewJournalFile> made;
+        // The new journal is made and held in one step, under a work file's name until it is whole.
+        std::optional<store::WorkFile> made;
         if (newJournal) {
-            made.emplace(folder);
+            made.emplace(store::newJournalFile(target, store::WorkKind::Import));
         }
         {
             sqlite::Database db = store::openJournal(made ? made->path() : target);
             sqlite::Transaction transaction(db);
-            if (const auto refusal = alreadyImported(db)) {
-                return fail(*refusal);
-            }
-            Importer(db, newJournal, progress).run(themes, entries, tally);
+            refuseIfImported(db);
+            Importer(db, newJournal, watch.entries).run(themes, entries, tally);
             recordImport(db, sha, fileNameOf(sourcePath), tally.themesRead, tally.entriesRead);
             StopSignals::check();
             transaction.commit();
         }
         if (made) {
             // The engine would take a rollback journal left beside the name for the new file's own.
-            if (const auto aside = store::setAsideLeftoverRollbackJournal(target)) {
-                io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(target + u"-journal"_s, *aside)
-                       << u'\n';
+            if (const auto aside = store::setAsideLeftoverRollbackJournal(target); aside && watch.rollbackSetAside) {
+                watch.rollbackSetAside(target + u"-journal"_s, *aside);
             }
-            if (!made->moveTo(target)) {
-                return fail(QCoreApplication::translate(
-                                "JournalImport",
-                                "'%1' appeared while importing; it was left unchanged and nothing was imported")
-                                .arg(target));
+            // Never over a journal that someone made meanwhile.
+            if (!store::renameNoReplace(made->path(), target)) {
+                throw ImportRefused(QCoreApplication::translate(
+                                        "JournalImport",
+                                        "'%1' appeared while importing; it was left unchanged and nothing was imported")
+                                        .arg(target));
             }
+            made->keep();
         }
+    } catch (const ImportRefused&) {
+        throw;
     } catch (const Error& e) {
-        // A stop asked for while the journal's lock was awaited ends that wait as a busy failure.
-        if (StopSignals::requested()) {
-            return fail(StopSignals::interrupted() + untouched);
-        }
-        const QString more = options.explain ? options.explain(e) : QString();
-        return fail(advice::advisedMessage(e) + untouched + (more.isEmpty() ? QString() : u'\n' + more));
+        throw failure(e, untouched);
     } catch (const std::exception& e) {
-        return fail(unexpectedFailure(e) + untouched);
+        throw Error(unexpectedFailure(e) + untouched);
     }
     if (newJournal) {
         // The new name is on disk only once its folder is: until then a power cut could take it away.
         try {
             store::syncFolder(withoutFinalSlash(folder));
         } catch (const Error& e) {
-            return fail(QCoreApplication::translate(
+            throw Error(QCoreApplication::translate(
                             "JournalImport",
                             "The journal '%1' was imported, but its folder could not be written to disk (%2); "
                             "it may be lost if the power fails now")
                             .arg(target, e.message()));
         }
     }
-    io.out << (newJournal
-                   ? QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the new journal '%3'.")
-                   : QCoreApplication::translate("JournalImport", "Imported '%1' (%2) into the journal '%3'."))
-                  .arg(shownPath(sourcePath), source.formatName(), shownPath(target))
-           << u'\n';
-    writeReport(tally, io.out);
-    return 0;
+    return result;
 }
 
 } // namespace
 
-int importJournal(const QString& source, const QString& folder, const ImportOptions& options, ImportOutput io,
-                  const ImportProgress& progress, const HashProgress& hashProgress) {
+AccessFileInPlace::AccessFileInPlace(QString journal, QString renamed, QString folder)
+    : ImportRefused(QCoreApplication::translate(
+                        "JournalImport",
+                        "'%1' is itself a journal in the old Access format; rename it to old.mdb and import that")
+                        .arg(journal)),
+      journal_(std::move(journal)), renamed_(std::move(renamed)), folder_(std::move(folder)) {}
+
+ImportResult importJournal(const QString& source, const QString& folder, const ImportOptions& options,
+                           const ImportWatch& watch) {
     // Set up first, so that Ctrl+C while the file is read or hashed also ends in a clean stop.
     StopSignals stopSignals;
-    try {
-        // Before anything can refuse the import: a leftover is no use to anyone.
-        if (isFolder(folder)) {
-            for (const QString& removed : store::removeLeftovers(folder)) {
-                io.err << u"velmora-journal: "_s
-                       << QCoreApplication::translate("Tool",
-                                                      "removed '%1', left behind by an import or init that was stopped")
-                              .arg(removed)
-                       << u'\n';
-            }
-        }
-        std::optional<AccessSource> reader;
-        QString sha;
-        try {
-            reader.emplace(source, access::ReaderOptions{.libraryMessages = options.libraryMessages});
-            sha = sha256Of(source, hashProgress);
-        } catch (const Error& e) {
-            return failed(io, e.message());
-        }
-        return importInto(*reader, source, sha, folder, options, io, progress);
-    } catch (const std::exception& e) {
-        return failed(io, unexpectedFailure(e));
-    } catch (...) {
-        return failed(io, QCoreApplication::translate("Command", "Unexpected failure"));
-    }
+    AccessSource reader(source, access::ReaderOptions{.libraryMessages = options.libraryMessages});
+    const QString sha = sha256Of(source, watch.hashing);
+    return importInto(reader, source, sha, folder, options, watch);
 }
 
-int importFrom(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
-               const ImportOptions& options, ImportOutput io, const ImportProgress& progress) {
+ImportResult importFrom(ImportSource& source, const QString& sourcePath, const QString& sha, const QString& folder,
+                        const ImportOptions& options, const ImportWatch& watch) {
     StopSignals stopSignals;
-    try {
-        return importInto(source, sourcePath, sha, folder, options, io, progress);
-    } catch (const std::exception& e) {
-        return failed(io, unexpectedFailure(e));
-    } catch (...) {
-        return failed(io, QCoreApplication::translate("Command", "Unexpected failure"));
-    }
+    return importInto(source, sourcePath, sha, folder, options, watch);
 }
 
 } // namespace velmora::importing

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QHash>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace velmora::importing {
 
 namespace {
@@ -22,19 +20,15 @@ QString truncatedName(const QString& name) {
 
 } // namespace
 
-bool checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const QString& fileName, Tally& tally,
-                 QTextStream& err) {
+QStringList checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const QString& fileName, Tally& tally) {
     // Row numbers count from 1 in the file's order, as the reader's own messages do.
     QHash<qint32, qsizetype> rowOf;
-    bool refused = false;
+    QStringList refusals;
     const auto refuse = [&](qsizetype row, const QString& what) {
-        err << u"velmora-journal: "_s
-            << QCoreApplication::translate("ThemeCheck", "'%1', Themes, row %2: %3; nothing was imported")
-                   .arg(fileName)
-                   .arg(row)
-                   .arg(what)
-            << u'\n';
-        refused = true;
+        refusals << QCoreApplication::translate("ThemeCheck", "'%1', Themes, row %2: %3; nothing was imported")
+                        .arg(fileName)
+                        .arg(row)
+                        .arg(what);
     };
     for (qsizetype i = 0; i < qsizetype(themes.size()); ++i) {
         access::Theme& theme = themes[std::size_t(i)];
@@ -66,7 +60,7 @@ bool checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const Q
                                                 "", length)
                         .arg(kMaxName));
     }
-    return !refused;
+    return refusals;
 }
 
 } // namespace velmora::importing

@@ -4,7 +4,7 @@
 #include "access/accessfile.h"
 #include "import/importreport.h"
 
-#include <QTextStream>
+#include <QStringList>
 
 #include <vector>
 
@@ -12,9 +12,8 @@ namespace velmora::importing {
 
 // Refuses themes that cannot be brought across as they are: no id, a repeated id, a name longer
 // than the journal allows. With `truncateNames` a long name is shortened instead and counted in
-// `tally`. Returns false after writing to `err` one line for each theme that stops the import,
-// naming the file (`fileName`, as messages show it), the table and the row.
-bool checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const QString& fileName, Tally& tally,
-                 QTextStream& err);
+// `tally`. Returns what stops the import, a sentence for each theme, naming the file (`fileName`,
+// as messages show it), the table and the row; nothing when all can go.
+QStringList checkThemes(std::vector<access::Theme>& themes, bool truncateNames, const QString& fileName, Tally& tally);
 
 } // namespace velmora::importing

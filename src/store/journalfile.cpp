@@ -75,6 +75,46 @@ QString leftoverSetAsideMessage(const QString& rollback, const QString& aside) {
         .arg(rollback, aside);
 }
 
+namespace {
+
+// What fails while a new journal is made, said of the journal: its cause names the journal too,
+// not the work file it was being made as.
+EDatabaseError notCreated(const QString& journal, const Error& e) {
+    FailureCause cause = e.cause();
+    if (!cause.isEmpty()) {
+        cause.file = journal;
+    }
+    // What mends the inner failure mends this one: its message ends this one's.
+    return withRemedy(
+        withCause(EDatabaseError(QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2")
+                                     .arg(journal, e.message())),
+                  cause),
+        e.remedy());
+}
+
+} // namespace
+
+WorkFile newJournalFile(const QString& journal, WorkKind kind, std::optional<mode_t> mode) {
+    try {
+        WorkFile made(journal, kind);
+        if (mode && ::chmod(encodePath(made.path()).constData(), *mode) != 0) {
+            const int error = errno;
+            throw EEngineError(u"'%1': %2"_s.arg(shownPath(made.path()), systemErrorText(error)));
+        }
+        {
+            auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
+            db.exec(u"PRAGMA synchronous = EXTRA"_s);
+            sqlite::Transaction transaction(db);
+            db.exec(schema::journalScript());
+            transaction.commit();
+        }
+        syncFile(made.path());
+        return made;
+    } catch (const Error& e) {
+        throw notCreated(journal, e);
+    }
+}
+
 std::optional<QString> createJournal(const QString& path) {
     struct stat st {};
     const bool exists = lstatPath(path, st);
@@ -94,26 +134,12 @@ std::optional<QString> createJournal(const QString& path) {
     // Built whole under a name of its own and then renamed into place, so that a cut or a kill
     // at any moment leaves either no journal (or the old empty file) or a whole one: the schema
     // run as it stands would commit table by table, and a journal with Themes only is one that
-    // neither the window nor a second init can use.
+    // neither the window nor a second init can use. An empty file that is replaced passes its
+    // permissions on: someone may have made it for a group to share.
+    WorkFile made = newJournalFile(path, WorkKind::Init, emptyFile ? std::optional<mode_t>(emptyMode) : std::nullopt);
     bool placed = false;
     std::optional<QString> movedAside;
     try {
-        // Built under a name of its own, locked while it is built, so that the next init or import
-        // can tell it from a leftover.
-        WorkFile made(path, WorkKind::Init);
-        // An empty file that is replaced passes its permissions on: someone may have made it
-        // for a group to share.
-        if (emptyFile && ::chmod(encodePath(made.path()).constData(), emptyMode) != 0) {
-            throw EEngineError(u"'%1': %2"_s.arg(shownPath(made.path()), systemErrorText(errno)));
-        }
-        {
-            auto db = sqlite::Database::open(made.path(), sqlite::OpenMode::ReadWrite);
-            db.exec(u"PRAGMA synchronous = EXTRA"_s);
-            sqlite::Transaction transaction(db);
-            db.exec(schema::journalScript());
-            transaction.commit();
-        }
-        syncFile(made.path());
         // Just before the name is given: the engine takes a rollback journal it finds beside
         // the file for one of that file's.
         movedAside = setAsideLeftoverRollbackJournal(path);
@@ -122,17 +148,7 @@ std::optional<QString> createJournal(const QString& path) {
             made.keep();
         }
     } catch (const Error& e) {
-        // The cause names the journal, not the temporary file it was being made as.
-        FailureCause cause = e.cause();
-        if (!cause.isEmpty()) {
-            cause.file = path;
-        }
-        // What mends the inner failure mends this one: its message ends this one's.
-        throw withRemedy(
-            withCause(EDatabaseError(QCoreApplication::translate("JournalFile", "Cannot create the journal '%1': %2")
-                                         .arg(path, e.message())),
-                      cause),
-            e.remedy());
+        throw notCreated(path, e);
     }
     if (!placed) {
         throw EDatabaseError(existsMessage); // someone else made it meanwhile

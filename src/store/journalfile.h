@@ -2,12 +2,15 @@
 #pragma once
 
 #include "store/sqlite.h"
+#include "store/workfile.h"
 
 #include <QString>
 
 #include <chrono>
 #include <optional>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace velmora::store {
 
@@ -22,6 +25,13 @@ inline constexpr std::chrono::milliseconds kReadBusyTimeout{30000};
 // A rollback journal left beside it is set aside first (setAsideLeftoverRollbackJournal); the
 // name it was given is returned. Throws EDatabaseError with a message fit for the user.
 std::optional<QString> createJournal(const QString& path);
+
+// A new journal with the schema and no rows, made and held in one step as a work file of `kind`
+// beside `journal` (see workfile.h) and written to disk: what init and the import build before
+// they give it the journal's name, so that no one ever finds a half-made journal under it, and
+// no cleaner takes it for a leftover while it is built. `mode`, when given, is its permissions.
+// Throws EDatabaseError "Cannot create the journal '<journal>': …", its cause naming `journal`.
+WorkFile newJournalFile(const QString& journal, WorkKind kind, std::optional<mode_t> mode = std::nullopt);
 
 // A rollback journal ("PATH-journal") beside no journal at `path`, or beside an empty file,
 // belongs to no file that is there: a killed write and the journal then renamed away, or

@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +47,12 @@ bool isWorkFileName(const QByteArray& name) {
         }
     }
     return false;
+}
+
+// A work file's random name beside the journal at `journal`.
+QString workFileName(const QString& journal, WorkKind kind) {
+    return journal + QString::fromLatin1(infixOf(kind)) +
+           u"%1"_s.arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
 }
 
 // True when the name at `path` still leads to the open file `fd`: a name can be removed or
@@ -98,11 +105,6 @@ std::optional<HeldFile> HeldFile::lock(const QString& path) {
     return held;
 }
 
-QString workFileName(const QString& journal, WorkKind kind) {
-    return journal + QString::fromLatin1(infixOf(kind)) +
-           u"%1"_s.arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
-}
-
 WorkFile::WorkFile(const QString& journal, WorkKind kind) {
     // Made here new, so a name left by an earlier run that was killed is never reused.
     for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
@@ -116,6 +118,9 @@ WorkFile::WorkFile(const QString& journal, WorkKind kind) {
         throw EEngineError(QCoreApplication::translate("JournalFile", "no free temporary name beside it"));
     }
 }
+
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : held_(std::move(other.held_)), path_(std::move(other.path_)), kept_(std::exchange(other.kept_, true)) {}
 
 WorkFile::~WorkFile() {
     if (!kept_) {

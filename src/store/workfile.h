@@ -34,17 +34,18 @@ private:
 // What a work file is made for; its name says so, and the leftover cleaner knows every such name.
 enum class WorkKind { Init, Import, Restore };
 
-// A work file's name beside the journal at `journal`: db.mdb.init-<16 hex digits>, and so on.
-QString workFileName(const QString& journal, WorkKind kind);
-
-// A work file beside the journal at `journal`, made new under a random name of its kind and held
-// while this lives; removed with its rollback journal unless kept.
+// A work file beside the journal at `journal`, made new under a random name of its kind
+// (db.mdb.init-<16 hex digits>, and so on) and held while this lives; removed with its rollback
+// journal unless kept. Made and held in one step, so that no cleaner can take it for a leftover
+// in between. Moving hands the file and its lock on.
 class WorkFile {
 public:
     WorkFile(const QString& journal, WorkKind kind);
     ~WorkFile();
+    WorkFile(WorkFile&& other) noexcept;
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
+    WorkFile& operator=(WorkFile&&) = delete;
 
     const QString& path() const noexcept { return path_; }
     // The file got the journal's name (or another): it is no longer ours to remove.

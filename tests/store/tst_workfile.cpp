@@ -2,15 +2,21 @@
 // Work files of init and import: what a cleaner may take away and what it must leave.
 #include "store/workfile.h"
 
+#include "store/journalfile.h"
+#include "store/sqlite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using velmora::store::HeldFile;
+using velmora::store::WorkKind;
 
 namespace {
 
@@ -65,6 +71,38 @@ private slots:
         }
         QVERIFY(HeldFile::lock(path));
         QVERIFY(!HeldFile::lock(dir.filePath(u"missing"_s)));
+    }
+
+    // The new journal init and the import build is held from the moment it has a name, through a
+    // move, until it is dropped: a cleaner in between leaves it, and it is a whole, empty journal.
+    // Dropped unkept, it goes with its rollback journal; kept, it stays.
+    void aNewJournalIsHeldFromItsFirstMoment() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        const auto listing = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        };
+        QString kept;
+        for (const bool keep : {false, true}) {
+            std::optional<velmora::store::WorkFile> made;
+            made.emplace(velmora::store::newJournalFile(folder + u"db.mdb"_s, WorkKind::Import));
+            QVERIFY2(made->path().startsWith(folder + u"db.mdb.importing-"_s), qPrintable(made->path()));
+            QCOMPARE(velmora::store::removeLeftovers(folder), QStringList());
+            {
+                auto db = velmora::store::openJournal(made->path());
+                velmora::sqlite::Statement count(db, u"SELECT (SELECT count(*) FROM Themes) + "
+                                                     u"(SELECT count(*) FROM Events)"_s);
+                QVERIFY(count.step());
+                QCOMPARE(count.int64(0), 0);
+            }
+            if (keep) {
+                made->keep();
+                kept = made->path();
+            } else {
+                QVERIFY(touch(made->path() + u"-journal"_s)); // as a killed write leaves it
+            }
+        }
+        QCOMPARE(listing(), QStringList{kept.mid(folder.size())});
     }
 };
 

@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <sys/file.h>
@@ -41,24 +42,25 @@ using velmora::access::Theme;
 
 namespace {
 
+// How an import ended: its exit code, standard output and standard error for the tool; for the
+// library in-process, 0 with its report, or 1 with the message it failed with.
 struct Result {
     int code;
     QString out;
     QString err;
 };
 
+Result outcome(const std::function<velmora::importing::ImportResult()>& import) {
+    try {
+        return {0, velmora::importing::reportText(import().tally), QString()};
+    } catch (const velmora::Error& e) {
+        return {1, QString(), e.message()};
+    }
+}
+
 Result runImport(const QString& source, const QString& folder, velmora::importing::ImportOptions options = {},
-                 const velmora::importing::ImportProgress& progress = {},
-                 const velmora::importing::HashProgress& hashProgress = {}) {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int code =
-        velmora::importing::importJournal(source, folder, options, {outStream, errStream}, progress, hashProgress);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
+                 const velmora::importing::ImportWatch& watch = {}) {
+    return outcome([&] { return velmora::importing::importJournal(source, folder, options, watch); });
 }
 
 Result runTool(const QStringList& arguments) {
@@ -135,15 +137,7 @@ public:
 };
 
 Result runFrom(MadeSource& source, const QString& folder, velmora::importing::ImportOptions options = {}) {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int code =
-        velmora::importing::importFrom(source, u"made.mdb"_s, u"made"_s, folder, options, {outStream, errStream});
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
+    return outcome([&] { return velmora::importing::importFrom(source, u"made.mdb"_s, u"made"_s, folder, options); });
 }
 
 } // namespace
@@ -172,7 +166,7 @@ private slots:
 
     void newJournalKeepsEveryValueAndId() {
         JournalFixture journal(false);
-        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.err, QString());
         QVERIFY2(r.out.contains(u"Themes:  2 read, 2 added, 0 matched"_s), qPrintable(r.out));
@@ -197,7 +191,7 @@ private slots:
         QVERIFY(rollback.open(QIODevice::WriteOnly));
         QCOMPARE(rollback.write(leftover), leftover.size());
         rollback.close();
-        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QStringList files = listing(journal.folder());
         QCOMPARE(files.size(), 2);
@@ -215,7 +209,7 @@ private slots:
         journal.addTheme(u"работа"_s);       // 3: another case
         journal.exec(u"INSERT INTO Events(Theme, Date, Note) VALUES (2, '2020-01-01', 'mine')"_s);
 
-        const Result r = runImport(velmora::test::accessFixture(), journal.folder());
+        const Result r = runTool({u"import"_s, velmora::test::accessFixture(), journal.folder()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(u"Themes:  2 read, 1 added, 1 matched"_s), qPrintable(r.out));
         QVERIFY2(r.out.contains(u"into the journal"_s), qPrintable(r.out));
@@ -309,7 +303,7 @@ private slots:
         }
         const QByteArray before = sha256(journal.path());
 
-        const Result r = runImport(old, journal.folder(), {}, progress);
+        const Result r = runImport(old, journal.folder(), {}, {.entries = progress});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -332,7 +326,7 @@ private slots:
         velmora::test::appendAccessRow(old, "Events", entry(6, 3, 45413.0));
 
         JournalFixture journal(false);
-        const Result refused = runImport(old, journal.folder());
+        const Result refused = runTool({u"import"_s, old, journal.folder()});
         QCOMPARE(refused.code, 1);
         // One line for each name too long, naming the file, the table and the row.
         const QString tail =
@@ -479,7 +473,7 @@ private slots:
         });
         QElapsedTimer clock;
         const Result r = runImport(velmora::test::accessFixture(), journal.folder(), {},
-                                   [&](velmora::importing::ImportPhase, qint64, qint64) {
+                                   {.entries = [&](velmora::importing::ImportPhase, qint64, qint64) {
                                        if (!sender.joinable()) {
                                            clock.start();
                                            sender = std::thread([] {
@@ -487,7 +481,7 @@ private slots:
                                                ::kill(::getpid(), SIGINT);
                                            });
                                        }
-                                   });
+                                   }});
         const qint64 took = clock.elapsed();
         held.reset();
         QCOMPARE(r.code, 1);
@@ -585,7 +579,7 @@ private slots:
         source.eventRows = events;
         const Result r = runFrom(source, journal.folder(), {.truncateNames = true});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out.section(u'\n', 1), report);
+        QCOMPARE(r.out, report);
         QCOMPARE(journal.rows(u"SELECT Theme FROM Events ORDER BY id"_s), themeOfEach);
         // The user's next theme takes the next free number and no entry with it.
         journal.exec(u"INSERT INTO Themes(Name) VALUES ('next')"_s);
@@ -642,14 +636,14 @@ private slots:
         JournalFixture journal(false);
         qint64 calls = 0;
         qint64 lastDone = 0;
-        const Result r = runImport(big, journal.folder(), {}, {}, [&](qint64 done, qint64 total) {
-            QCOMPARE(total, size);
-            ++calls;
-            lastDone = done;
-            if (calls == 3) {
-                std::raise(SIGINT);
-            }
-        });
+        const Result r = runImport(big, journal.folder(), {}, {.hashing = [&](qint64 done, qint64 total) {
+                                       QCOMPARE(total, size);
+                                       ++calls;
+                                       lastDone = done;
+                                       if (calls == 3) {
+                                           std::raise(SIGINT);
+                                       }
+                                   }});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Interrupted"_s), qPrintable(r.err));
         QCOMPARE(calls, 3);
@@ -690,8 +684,8 @@ private slots:
         QCOMPARE(listing(journal.folder()), QStringList());
     }
 
-    // Whatever fails unforeseen, memory running out included, ends the import with one line and
-    // exit code 1, the target as it was.
+    // Whatever fails unforeseen, memory running out included, ends the import with an Error of one
+    // line that says the target is as it was, and so it is.
     void unexpectedFailuresEndCleanly_data() {
         QTest::addColumn<bool>("outOfMemory");
         QTest::addColumn<bool>("existing");
@@ -717,9 +711,9 @@ private slots:
         const QStringList files = listing(journal.folder());
         const Result r = runFrom(source, journal.folder());
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err.count(u'\n'), 1);
-        QVERIFY2(r.err.startsWith(outOfMemory ? u"velmora-journal: Out of memory; no journal was made"_s
-                                              : u"velmora-journal: Unexpected failure: broken source; the journal"_s),
+        QVERIFY2(!r.err.contains(u'\n'), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(outOfMemory ? u"Out of memory; no journal was made"_s
+                                              : u"Unexpected failure: broken source; the journal"_s),
                  qPrintable(r.err));
         QCOMPARE(listing(journal.folder()), files);
         if (existing) {

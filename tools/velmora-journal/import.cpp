@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-journal import: brings a journal kept in the old Access format into a Velmora journal.
 #include "command.h"
-#include "failuretext.h"
 #include "folder.h"
+#include "leftovers.h"
 
+#include "advice/shellcommand.h"
 #include "common/localpath.h"
+#include "import/importreport.h"
 #include "import/journalimport.h"
+#include "store/journalfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +31,15 @@ public:
     ~TerminalProgress() { endLine(); }
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // Ends the line shown, so that a message can follow on a line of its own.
+    void endLine() {
+        if (shown_) {
+            err_ << u'\n';
+            err_.flush();
+            shown_ = false;
+        }
+    }
 
     void hashing(qint64 done, qint64 total) {
         // Only a file large enough to make the wait felt.
@@ -62,13 +76,6 @@ private:
         clock_.restart();
         shown_ = true;
         return true;
-    }
-    void endLine() {
-        if (shown_) {
-            err_ << u'\n';
-            err_.flush();
-            shown_ = false;
-        }
     }
 
     QTextStream& err_;
@@ -135,21 +142,51 @@ protected:
     int run(const Arguments& args, Streams io) override {
         const importing::ImportOptions options{.again = args.isSet(u"again"_s),
                                                .truncateNames = args.isSet(u"truncate-names"_s),
-                                               .libraryMessages = args.isSet(u"verbose"_s),
-                                               .program = runningProgramPath(),
-                                               .explain = failureExplanation};
+                                               .libraryMessages = args.isSet(u"verbose"_s)};
         const QString source = args.positionals().first();
         const QString folder = absolutePath(args.folder());
-        if (isatty(fileno(stderr)) == 1) {
-            TerminalProgress progress(io.err);
-            return importing::importJournal(
-                source, folder, options, {io.out, io.err},
-                [&progress](importing::ImportPhase phase, qint64 done, qint64 total) {
-                    progress.entries(phase, done, total);
-                },
-                [&progress](qint64 done, qint64 total) { progress.hashing(done, total); });
+        if (struct stat st{}; ::stat(encodePath(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            // Before anything can refuse the import.
+            removeLeftoversIn(folder, io.err);
         }
-        return importing::importJournal(source, folder, options, {io.out, io.err});
+        std::optional<TerminalProgress> progress;
+        importing::ImportWatch watch{.rollbackSetAside = [&](const QString& rollback, const QString& aside) {
+            if (progress) {
+                progress->endLine();
+            }
+            io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(rollback, aside) << u'\n';
+        }};
+        if (isatty(fileno(stderr)) == 1) {
+            progress.emplace(io.err);
+            watch.hashing = [&progress](qint64 done, qint64 total) { progress->hashing(done, total); };
+            watch.entries = [&progress](importing::ImportPhase phase, qint64 done, qint64 total) {
+                progress->entries(phase, done, total);
+            };
+        }
+        importing::ImportResult imported;
+        try {
+            imported = importing::importJournal(source, folder, options, watch);
+        } catch (const importing::ThemesRefused& refused) {
+            progress.reset();
+            for (const QString& reason : refused.reasons()) {
+                io.err << u"velmora-journal: "_s << reason << u'\n';
+            }
+            return 1;
+        } catch (const importing::AccessFileInPlace& refused) {
+            // Named as it runs now, so that the command can be copied as it stands.
+            const QString program = runningProgramPath();
+            throw Error(
+                QCoreApplication::translate(
+                    "Import", "'%1' is itself a journal in the old Access format. Rename it to old.mdb, then run: %2")
+                    .arg(refused.journal(), advice::importCommand(advice::toolWord(program), refused.folder())));
+        }
+        progress.reset();
+        io.out << (imported.newJournal
+                       ? QCoreApplication::translate("Import", "Imported '%1' (%2) into the new journal '%3'.")
+                       : QCoreApplication::translate("Import", "Imported '%1' (%2) into the journal '%3'."))
+                      .arg(shownPath(source), imported.sourceFormat, shownPath(imported.journal))
+               << u'\n' << importing::reportText(imported.tally);
+        return 0;
     }
 };
 

@@ -4,11 +4,11 @@
 #include "command.h"
 #include "failuretext.h"
 #include "folder.h"
+#include "leftovers.h"
 
 #include "common/folderpath.h"
 #include "common/localpath.h"
 #include "store/journalfile.h"
-#include "store/workfile.h"
 
 #include <QCoreApplication>
 #include <sys/stat.h>
@@ -39,13 +39,7 @@ protected:
             return 1;
         }
         const QString path = journalIn(folder);
-        for (const QString& removed : store::removeLeftovers(folderOf(path))) {
-            io.err << u"velmora-journal: "_s
-                   << QCoreApplication::translate("Tool",
-                                                  "removed '%1', left behind by an import or init that was stopped")
-                          .arg(shownPath(removed))
-                   << u'\n';
-        }
+        removeLeftoversIn(folderOf(path), io.err);
         if (const auto aside = store::createJournal(path)) {
             io.err << u"velmora-journal: "_s << store::leftoverSetAsideMessage(path + u"-journal"_s, *aside) << u'\n';
         }

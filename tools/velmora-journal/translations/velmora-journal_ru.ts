@@ -435,14 +435,6 @@ FIFO or a device is written, never replaced. The journal itself is never overwri
         <translation>Непредвиденная ошибка</translation>
     </message>
     <message>
-        <source>Out of memory</source>
-        <translation>Не хватает памяти</translation>
-    </message>
-    <message>
-        <source>Unexpected failure: %1</source>
-        <translation>Непредвиденная ошибка: %1</translation>
-    </message>
-    <message>
         <source>%1 takes no value</source>
         <translation>%1 не принимает значения</translation>
     </message>
@@ -619,6 +611,18 @@ velmora ищет свой журнал).
     <message>
         <source>Writing entries: %1 of %2</source>
         <translation>Запись в журнал: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Imported &apos;%1&apos; (%2) into the new journal &apos;%3&apos;.</source>
+        <translation>«%1» (%2) импортирован в новый журнал «%3».</translation>
+    </message>
+    <message>
+        <source>Imported &apos;%1&apos; (%2) into the journal &apos;%3&apos;.</source>
+        <translation>«%1» (%2) импортирован в журнал «%3».</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is itself a journal in the old Access format. Rename it to old.mdb, then run: %2</source>
+        <translation>«%1» сам является журналом в старом формате Access. Переименуйте его в old.mdb и выполните: %2</translation>
     </message>
 </context>
 <context>
@@ -807,18 +811,6 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>Журнал «%1» импортирован, но его папку не удалось записать на диск (%2); если сейчас пропадёт питание, журнал может пропасть</translation>
     </message>
     <message>
-        <source>Imported &apos;%1&apos; (%2) into the new journal &apos;%3&apos;.</source>
-        <translation>«%1» (%2) импортирован в новый журнал «%3».</translation>
-    </message>
-    <message>
-        <source>Imported &apos;%1&apos; (%2) into the journal &apos;%3&apos;.</source>
-        <translation>«%1» (%2) импортирован в журнал «%3».</translation>
-    </message>
-    <message>
-        <source>Cannot make a new journal in &apos;%1&apos;: no free temporary name</source>
-        <translation>Не удалось создать новый журнал в «%1»: нет свободного временного имени</translation>
-    </message>
-    <message>
         <source>Interrupted</source>
         <translation>Прервано</translation>
     </message>
@@ -827,8 +819,12 @@ overwritten, except an empty (0-byte) one, which holds nothing to lose.
         <translation>«%1» от %2</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; is itself a journal in the old Access format. Rename it to old.mdb, then run: %2</source>
-        <translation>«%1» сам является журналом в старом формате Access. Переименуйте его в old.mdb и выполните: %2</translation>
+        <source>&apos;%1&apos; is not a folder</source>
+        <translation>«%1» — не папка</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is itself a journal in the old Access format; rename it to old.mdb and import that</source>
+        <translation>«%1» сам является журналом в старом формате Access; переименуйте его в old.mdb и импортируйте его</translation>
     </message>
 </context>
 <context>
@@ -1629,6 +1625,17 @@ and how many entries are not yet on the server. Asks no server.
     <message>
         <source>&apos;velmora-journal --version&apos; shows the release.</source>
         <translation>«velmora-journal --version» показывает версию.</translation>
+    </message>
+</context>
+<context>
+    <name>Unexpected</name>
+    <message>
+        <source>Out of memory</source>
+        <translation>Не хватает памяти</translation>
+    </message>
+    <message>
+        <source>Unexpected failure: %1</source>
+        <translation>Непредвиденная ошибка: %1</translation>
     </message>
 </context>
 <context>
