@@ -42,6 +42,9 @@ using store::schema::Themes;
 // a few new entries onto a large journal so fetches one range, not a hash for every entry.
 constexpr qint64 kDigestRange = 1000;
 
+// Batches up to this many rows go in the INSERT's own values; larger ones by COPY.
+constexpr std::size_t kDirectRows = 50;
+
 // Text PostgreSQL keeps exactly: valid UTF-16 without NUL, which its text type has no room for.
 bool storable(const QString& text) {
     return text.isValidUtf16() && !text.contains(QChar(u'\0'));
@@ -172,7 +175,6 @@ public:
             // (which replaces this one) cannot take it back.
             store::writeSettings(path_, {{QString::fromUtf16(kLineagesSetting), lineages_.toText()}});
         }
-        pushAllThemes(server);
         // What the last push left on the server is remembered; the whole journal is compared with
         // the server only when something says it may differ there: asked to, a journal id not
         // pushed before, a restore, or a day since the last comparison (which finds notes
@@ -183,22 +185,12 @@ public:
         result_.compared = verify_ || restored || record.pushedJournal != journalId_ || record.pushedThrough <= 0 ||
                            !verifiedAt.isValid() || verifiedAt.secsTo(QDateTime::currentDateTimeUtc()) > 24 * 3600 ||
                            verifiedAt > QDateTime::currentDateTimeUtc();
+        pushAllThemes(server, result_.compared ? QString() : record.themesDigest);
         if (result_.compared) {
             readDigests(server);
             pushEntries(server, 0);
         } else {
-            // All of them less those after it: counting all is a walk over the smallest index's
-            // pages, and those after it are few, where counting those up to it reads every row.
-            sqlite::Statement held(*journal_, u"SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
-                                              u"WHERE %2 > ?1)"_s.arg(Events::table, Events::id));
-            held.bindInteger(1, record.pushedThrough);
-            if (held.step()) {
-                result_.alreadyThere += held.int64(0);
-            }
-            // Those the server cannot keep were reported, and are not there.
-            for (const qint64 id : record.unstorableReported) {
-                result_.alreadyThere -= id <= record.pushedThrough ? 1 : 0;
-            }
+            result_.alreadyThere += record.pushedCount >= 0 ? record.pushedCount : countPushed(record);
             result_.lastId = record.pushedThrough;
             pushEntries(server, record.pushedThrough);
         }
@@ -239,15 +231,49 @@ private:
         }
     }
 
-    // Themes with no entry yet belong to the team as well; those entries use are sent again with them.
-    void pushAllThemes(PgConnection& server) {
+    // The entries up to the last push's point that the server holds, counted in the journal, for
+    // a push record kept before it remembered their count.
+    qint64 countPushed(const PushRecord& record) {
+        // All of them less those after it: counting all is a walk over the smallest index's
+        // pages, and those after it are few, where counting those up to it reads every row.
+        sqlite::Statement held(*journal_, u"SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
+                                          u"WHERE %2 > ?1)"_s.arg(Events::table, Events::id));
+        held.bindInteger(1, record.pushedThrough);
+        qint64 count = held.step() ? held.int64(0) : 0;
+        // Those the server cannot keep were reported, and are not there.
+        for (const qint64 id : record.unstorableReported) {
+            count -= id <= record.pushedThrough ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Themes with no entry yet belong to the team as well; those entries use are sent again with
+    // them. When the journal's names have the digest `pushedDigest`, every one of them reached
+    // this server with an earlier push (its themes are never removed): none is sent again.
+    void pushAllThemes(PgConnection& server, const QString& pushedDigest) {
         QStringList names;
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         {
             sqlite::Statement stmt(*journal_, u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3"_s.arg(
                                                   Themes::name, Themes::table, Themes::id));
             while (stmt.step()) {
                 names << stmt.text(0);
+                // Length first, so that no two lists of names meet.
+                const QByteArray bytes = names.back().toUtf8();
+                digest.addData(QByteArray::number(bytes.size()) + ':');
+                digest.addData(bytes);
             }
+        }
+        result_.themesDigest = QString::fromLatin1(digest.result().toHex());
+        if (!pushedDigest.isEmpty() && pushedDigest == result_.themesDigest) {
+            for (const QString& name : std::as_const(names)) {
+                if (!storable(name)) {
+                    noteUnstorableTheme(name);
+                } else {
+                    sentThemes_.insert(name);
+                }
+            }
+            return;
         }
         qsizetype first = 0;
         while (first < names.size()) {
@@ -270,10 +296,7 @@ private:
         QJsonArray array;
         for (const QString& name : names) {
             if (!storable(name)) {
-                if (std::find(result_.unstorableThemes.cbegin(), result_.unstorableThemes.cend(), name) ==
-                    result_.unstorableThemes.cend()) {
-                    result_.unstorableThemes.push_back(name);
-                }
+                noteUnstorableTheme(name);
                 continue;
             }
             if (!sentThemes_.contains(name)) {
@@ -290,6 +313,13 @@ private:
         pendingThemes_ += added.affected();
         for (const auto& name : array) {
             pendingNames_ << name.toString();
+        }
+    }
+
+    void noteUnstorableTheme(const QString& name) {
+        if (std::find(result_.unstorableThemes.cbegin(), result_.unstorableThemes.cend(), name) ==
+            result_.unstorableThemes.cend()) {
+            result_.unstorableThemes.push_back(name);
         }
     }
 
@@ -464,33 +494,65 @@ private:
         return true;
     }
 
+    // A few rows go in the INSERT itself: a table of the session's own would cost more than
+    // they do.
+    PgResult insertDirect(PgConnection& server, const std::vector<const LocalEntry*>& entries) {
+        QJsonArray rows;
+        const auto optional = [](const auto& value) { return value ? QJsonValue(*value) : QJsonValue(); };
+        for (const LocalEntry* entry : entries) {
+            const EntryContent& c = entry->content;
+            rows.append(QJsonObject{{u"lineage"_s, entry->lineage},
+                                    {u"local_id"_s, entry->id},
+                                    {u"version"_s, entry->version},
+                                    {u"day"_s, optional(c.day)},
+                                    {u"theme"_s, optional(c.theme)},
+                                    {u"local_theme"_s, optional(c.localTheme)},
+                                    {u"note"_s, optional(c.note)},
+                                    {u"hash"_s, QString::fromLatin1(entry->hash.toHex())}});
+        }
+        return server.exec(
+            u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
+            u"note, content_hash) "
+            u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, "
+            u"decode(e.hash, 'hex') FROM json_to_recordset($2::json) AS e(lineage text, local_id integer, "
+            u"version integer, day date, theme text, local_theme integer, note text, hash text) "
+            u"LEFT JOIN velmora.themes AS t ON t.name = e.theme "
+            u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
+            {journalId_, jsonText(rows)});
+    }
+
+    PgResult insertCopied(PgConnection& server, const std::vector<const LocalEntry*>& entries, int round) {
+        // COPY cannot write to a table under row-level security: the rows go into a table of
+        // this session's own, emptied at each commit, and from there in one INSERT that the
+        // server's rules check as any other.
+        server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
+                    u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
+                    u"ON COMMIT DELETE ROWS"_s);
+        if (round > 0) {
+            server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
+        }
+        QByteArray rows;
+        for (const LocalEntry* entry : entries) {
+            appendRow(rows, *entry);
+        }
+        server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
+        return server.exec(
+            u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
+            u"note, content_hash) "
+            u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
+            u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
+            u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
+            {journalId_});
+    }
+
     void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries) {
         // Another push of the same journal may take a key first; what it took is judged again
         // against the latest version, and what is still ours goes as the next one. Bounded: a
         // journal changing under two pushes at once settles at the next push.
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
-            // COPY cannot write to a table under row-level security: the rows go into a table of
-            // this session's own, emptied at each commit, and from there in one INSERT that the
-            // server's rules check as any other.
-            server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
-                        u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
-                        u"ON COMMIT DELETE ROWS"_s);
-            if (round > 0) {
-                server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
-            }
-            QByteArray rows;
-            for (const LocalEntry* entry : entries) {
-                appendRow(rows, *entry);
-            }
-            server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
-            const PgResult added = server.exec(
-                u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
-                u"note, content_hash) "
-                u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
-                u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-                u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-                {journalId_});
+            const PgResult added =
+                entries.size() <= kDirectRows ? insertDirect(server, entries) : insertCopied(server, entries, round);
             QSet<Key> taken;
             for (int row = 0; row < added.rows(); ++row) {
                 taken.insert(Key{added.text(row, 0), added.integer(row, 1)});

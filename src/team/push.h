@@ -27,6 +27,8 @@ struct PushResult {
     qint64 lastId = 0;                     // the highest local id the push read, or the last push covered
     QString journalId;                     // the journal id it pushed under
     bool compared = false;                 // the whole journal was compared with the server
+    // The digest of the journal's theme names this push found (see PushRecord::themesDigest).
+    QString themesDigest;
 };
 
 // Pushes the journal at `path`, which must have joined a team. The journal is read a short query
