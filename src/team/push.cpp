@@ -2,6 +2,7 @@
 #include "team/push.h"
 
 #include "team/entryhash.h"
+#include "team/entryrows.h"
 #include "team/lineage.h"
 #include "team/membership.h"
 #include "team/pq.h"
@@ -14,11 +15,9 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -42,49 +41,11 @@ using store::schema::Themes;
 // a few new entries onto a large journal so fetches one range, not a hash for every entry.
 constexpr qint64 kDigestRange = 1000;
 
-// Batches up to this many rows go in the INSERT's own values; larger ones by COPY.
-constexpr std::size_t kDirectRows = 50;
-
-// Text PostgreSQL keeps exactly: valid UTF-16 without NUL, which its text type has no room for.
-bool storable(const QString& text) {
-    return text.isValidUtf16() && !text.contains(QChar(u'\0'));
-}
-
 // The server's latest version of one of our entries.
 struct Held {
     QByteArray hash; // raw, as entryHash gives it
     qint64 version = 0;
 };
-
-struct LocalEntry {
-    qint64 id = 0;
-    QString lineage;
-    EntryContent content;
-    QByteArray hash;
-    qint64 version = 1; // the version it goes as
-    qint64 bytes = 0;   // what it adds to a batch, at most
-};
-
-// A day as the journal writes it, YYYY-MM-DD, in the years the server's date type shares with ours.
-bool storableDay(const QString& text) {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
-        return false;
-    }
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i == 4 || i == 7) {
-            ++part;
-            continue;
-        }
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-        parts[part] = parts[part] * 10 + (c - u'0');
-    }
-    return parts[0] >= 1 && QDate(parts[0], parts[1], parts[2]).isValid();
-}
 
 // What one entry adds to its range's digest; the server's digest query adds the same, in the
 // same order: the local id as four bytes, most significant first, then the content hash.
@@ -101,50 +62,6 @@ std::optional<QString> optionalText(const sqlite::Statement& stmt, int column) {
         return std::nullopt;
     }
     return stmt.text(column);
-}
-
-QString jsonText(const QJsonArray& array) {
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-// Bytes a text takes in a batch at most: UTF-8, every character escaped as JSON may escape it.
-qint64 batchBytes(const std::optional<QString>& text) {
-    return text ? text->size() * 6 : 0;
-}
-
-// A text as one field of COPY's text format: \N for none, and the characters that would end the
-// field or the row escaped.
-void appendField(QByteArray& row, const std::optional<QString>& text) {
-    if (!text) {
-        row += "\\N";
-        return;
-    }
-    const QByteArray bytes = text->toUtf8();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        const char* escaped = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
-        if (escaped != nullptr) {
-            row.append(bytes.constData() + from, i - from);
-            row += escaped;
-            from = i + 1;
-        }
-    }
-    row.append(bytes.constData() + from, bytes.size() - from);
-}
-
-// One entry as a row of the table a batch is copied into.
-void appendRow(QByteArray& rows, const LocalEntry& entry) {
-    appendField(rows, entry.lineage);
-    rows += '\t' + QByteArray::number(entry.id) + '\t' + QByteArray::number(entry.version) + '\t';
-    appendField(rows, entry.content.day);
-    rows += '\t';
-    appendField(rows, entry.content.theme);
-    rows += '\t';
-    rows += entry.content.localTheme ? QByteArray::number(*entry.content.localTheme) : QByteArrayLiteral("\\N");
-    rows += '\t';
-    appendField(rows, entry.content.note);
-    rows += "\t\\\\x" + entry.hash.toHex() + '\n';
 }
 
 using Key = std::pair<QString, qint64>; // a line and a local id, or a line and a range
@@ -494,65 +411,13 @@ private:
         return true;
     }
 
-    // A few rows go in the INSERT itself: a table of the session's own would cost more than
-    // they do.
-    PgResult insertDirect(PgConnection& server, const std::vector<const LocalEntry*>& entries) {
-        QJsonArray rows;
-        const auto optional = [](const auto& value) { return value ? QJsonValue(*value) : QJsonValue(); };
-        for (const LocalEntry* entry : entries) {
-            const EntryContent& c = entry->content;
-            rows.append(QJsonObject{{u"lineage"_s, entry->lineage},
-                                    {u"local_id"_s, entry->id},
-                                    {u"version"_s, entry->version},
-                                    {u"day"_s, optional(c.day)},
-                                    {u"theme"_s, optional(c.theme)},
-                                    {u"local_theme"_s, optional(c.localTheme)},
-                                    {u"note"_s, optional(c.note)},
-                                    {u"hash"_s, QString::fromLatin1(entry->hash.toHex())}});
-        }
-        return server.exec(
-            u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
-            u"note, content_hash) "
-            u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, "
-            u"decode(e.hash, 'hex') FROM json_to_recordset($2::json) AS e(lineage text, local_id integer, "
-            u"version integer, day date, theme text, local_theme integer, note text, hash text) "
-            u"LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-            u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-            {journalId_, jsonText(rows)});
-    }
-
-    PgResult insertCopied(PgConnection& server, const std::vector<const LocalEntry*>& entries, int round) {
-        // COPY cannot write to a table under row-level security: the rows go into a table of
-        // this session's own, emptied at each commit, and from there in one INSERT that the
-        // server's rules check as any other.
-        server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
-                    u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
-                    u"ON COMMIT DELETE ROWS"_s);
-        if (round > 0) {
-            server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
-        }
-        QByteArray rows;
-        for (const LocalEntry* entry : entries) {
-            appendRow(rows, *entry);
-        }
-        server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
-        return server.exec(
-            u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
-            u"note, content_hash) "
-            u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
-            u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-            u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-            {journalId_});
-    }
-
     void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries) {
         // Another push of the same journal may take a key first; what it took is judged again
         // against the latest version, and what is still ours goes as the next one. Bounded: a
         // journal changing under two pushes at once settles at the next push.
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
-            const PgResult added =
-                entries.size() <= kDirectRows ? insertDirect(server, entries) : insertCopied(server, entries, round);
+            const PgResult added = insertRows(server, journalId_, entries, round);
             QSet<Key> taken;
             for (int row = 0; row < added.rows(); ++row) {
                 taken.insert(Key{added.text(row, 0), added.integer(row, 1)});
