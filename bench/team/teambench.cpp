@@ -294,6 +294,9 @@ int main(int argc, char* argv[]) {
                .arg(kFullGoal, 0, 'f', 2);
     out.flush();
 
+    // The server as it is between pushes, not busy with the rows just added.
+    const auto settle = [](const QString& database) { Server(database).exec("VACUUM (ANALYZE) velmora.entries"); };
+    settle(uri);
     oneNewEntry(out, tool, psql, uri, folder, entries);
 
     // The large journal pushed once, whole, to its own database; then one new entry onto it, and
@@ -309,6 +312,7 @@ int main(int argc, char* argv[]) {
     }
     out << u"  detail: team push of %1 new entries (once): %2 s\n"_s.arg(largeEntries).arg(largePush, 0, 'f', 3);
     out.flush();
+    settle(largeUri);
     oneNewEntry(out, tool, psql, largeUri, large, largeEntries);
     teamReports(out, tool, large);
     return 0;
