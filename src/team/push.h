@@ -10,7 +10,7 @@
 namespace velmora::team {
 
 // How many rows go in one server transaction: a failure costs at most this much work again.
-inline constexpr int kPushBatch = 1000;
+inline constexpr int kPushBatch = 10000;
 // And how many bytes of text at most, far below the server's limit for one value (1 GB), which
 // the batch is sent as: a thousand long notes still go, a batch at a time.
 inline constexpr qint64 kPushBatchBytes = 64 * 1024 * 1024;
