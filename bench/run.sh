@@ -154,9 +154,11 @@ bench_report() {
 }
 section report velmora-journal velmora-bench-report velmora-bench-plaincsv
 
-# team push of a whole journal (100,000 entries) and of one new entry against plain COPY and
-# INSERT of the same rows, on a throw-away PostgreSQL cluster of its own (needs root: the server
-# runs as the postgres user), listening only on a socket in a temporary folder.
+# team push of a whole journal (100,000 entries) against plain COPY of the same rows; one new
+# entry onto it and onto the large journal (pushed once, whole) against one INSERT by psql; and the
+# team's report and CSV export against the local ones over the large journal's entries. On a
+# throw-away PostgreSQL cluster of its own (needs root: the server runs as the postgres user),
+# listening only on a socket in a temporary folder. Joins the large journal to that server.
 bench_team() (
     pg=/usr/lib/postgresql/15/bin
     # Not under $WORK: the server's user may not enter it.
@@ -167,7 +169,7 @@ bench_team() (
     runuser -u postgres -- "$pg/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s start
     trap 'runuser -u postgres -- "$pg/pg_ctl" -D "$dir/data" -m immediate -w -s stop; rm -rf "$dir"' EXIT
     "$BIN/velmora-bench-genjournal" "$WORK/team" 100000 100 >/dev/null
-    "$BIN/velmora-bench-team" "$BIN/velmora-journal" "postgresql:///postgres?host=$dir&user=postgres" "$WORK/team"
+    "$BIN/velmora-bench-team" "$BIN/velmora-journal" "$pg/psql" "$dir" "$WORK/team" "$JOURNALS/large"
     rm -rf "$WORK/team"
 )
 section team velmora-journal velmora-bench-team

@@ -51,10 +51,18 @@ void recordMembership(const QString& path, const QString& address, const QString
 }
 
 void claimJournal(PgConnection& server, const QString& journalId) {
-    server.exec(u"INSERT INTO velmora.journals (journal_id) VALUES ($1::uuid) ON CONFLICT (journal_id) DO NOTHING"_s,
-                {journalId});
-    const PgResult owner = server.exec(
-        u"SELECT owner = current_user, owner FROM velmora.journals WHERE journal_id = $1::uuid"_s, {journalId});
+    const auto ownerOf = [&] {
+        return server.exec(u"SELECT owner = current_user, owner FROM velmora.journals WHERE journal_id = $1::uuid"_s,
+                           {journalId});
+    };
+    // Looked up first: a journal claimed before (every push after the first) needs no write.
+    PgResult owner = ownerOf();
+    if (owner.rows() == 0) {
+        server.exec(
+            u"INSERT INTO velmora.journals (journal_id) VALUES ($1::uuid) ON CONFLICT (journal_id) DO NOTHING"_s,
+            {journalId});
+        owner = ownerOf();
+    }
     if (owner.rows() == 1 && owner.text(0, 0) == u"t"_s) {
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // libpq's handles, declared here so that only the team layer's own sources see libpq's header.
 struct pg_conn;
@@ -37,7 +38,11 @@ public:
     explicit PgResult(pg_result* result) noexcept : result_(result) {}
     ~PgResult();
     PgResult(PgResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
-    PgResult& operator=(PgResult&&) = delete;
+    // Takes the other's result; its own is cleared when the other goes.
+    PgResult& operator=(PgResult&& other) noexcept {
+        std::swap(result_, other.result_);
+        return *this;
+    }
     PgResult(const PgResult&) = delete;
     PgResult& operator=(const PgResult&) = delete;
 

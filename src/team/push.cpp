@@ -2,6 +2,7 @@
 #include "team/push.h"
 
 #include "team/entryhash.h"
+#include "team/entryrows.h"
 #include "team/lineage.h"
 #include "team/membership.h"
 #include "team/pq.h"
@@ -18,7 +19,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -42,24 +42,10 @@ using store::schema::Themes;
 // a few new entries onto a large journal so fetches one range, not a hash for every entry.
 constexpr qint64 kDigestRange = 1000;
 
-// Text PostgreSQL keeps exactly: valid UTF-16 without NUL, which its text type has no room for.
-bool storable(const QString& text) {
-    return text.isValidUtf16() && !text.contains(QChar(u'\0'));
-}
-
 // The server's latest version of one of our entries.
 struct Held {
     QByteArray hash; // raw, as entryHash gives it
     qint64 version = 0;
-};
-
-struct LocalEntry {
-    qint64 id = 0;
-    QString lineage;
-    EntryContent content;
-    QByteArray hash;
-    qint64 version = 1; // the version it goes as
-    qint64 bytes = 0;   // what it adds to a batch, at most
 };
 
 // What one entry adds to its range's digest; the server's digest query adds the same, in the
@@ -77,50 +63,6 @@ std::optional<QString> optionalText(const sqlite::Statement& stmt, int column) {
         return std::nullopt;
     }
     return stmt.text(column);
-}
-
-QString jsonText(const QJsonArray& array) {
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-// Bytes a text takes in a batch at most: UTF-8, every character escaped as JSON may escape it.
-qint64 batchBytes(const std::optional<QString>& text) {
-    return text ? text->size() * 6 : 0;
-}
-
-// A text as one field of COPY's text format: \N for none, and the characters that would end the
-// field or the row escaped.
-void appendField(QByteArray& row, const std::optional<QString>& text) {
-    if (!text) {
-        row += "\\N";
-        return;
-    }
-    const QByteArray bytes = text->toUtf8();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        const char* escaped = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
-        if (escaped != nullptr) {
-            row.append(bytes.constData() + from, i - from);
-            row += escaped;
-            from = i + 1;
-        }
-    }
-    row.append(bytes.constData() + from, bytes.size() - from);
-}
-
-// One entry as a row of the table a batch is copied into.
-void appendRow(QByteArray& rows, const LocalEntry& entry) {
-    appendField(rows, entry.lineage);
-    rows += '\t' + QByteArray::number(entry.id) + '\t' + QByteArray::number(entry.version) + '\t';
-    appendField(rows, entry.content.day);
-    rows += '\t';
-    appendField(rows, entry.content.theme);
-    rows += '\t';
-    rows += entry.content.localTheme ? QByteArray::number(*entry.content.localTheme) : QByteArrayLiteral("\\N");
-    rows += '\t';
-    appendField(rows, entry.content.note);
-    rows += "\t\\\\x" + entry.hash.toHex() + '\n';
 }
 
 using Key = std::pair<QString, qint64>; // a line and a local id, or a line and a range
@@ -151,7 +93,6 @@ public:
             // (which replaces this one) cannot take it back.
             store::writeSettings(path_, {{QString::fromUtf16(kLineagesSetting), lineages_.toText()}});
         }
-        pushAllThemes(server);
         // What the last push left on the server is remembered; the whole journal is compared with
         // the server only when something says it may differ there: asked to, a journal id not
         // pushed before, a restore, or a day since the last comparison (which finds notes
@@ -162,22 +103,12 @@ public:
         result_.compared = verify_ || restored || record.pushedJournal != journalId_ || record.pushedThrough <= 0 ||
                            !verifiedAt.isValid() || verifiedAt.secsTo(QDateTime::currentDateTimeUtc()) > 24 * 3600 ||
                            verifiedAt > QDateTime::currentDateTimeUtc();
+        pushAllThemes(server, result_.compared ? QString() : record.themesDigest);
         if (result_.compared) {
             readDigests(server);
             pushEntries(server, 0);
         } else {
-            // All of them less those after it: counting all is a walk over the smallest index's
-            // pages, and those after it are few, where counting those up to it reads every row.
-            sqlite::Statement held(*journal_, u"SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
-                                              u"WHERE %2 > ?1)"_s.arg(Events::table, Events::id));
-            held.bindInteger(1, record.pushedThrough);
-            if (held.step()) {
-                result_.alreadyThere += held.int64(0);
-            }
-            // Those the server cannot keep were reported, and are not there.
-            for (const qint64 id : record.unstorableReported) {
-                result_.alreadyThere -= id <= record.pushedThrough ? 1 : 0;
-            }
+            result_.alreadyThere += record.pushedCount >= 0 ? record.pushedCount : countPushed(record);
             result_.lastId = record.pushedThrough;
             pushEntries(server, record.pushedThrough);
         }
@@ -218,15 +149,49 @@ private:
         }
     }
 
-    // Themes with no entry yet belong to the team as well; those entries use are sent again with them.
-    void pushAllThemes(PgConnection& server) {
+    // The entries up to the last push's point that the server holds, counted in the journal, for
+    // a push record kept before it remembered their count.
+    qint64 countPushed(const PushRecord& record) {
+        // All of them less those after it: counting all is a walk over the smallest index's
+        // pages, and those after it are few, where counting those up to it reads every row.
+        sqlite::Statement held(*journal_, u"SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
+                                          u"WHERE %2 > ?1)"_s.arg(Events::table, Events::id));
+        held.bindInteger(1, record.pushedThrough);
+        qint64 count = held.step() ? held.int64(0) : 0;
+        // Those the server cannot keep were reported, and are not there.
+        for (const qint64 id : record.unstorableReported) {
+            count -= id <= record.pushedThrough ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Themes with no entry yet belong to the team as well; those entries use are sent again with
+    // them. When the journal's names have the digest `pushedDigest`, every one of them reached
+    // this server with an earlier push (its themes are never removed): none is sent again.
+    void pushAllThemes(PgConnection& server, const QString& pushedDigest) {
         QStringList names;
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         {
             sqlite::Statement stmt(*journal_, u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3"_s.arg(
                                                   Themes::name, Themes::table, Themes::id));
             while (stmt.step()) {
                 names << stmt.text(0);
+                // Length first, so that no two lists of names meet.
+                const QByteArray bytes = names.back().toUtf8();
+                digest.addData(QByteArray::number(bytes.size()) + ':');
+                digest.addData(bytes);
             }
+        }
+        result_.themesDigest = QString::fromLatin1(digest.result().toHex());
+        if (!pushedDigest.isEmpty() && pushedDigest == result_.themesDigest) {
+            for (const QString& name : std::as_const(names)) {
+                if (!storable(name)) {
+                    noteUnstorableTheme(name);
+                } else {
+                    sentThemes_.insert(name);
+                }
+            }
+            return;
         }
         qsizetype first = 0;
         while (first < names.size()) {
@@ -249,10 +214,7 @@ private:
         QJsonArray array;
         for (const QString& name : names) {
             if (!storable(name)) {
-                if (std::find(result_.unstorableThemes.cbegin(), result_.unstorableThemes.cend(), name) ==
-                    result_.unstorableThemes.cend()) {
-                    result_.unstorableThemes.push_back(name);
-                }
+                noteUnstorableTheme(name);
                 continue;
             }
             if (!sentThemes_.contains(name)) {
@@ -269,6 +231,13 @@ private:
         pendingThemes_ += added.affected();
         for (const auto& name : array) {
             pendingNames_ << name.toString();
+        }
+    }
+
+    void noteUnstorableTheme(const QString& name) {
+        if (std::find(result_.unstorableThemes.cbegin(), result_.unstorableThemes.cend(), name) ==
+            result_.unstorableThemes.cend()) {
+            result_.unstorableThemes.push_back(name);
         }
     }
 
@@ -450,27 +419,7 @@ private:
         // journal changing under two pushes at once settles at the next push.
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
-            // COPY cannot write to a table under row-level security: the rows go into a table of
-            // this session's own, emptied at each commit, and from there in one INSERT that the
-            // server's rules check as any other.
-            server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
-                        u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
-                        u"ON COMMIT DELETE ROWS"_s);
-            if (round > 0) {
-                server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
-            }
-            QByteArray rows;
-            for (const LocalEntry* entry : entries) {
-                appendRow(rows, *entry);
-            }
-            server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
-            const PgResult added = server.exec(
-                u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
-                u"note, content_hash) "
-                u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
-                u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-                u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-                {journalId_});
+            const PgResult added = insertRows(server, journalId_, entries, round);
             QSet<Key> taken;
             for (int row = 0; row < added.rows(); ++row) {
                 taken.insert(Key{added.text(row, 0), added.integer(row, 1)});

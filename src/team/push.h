@@ -10,7 +10,7 @@
 namespace velmora::team {
 
 // How many rows go in one server transaction: a failure costs at most this much work again.
-inline constexpr int kPushBatch = 1000;
+inline constexpr int kPushBatch = 10000;
 // And how many bytes of text at most, far below the server's limit for one value (1 GB), which
 // the batch is sent as: a thousand long notes still go, a batch at a time.
 inline constexpr qint64 kPushBatchBytes = 64 * 1024 * 1024;
@@ -27,6 +27,8 @@ struct PushResult {
     qint64 lastId = 0;                     // the highest local id the push read, or the last push covered
     QString journalId;                     // the journal id it pushed under
     bool compared = false;                 // the whole journal was compared with the server
+    // The digest of the journal's theme names this push found (see PushRecord::themesDigest).
+    QString themesDigest;
 };
 
 // Pushes the journal at `path`, which must have joined a team. The journal is read a short query

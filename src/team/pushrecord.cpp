@@ -19,6 +19,8 @@ const QString kPushedThrough = u"TeamPushedThrough"_s;
 const QString kHeld = u"TeamTimerHeld"_s;
 const QString kPushedJournal = u"TeamPushedJournal"_s;
 const QString kVerifiedAt = u"TeamVerifiedAt"_s;
+const QString kPushedCount = u"TeamPushedCount"_s;
+const QString kThemesDigest = u"TeamThemesDigest"_s;
 const QString kNotified = u"TeamFailureNotified"_s;
 const QString kUnstorable = u"TeamUnstorableReported"_s;
 const QString kUnstorableThemes = u"TeamUnstorableThemesReported"_s;
@@ -34,6 +36,12 @@ PushRecord readPushRecord(sqlite::Database& journal) {
     record.held = text(kHeld);
     record.pushedJournal = text(kPushedJournal);
     record.verifiedAt = text(kVerifiedAt);
+    bool counted = false;
+    record.pushedCount = text(kPushedCount).toLongLong(&counted);
+    if (!counted || record.pushedCount < 0) {
+        record.pushedCount = -1;
+    }
+    record.themesDigest = text(kThemesDigest);
     record.failureNotified = text(kNotified) == u"1"_s;
     record.unstorableThemesReported = text(kUnstorableThemes).toLongLong();
     for (const QString& id : text(kUnstorable).split(u',', Qt::SkipEmptyParts)) {
@@ -49,19 +57,23 @@ void writePushRecord(const QString& path, const PushRecord& record) {
     for (const qint64 id : std::as_const(ids)) {
         texts << QString::number(id);
     }
-    store::writeSettings(path, {{kLastAt, record.lastAt},
-                                {kLastFailure, record.lastFailure},
-                                {kPushedThrough, QString::number(record.pushedThrough)},
-                                {kHeld, record.held},
-                                {kPushedJournal, record.pushedJournal},
-                                {kVerifiedAt, record.verifiedAt},
-                                {kNotified, record.failureNotified ? u"1"_s : u""_s},
-                                {kUnstorable, texts.join(u',')},
-                                {kUnstorableThemes, QString::number(record.unstorableThemesReported)}});
+    store::writeSettings(path,
+                         {{kLastAt, record.lastAt},
+                          {kLastFailure, record.lastFailure},
+                          {kPushedThrough, QString::number(record.pushedThrough)},
+                          {kHeld, record.held},
+                          {kPushedJournal, record.pushedJournal},
+                          {kVerifiedAt, record.verifiedAt},
+                          {kPushedCount, record.pushedCount < 0 ? QString() : QString::number(record.pushedCount)},
+                          {kThemesDigest, record.themesDigest},
+                          {kNotified, record.failureNotified ? u"1"_s : u""_s},
+                          {kUnstorable, texts.join(u',')},
+                          {kUnstorableThemes, QString::number(record.unstorableThemesReported)}});
 }
 
 std::vector<std::pair<QString, QString>> pushPointForgotten() {
-    return {{kPushedThrough, u"0"_s}, {kPushedJournal, QString()}};
+    return {
+        {kPushedThrough, u"0"_s}, {kPushedJournal, QString()}, {kPushedCount, QString()}, {kThemesDigest, QString()}};
 }
 
 } // namespace velmora::team

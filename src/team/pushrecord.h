@@ -18,6 +18,13 @@ struct PushRecord {
     qint64 pushedThrough = 0; // the highest local id the last successful push covered
     QString pushedJournal;    // the journal id it pushed under
     QString verifiedAt;       // when a push last compared the whole journal with the server
+    // How many of the entries up to pushedThrough the server holds (those it cannot keep left
+    // out); -1 when not known, as in a journal pushed before it was kept. Kept so that a push of
+    // a few new entries does not count the whole journal.
+    qint64 pushedCount = -1;
+    // A digest of every theme name the last successful push found in the journal, all of them
+    // then on the server: while it stays the same, the next push sends only its entries' themes.
+    QString themesDigest;
     // Why the timer's pushes stop until one run by hand succeeds; empty when they go on.
     QString held;
     bool failureNotified = false;        // a failure was shown to the person, and has not cleared

@@ -258,9 +258,12 @@ void createServerSchema(PgConnection& server) {
 void checkServerSchema(PgConnection& server) {
     // Looked up in the catalogue, which everyone may read: naming a table of the schema without
     // the right to use it fails with the server's bare "permission denied for schema".
-    const PgResult member = server.exec(u"SELECT n.oid IS NOT NULL AND NOT has_schema_privilege(n.oid, 'USAGE'), "
-                                        u"quote_ident(current_user) FROM (SELECT (SELECT oid FROM pg_namespace "
-                                        u"WHERE nspname = 'velmora') AS oid) AS n"_s);
+    // One question: the tables are looked for only where the schema may be used.
+    const PgResult member = server.exec(
+        u"SELECT n.oid IS NOT NULL AND NOT has_schema_privilege(n.oid, 'USAGE'), quote_ident(current_user), "
+        u"CASE WHEN n.oid IS NOT NULL AND has_schema_privilege(n.oid, 'USAGE') THEN "
+        u"to_regclass('velmora.entries') IS NOT NULL AND to_regclass('velmora.themes') IS NOT NULL END "
+        u"FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = 'velmora') AS oid) AS n"_s);
     if (member.text(0, 0) == u"t"_s) {
         throw ETeamError(QCoreApplication::translate("TeamServer",
                                                      "You are not a member of the team on this server: the role %1 "
@@ -269,9 +272,7 @@ void checkServerSchema(PgConnection& server) {
                              .arg(member.text(0, 1)),
                          ETeamError::Kind::Membership);
     }
-    const PgResult found = server.exec(u"SELECT to_regclass('velmora.entries') IS NOT NULL "
-                                       u"AND to_regclass('velmora.themes') IS NOT NULL"_s);
-    if (found.text(0, 0) != u"t"_s) {
+    if (member.text(0, 2) != u"t"_s) {
         throw ETeamError(QCoreApplication::translate(
             "TeamServer", "The team server holds no team journal, or this role may not see it: the database's owner "
                           "makes it with 'velmora-journal team create URL', and grants velmora_team to each person"));

@@ -202,6 +202,31 @@ private slots:
         const Run more = push(alice, u"alice"_s);
         QCOMPARE(more.out, u"Pushed 1 entry, 0 themes; 4 already there\n"_s);
         QCOMPARE(scalar(u"SELECT count(*) FROM velmora.entries"_s, db), u"7"_s);
+
+        // Themes new since the last push go, with no entry yet as well, and the few entries after
+        // it with their texts exactly as they are; a theme the last push sent is not sent again.
+        const qint64 fresh = alice.addTheme(u"Новая\ttab"_s);
+        alice.addTheme(u"Пока без записей"_s);
+        const QString note = u"tab\there, line\nbreak\r\n, back\\slash \\N, \"quoted\", ёж 😀"_s;
+        alice.exec(u"INSERT INTO Events (Theme, Date, Note) VALUES (%1, '2026-12-16', '%2'), "
+                   u"(%3, NULL, '')"_s.arg(fresh)
+                       .arg(QString(note).replace(u'\'', u"''"_s))
+                       .arg(work));
+        const Run newTheme = push(alice, u"alice"_s);
+        QCOMPARE(newTheme.out, u"Pushed 2 entries, 2 themes; 5 already there\n"_s);
+        const PgReply sent = cluster_.exec(
+            u"SELECT e.local_id, coalesce(e.day::text, '-'), t.name, e.note FROM velmora.entries e "
+            u"JOIN velmora.themes t ON t.id = e.theme_id WHERE e.local_id > 5 AND e.author = 'alice' ORDER BY 1"_s,
+            db);
+        QVERIFY2(sent.ok, qPrintable(sent.error));
+        const std::vector<QStringList> sentRows{{u"6"_s, u"2026-12-16"_s, u"Новая\ttab"_s, note},
+                                                {u"7"_s, u"-"_s, u"Работа"_s, QString()}};
+        QCOMPARE(sent.rows, sentRows);
+        // A journal whose record keeps no count of what is there (pushed by an older release)
+        // counts it.
+        alice.exec(u"DELETE FROM Settings WHERE Name = 'TeamPushedCount'"_s);
+        QCOMPARE(push(alice, u"alice"_s).out, u"Pushed 0 entries, 0 themes; 7 already there\n"_s);
+        QCOMPARE(push(alice, u"alice"_s).out, u"Pushed 0 entries, 0 themes; 7 already there\n"_s);
     }
 
     // A journal that moves to another team's server keeps its id; what the first server holds says

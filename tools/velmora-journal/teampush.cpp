@@ -214,6 +214,8 @@ int pushJournal(const QString& folder, Streams io, bool timer, bool verify) {
     record.lastFailure.clear();
     record.pushedThrough = result.lastId;
     record.pushedJournal = result.journalId;
+    record.pushedCount = result.alreadyThere + result.entries + result.versions;
+    record.themesDigest = result.themesDigest;
     if (result.compared) {
         record.verifiedAt = nowText();
     }
