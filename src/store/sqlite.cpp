@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,9 +26,12 @@ constexpr int kInstructionsPerCheck = 1000;
 // The step limit counts the time the engine works, not the time it waits: a wait for another
 // program's lock (bounded by the busy timeout, which is longer) or for a slow disk shows as a
 // long gap between two calls of the progress handler, which run every few microseconds while
-// the engine works, and the deadline moves by that gap.
+// the engine works, and the deadline moves by that gap. Nor does it count the time other
+// programs had the processor: on a busy machine a statement's work spreads over more wall time
+// in gaps too short to see, so when the deadline passes, the thread's own processor time is
+// asked, and the statement goes on for the work it has not yet done.
 //
-// A step only arms the watch; the clock is first read by the handler, once the step has done
+// A step only arms the watch; the clocks are first read by the handler, once the step has done
 // some work. Reading a large table steps once a row and most steps never reach the handler, so
 // they read no clock at all; the deadline then counts from a few microseconds into the step.
 struct StepWatch {
@@ -35,9 +39,17 @@ struct StepWatch {
     static constexpr std::chrono::milliseconds kWaitGap{200};
     Clock::time_point deadline;
     Clock::time_point last;
+    std::chrono::nanoseconds workStart{0};
     bool armed = false;
 
     void start() noexcept { armed = true; }
+
+    // The processor time this thread has used (a system call: read at arming and at a deadline only).
+    static std::chrono::nanoseconds threadTime() noexcept {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
 
     static int expired(void* self) {
         auto& watch = *static_cast<StepWatch*>(self);
@@ -46,13 +58,22 @@ struct StepWatch {
             watch.armed = false;
             watch.last = now;
             watch.deadline = now + kStepLimit;
+            watch.workStart = threadTime();
             return 0;
         }
         if (now - watch.last > kWaitGap) {
             watch.deadline += now - watch.last;
         }
         watch.last = now;
-        return now > watch.deadline ? 1 : 0;
+        if (now <= watch.deadline) {
+            return 0;
+        }
+        const auto worked = threadTime() - watch.workStart;
+        if (worked < kStepLimit) {
+            watch.deadline = now + std::chrono::duration_cast<Clock::duration>(kStepLimit - worked);
+            return 0;
+        }
+        return 1;
     }
 };
 

@@ -12,13 +12,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
 #include <sqlite3.h>
 
+#include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -475,6 +480,58 @@ private slots:
         qInfo("waited for the lock and read 200,000 themes in %lld ms", timer.elapsed());
         QCOMPARE(error, QString());
         QVERIFY(sum > 0);
+    }
+
+    // Nor is the time other programs have the processor: on a busy machine a statement with less
+    // than the limit's worth of work, spread over more than the limit's wall time, runs to its end.
+    // A spinning thread shares this thread's one processor, so the statement gets about half of it.
+    void aBusyMachineIsNotCountedAsWork() {
+        JournalFixture journal;
+        auto db = store::openJournal(journal.path());
+        const auto cpuTime = [] {
+            timespec t{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        };
+        const auto work = [](qint64 rows) {
+            return u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   u"SELECT count(*) FROM n"_s.arg(rows);
+        };
+        cpu_set_t was;
+        QCOMPARE(pthread_getaffinity_np(pthread_self(), sizeof was, &was), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(static_cast<size_t>(sched_getcpu()), &one);
+        QCOMPARE(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+        const auto unpin = qScopeGuard([&was] { pthread_setaffinity_np(pthread_self(), sizeof was, &was); });
+        // Rows for about 70 % of the limit of this thread's own work, whatever the machine's speed.
+        const double before = cpuTime();
+        db.exec(work(200000));
+        const double perRow = std::max(1e-9, (cpuTime() - before) / 200000);
+        const auto rows = qint64(0.7 * std::chrono::duration<double>(velmora::sqlite::kStepLimit).count() / perRow);
+
+        std::atomic<bool> stop = false;
+        std::thread spinner([&] {
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        qint64 counted = 0;
+        try {
+            velmora::sqlite::Statement stmt(db, work(rows));
+            counted = stmt.step() ? stmt.int64(0) : 0;
+        } catch (const velmora::Error& e) {
+            error = e.message();
+        }
+        stop = true;
+        spinner.join();
+        qInfo("%lld rows in %lld ms beside a spinning thread (limit %lld ms)", rows, timer.elapsed(),
+              qint64(velmora::sqlite::kStepLimit.count()));
+        QCOMPARE(error, QString());
+        QCOMPARE(counted, rows);
     }
 
     // The step limit bounds each statement on its own: a connection that does more than the
