@@ -19,24 +19,28 @@ bool teamHasPerson(PgConnection& server, const QString& name) {
                .text(0, 0) == u"t"_s;
 }
 
-void readTeam(PgConnection& server, const TeamSelection& selection, const std::function<void(const TeamEntry&)>& sink) {
-    checkServerSchema(server);
-    PgTransaction transaction(server, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s);
-    server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "
-                // Days and times are written here in one form, whatever DateStyle or TimeZone the
-                // server or the role has set.
-                u"SELECT e.author, e.local_id, to_char(e.day, 'YYYY-MM-DD'), t.id, t.name, e.note, "
-                u"e.journal_id::text, CASE WHEN e.version > 1 THEN "
-                u"to_char(e.pushed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') END "
-                // The latest version of each entry: the period's rows through the index by day,
-                // each kept unless the primary key holds a later version of it.
-                u"FROM velmora.entries AS e LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
-                u"WHERE (e.day BETWEEN $1::date AND $2::date OR ($3::boolean AND e.day IS NULL)) "
-                u"AND ($4::text IS NULL OR e.author = $4) AND NOT EXISTS (SELECT FROM velmora.entries AS n "
-                u"WHERE n.journal_id = e.journal_id AND n.lineage = e.lineage AND n.local_id = e.local_id "
-                u"AND n.version > e.version) "
-                u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id, e.lineage"_s,
-                {selection.from, selection.to, selection.undated ? u"true"_s : u"false"_s, selection.person});
+namespace {
+
+// The latest version of each entry, in the report's order. The rows come in the order of the
+// index entries_in_order, so the server sorts nothing and sends the first row at once; an older
+// version is told by a later one of the same key, looked up in entries_changed, which holds only
+// versions after the first ("n.version > 1" follows from the other terms, since every version is
+// at least 1, and lets the server use that small index rather than the primary key). OFFSET 0
+// keeps the look-up one probe of that index per row: as a join, the server may instead compare
+// each row with every changed version, or gather and re-sort the rows.
+// Days and times are written here in one form, whatever DateStyle or TimeZone the server or the
+// role has set.
+const QString kLatest =
+    u"SELECT e.author, e.local_id, to_char(e.day, 'YYYY-MM-DD'), t.id, t.name, e.note, e.journal_id::text, "
+    u"CASE WHEN e.version > 1 THEN to_char(e.pushed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') END "
+    u"FROM velmora.entries AS e LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
+    u"WHERE %1 AND ($%2::text IS NULL OR e.author = $%2) AND NOT EXISTS (SELECT FROM velmora.entries AS n "
+    u"WHERE n.journal_id = e.journal_id AND n.lineage = e.lineage AND n.local_id = e.local_id "
+    u"AND n.version > e.version AND n.version > 1 OFFSET 0) "
+    u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id, e.lineage"_s;
+
+// Hands the rows of the open cursor team_entries to `sink`, then closes it.
+void drain(PgConnection& server, const std::function<void(const TeamEntry&)>& sink) {
     for (;;) {
         const PgResult rows = server.exec(u"FETCH 1000 FROM team_entries"_s);
         if (rows.rows() == 0) {
@@ -60,6 +64,28 @@ void readTeam(PgConnection& server, const TeamSelection& selection, const std::f
             }
             sink(entry);
         }
+    }
+    server.exec(u"CLOSE team_entries"_s);
+}
+
+} // namespace
+
+void readTeam(PgConnection& server, const TeamSelection& selection, const std::function<void(const TeamEntry&)>& sink) {
+    checkServerSchema(server);
+    PgTransaction transaction(server, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s);
+    // Compiling the plan to machine code costs about a second on a large team and saves less
+    // than that on a read that only walks an index.
+    server.exec(u"SET LOCAL jit = off"_s);
+    // The dated entries, then the undated: each an ordered walk of the index of its own, where
+    // one query for both would have the server gather and sort them.
+    server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "_s +
+                    kLatest.arg(u"e.day BETWEEN $1::date AND $2::date"_s, u"3"_s),
+                {selection.from, selection.to, selection.person});
+    drain(server, sink);
+    if (selection.undated) {
+        server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "_s + kLatest.arg(u"e.day IS NULL"_s, u"1"_s),
+                    {selection.person});
+        drain(server, sink);
     }
     transaction.commit();
 }
