@@ -146,6 +146,21 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
     return checked(raw);
 }
 
+void PgConnection::send(const QString& sql) {
+    if (PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+        checked(nullptr);
+    }
+}
+
+PgResult PgConnection::receive() {
+    // The statement's result, then the null that ends its results.
+    pg_result* result = PQgetResult(conn_);
+    while (pg_result* rest = PQgetResult(conn_)) {
+        PQclear(rest);
+    }
+    return checked(result);
+}
+
 void PgConnection::execScript(const QString& sql) {
     checked(PQexec(conn_, sql.toUtf8().constData()));
 }

@@ -72,6 +72,12 @@ public:
     // Runs `sql` with `params` bound as $1, $2, ... (a null optional binds NULL). Throws ETeamError.
     PgResult exec(const QString& sql, const std::vector<std::optional<QString>>& params = {});
 
+    // Sends `sql`, which takes no values, without waiting for its result, so that the server
+    // works on it while this side goes on; receive() takes the result. Throws ETeamError.
+    void send(const QString& sql);
+    // The result of what send() sent. Throws ETeamError.
+    PgResult receive();
+
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);
 

@@ -39,13 +39,18 @@ const QString kLatest =
     u"AND n.version > e.version AND n.version > 1 OFFSET 0) "
     u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id, e.lineage"_s;
 
-// Hands the rows of the open cursor team_entries to `sink`, then closes it.
+// Hands the rows of the open cursor team_entries to `sink`, then closes it. Each batch is asked
+// for before the one before it is handed on, so the server reads the next rows while this side
+// writes the last ones.
 void drain(PgConnection& server, const std::function<void(const TeamEntry&)>& sink) {
+    const QString fetch = u"FETCH 1000 FROM team_entries"_s;
+    server.send(fetch);
     for (;;) {
-        const PgResult rows = server.exec(u"FETCH 1000 FROM team_entries"_s);
+        const PgResult rows = server.receive();
         if (rows.rows() == 0) {
             break;
         }
+        server.send(fetch);
         for (int row = 0; row < rows.rows(); ++row) {
             TeamEntry entry;
             entry.person = rows.text(row, 0);

@@ -452,6 +452,23 @@ private slots:
         const Run check = push(journal, u"alice"_s);
         QCOMPARE(check.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
         QCOMPARE(entriesOf(journal), before);
+
+        // Read back in many batches, each asked for before the last is written: the team's CSV
+        // is the local one's, row for row, with the person and the journal added.
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        const Run local = tool({u"export"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(local.code == 0, qPrintable(local.err));
+        QStringList expected{u"id,person,date,theme,note,changed,journal"_s};
+        for (const QString& line : local.out.split(u"\r\n"_s, Qt::SkipEmptyParts).mid(1)) {
+            const QStringList fields = line.split(u',');
+            QCOMPARE(fields.size(), 4);
+            expected << QStringList{fields[0], u"alice"_s, fields[1], fields[2], fields[3], QString(), id}.join(u',');
+        }
+        QCOMPARE(expected.size(), 1 + count);
+        const Run team =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(team.code == 0, qPrintable(team.err));
+        QCOMPARE(team.out, expected.join(u"\r\n"_s) + u"\r\n"_s);
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).
