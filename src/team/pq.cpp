@@ -69,8 +69,12 @@ QByteArray PgResult::bytes(int row, int column) const {
     return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }
 
+QByteArrayView PgResult::view(int row, int column) const {
+    return {PQgetvalue(result_, row, column), PQgetlength(result_, row, column)};
+}
+
 qint64 PgResult::integer(int row, int column) const {
-    return text(row, column).toLongLong();
+    return view(row, column).toLongLong();
 }
 
 qint64 PgResult::affected() const {

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ public:
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
     QByteArray bytes(int row, int column) const;
+    // The value's bytes, valid while the result lives.
+    QByteArrayView view(int row, int column) const;
     qint64 integer(int row, int column) const;
     // Rows the command changed (INSERT, UPDATE, DELETE), as the server reports them.
     qint64 affected() const;

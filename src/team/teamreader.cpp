@@ -3,6 +3,8 @@
 
 #include "team/serverschema.h"
 
+#include <QHash>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace velmora::team {
@@ -29,21 +31,44 @@ namespace {
 // keeps the look-up one probe of that index per row: as a join, the server may instead compare
 // each row with every changed version, or gather and re-sort the rows.
 // Days and times are written here in one form, whatever DateStyle or TimeZone the server or the
-// role has set.
+// role has set. Themes are named from the team's list, read once, rather than joined to each row.
 const QString kLatest =
-    u"SELECT e.author, e.local_id, to_char(e.day, 'YYYY-MM-DD'), t.id, t.name, e.note, e.journal_id::text, "
+    u"SELECT e.author, e.local_id, to_char(e.day, 'YYYY-MM-DD'), e.theme_id, e.note, e.journal_id::text, "
     u"CASE WHEN e.version > 1 THEN to_char(e.pushed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') END "
-    u"FROM velmora.entries AS e LEFT JOIN velmora.themes AS t ON t.id = e.theme_id "
+    u"FROM velmora.entries AS e "
     u"WHERE %1 AND ($%2::text IS NULL OR e.author = $%2) AND NOT EXISTS (SELECT FROM velmora.entries AS n "
     u"WHERE n.journal_id = e.journal_id AND n.lineage = e.lineage AND n.local_id = e.local_id "
     u"AND n.version > e.version AND n.version > 1 OFFSET 0) "
     u"ORDER BY e.day NULLS LAST, e.author, e.journal_id, e.local_id, e.lineage"_s;
 
+// The text of a column that most rows repeat from the row before (a person, a journal): made once
+// for each run of equal bytes, the rows then share it.
+class RepeatedText {
+public:
+    const QString& of(const PgResult& rows, int row, int column) {
+        const QByteArrayView bytes = rows.view(row, column);
+        if (!known_ || bytes != QByteArrayView(bytes_)) {
+            bytes_ = bytes.toByteArray();
+            text_ = QString::fromUtf8(bytes);
+            known_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool known_ = false;
+    QByteArray bytes_;
+    QString text_;
+};
+
 // Hands the rows of the open cursor team_entries to `sink`, then closes it. Each batch is asked
 // for before the one before it is handed on, so the server reads the next rows while this side
 // writes the last ones.
-void drain(PgConnection& server, const std::function<void(const TeamEntry&)>& sink) {
+void drain(PgConnection& server, const QHash<qint64, QString>& themes,
+           const std::function<void(const TeamEntry&)>& sink) {
     const QString fetch = u"FETCH 1000 FROM team_entries"_s;
+    RepeatedText person;
+    RepeatedText journal;
     server.send(fetch);
     for (;;) {
         const PgResult rows = server.receive();
@@ -53,19 +78,24 @@ void drain(PgConnection& server, const std::function<void(const TeamEntry&)>& si
         server.send(fetch);
         for (int row = 0; row < rows.rows(); ++row) {
             TeamEntry entry;
-            entry.person = rows.text(row, 0);
+            entry.person = person.of(rows, row, 0);
             entry.localId = rows.integer(row, 1);
             if (!rows.isNull(row, 2)) {
                 entry.day = rows.text(row, 2);
             }
+            // A theme the list lacks cannot be (themes are only added, and the list is read in the
+            // same snapshot); such an entry would show as one without a theme.
             if (!rows.isNull(row, 3)) {
-                entry.themeId = rows.integer(row, 3);
-                entry.themeName = rows.text(row, 4);
+                const qint64 id = rows.integer(row, 3);
+                if (const auto found = themes.constFind(id); found != themes.cend()) {
+                    entry.themeId = id;
+                    entry.themeName = *found;
+                }
             }
-            entry.note = rows.isNull(row, 5) ? u""_s : rows.text(row, 5);
-            entry.journalId = rows.text(row, 6);
-            if (!rows.isNull(row, 7)) {
-                entry.changedAt = rows.text(row, 7);
+            entry.note = rows.isNull(row, 4) ? u""_s : rows.text(row, 4);
+            entry.journalId = journal.of(rows, row, 5);
+            if (!rows.isNull(row, 6)) {
+                entry.changedAt = rows.text(row, 6);
             }
             sink(entry);
         }
@@ -81,16 +111,22 @@ void readTeam(PgConnection& server, const TeamSelection& selection, const std::f
     // Compiling the plan to machine code costs about a second on a large team and saves less
     // than that on a read that only walks an index.
     server.exec(u"SET LOCAL jit = off"_s);
-    // The dated entries, then the undated: each an ordered walk of the index of its own, where
-    // one query for both would have the server gather and sort them.
+    QHash<qint64, QString> themes;
+    const PgResult list = server.exec(u"SELECT id, name FROM velmora.themes"_s);
+    themes.reserve(list.rows());
+    for (int row = 0; row < list.rows(); ++row) {
+        themes.insert(list.integer(row, 0), list.text(row, 1));
+    }
+    // The dated entries, then the undated: each an ordered walk of the index, where one query for
+    // both would have the server gather and sort them.
     server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "_s +
                     kLatest.arg(u"e.day BETWEEN $1::date AND $2::date"_s, u"3"_s),
                 {selection.from, selection.to, selection.person});
-    drain(server, sink);
+    drain(server, themes, sink);
     if (selection.undated) {
         server.exec(u"DECLARE team_entries NO SCROLL CURSOR FOR "_s + kLatest.arg(u"e.day IS NULL"_s, u"1"_s),
                     {selection.person});
-        drain(server, sink);
+        drain(server, themes, sink);
     }
     transaction.commit();
 }
