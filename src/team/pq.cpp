@@ -69,8 +69,12 @@ QByteArray PgResult::bytes(int row, int column) const {
     return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }
 
+QByteArrayView PgResult::view(int row, int column) const {
+    return {PQgetvalue(result_, row, column), PQgetlength(result_, row, column)};
+}
+
 qint64 PgResult::integer(int row, int column) const {
-    return text(row, column).toLongLong();
+    return view(row, column).toLongLong();
 }
 
 qint64 PgResult::affected() const {
@@ -144,6 +148,21 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
     pg_result* raw = PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(),
                                   nullptr, nullptr, 0);
     return checked(raw);
+}
+
+void PgConnection::send(const QString& sql) {
+    if (PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+        checked(nullptr);
+    }
+}
+
+PgResult PgConnection::receive() {
+    // The statement's result, then the null that ends its results.
+    pg_result* result = PQgetResult(conn_);
+    while (pg_result* rest = PQgetResult(conn_)) {
+        PQclear(rest);
+    }
+    return checked(result);
 }
 
 void PgConnection::execScript(const QString& sql) {

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ public:
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
     QByteArray bytes(int row, int column) const;
+    // The value's bytes, valid while the result lives.
+    QByteArrayView view(int row, int column) const;
     qint64 integer(int row, int column) const;
     // Rows the command changed (INSERT, UPDATE, DELETE), as the server reports them.
     qint64 affected() const;
@@ -71,6 +74,12 @@ public:
 
     // Runs `sql` with `params` bound as $1, $2, ... (a null optional binds NULL). Throws ETeamError.
     PgResult exec(const QString& sql, const std::vector<std::optional<QString>>& params = {});
+
+    // Sends `sql`, which takes no values, without waiting for its result, so that the server
+    // works on it while this side goes on; receive() takes the result. Throws ETeamError.
+    void send(const QString& sql);
+    // The result of what send() sent. Throws ETeamError.
+    PgResult receive();
 
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);

@@ -88,7 +88,17 @@ CREATE TABLE IF NOT EXISTS velmora.entries (
     -- visit to the rows.
     PRIMARY KEY (journal_id, lineage, local_id, version) INCLUDE (content_hash)
 );
-CREATE INDEX IF NOT EXISTS entries_by_day ON velmora.entries (day);
+)sql"_s;
+
+// Run as velmora_keeper, on a team of any release once its columns are there. Team reads walk
+// entries_in_order, which is their order, so the server sorts nothing (it finds a period's rows
+// too, as the index by day alone did); entries_changed holds only the versions after the first,
+// where a read looks for a later version of each entry.
+const QString kIndexes = uR"sql(
+CREATE INDEX IF NOT EXISTS entries_in_order ON velmora.entries (day, author, journal_id, local_id, lineage);
+CREATE INDEX IF NOT EXISTS entries_changed ON velmora.entries (journal_id, lineage, local_id, version)
+    WHERE version > 1;
+DROP INDEX IF EXISTS velmora.entries_by_day;
 )sql"_s;
 
 // Run as velmora_keeper on a team made by the first release, before the rules are put back:
@@ -249,6 +259,7 @@ void createServerSchema(PgConnection& server) {
     if (upgrading) {
         server.execScript(kUpgrade);
     }
+    server.execScript(kIndexes);
     server.execScript(kRules);
     server.exec(u"RESET ROLE"_s);
     server.execScript(kDatabase);

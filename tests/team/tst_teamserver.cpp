@@ -31,6 +31,9 @@ using velmora::test::PgSession;
 using velmora::test::Run;
 
 const QString kTool = QString::fromUtf8(VELMORA_JOURNAL_TOOL);
+// The indexes of the entries' table, which team reads walk: a team of any release gets them.
+const QString kEntriesIndexes = u"SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
+                                u"WHERE schemaname = 'velmora' AND tablename = 'entries'"_s;
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -141,6 +144,7 @@ private slots:
         const Run again = tool({u"team"_s, u"create"_s, cluster_.uri(u"keeper"_s, db)}, u"keeper-pw"_s);
         QVERIFY2(again.code == 0, qPrintable(again.err));
         QCOMPARE(scalar(u"SELECT count(*) FROM pg_policies WHERE schemaname = 'velmora'"_s, db), u"6"_s);
+        QCOMPARE(scalar(kEntriesIndexes, db), u"entries_changed,entries_in_order,entries_pkey"_s);
     }
 
     void createRefusesDatabaseInOtherEncoding() {
@@ -448,6 +452,23 @@ private slots:
         const Run check = push(journal, u"alice"_s);
         QCOMPARE(check.out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
         QCOMPARE(entriesOf(journal), before);
+
+        // Read back in many batches, each asked for before the last is written: the team's CSV
+        // is the local one's, row for row, with the person and the journal added.
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        const Run local = tool({u"export"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(local.code == 0, qPrintable(local.err));
+        QStringList expected{u"id,person,date,theme,note,changed,journal"_s};
+        for (const QString& line : local.out.split(u"\r\n"_s, Qt::SkipEmptyParts).mid(1)) {
+            const QStringList fields = line.split(u',');
+            QCOMPARE(fields.size(), 4);
+            expected << QStringList{fields[0], u"alice"_s, fields[1], fields[2], fields[3], QString(), id}.join(u',');
+        }
+        QCOMPARE(expected.size(), 1 + count);
+        const Run team =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(team.code == 0, qPrintable(team.err));
+        QCOMPARE(team.out, expected.join(u"\r\n"_s) + u"\r\n"_s);
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).
@@ -612,6 +633,49 @@ private slots:
         QCOMPARE(page.out.count(u"class=\"changed\""_s), 1);
     }
 
+    // Only the latest version of each entry is read, where that version puts it: an entry moved
+    // to another day, or from no day to one and back, shows once, at its latest place.
+    void readsShowLatestVersionInItsPlace() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-12-14', 'one'), (NULL, 'two'), "
+                     u"('2026-12-15', 'three'), (NULL, 'four')"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const QString id = journal.scalar(u"SELECT Value FROM Settings WHERE Name = 'JournalId'"_s).toString();
+        const auto verify = [&] {
+            const Run pushed = tool({u"team"_s, u"push"_s, u"--verify"_s, journal.folder()}, u"alice-pw"_s);
+            QVERIFY2(pushed.code == 0, qPrintable(pushed.err));
+        };
+        journal.exec(u"UPDATE Events SET Date = '2026-12-16', Note = 'one moved' WHERE id = 1"_s);
+        journal.exec(u"UPDATE Events SET Date = '2026-12-13', Note = 'two dated' WHERE id = 2"_s);
+        verify();
+        journal.exec(u"UPDATE Events SET Note = 'one again' WHERE id = 1"_s);
+        journal.exec(u"UPDATE Events SET Date = NULL WHERE id = 3"_s);
+        verify();
+        QCOMPARE(scalar(u"SELECT string_agg(local_id || '/' || version, ',' ORDER BY local_id, version) "
+                        u"FROM velmora.entries"_s,
+                        db),
+                 u"1/1,1/2,1/3,2/1,2/2,3/1,3/2,4/1"_s);
+        const auto changed = [&](int localId) {
+            return scalar(u"SELECT to_char(max(pushed_at) AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') "
+                          u"FROM velmora.entries WHERE local_id = %1"_s.arg(localId),
+                          db);
+        };
+        const QString dated = u"2,alice,2026-12-13,,two dated,%1,%4\r\n1,alice,2026-12-16,,one again,%2,%4\r\n"_s;
+        const QString undated = u"3,alice,,,three,%3,%4\r\n4,alice,,,four,,%4\r\n"_s;
+        const QString header = u"id,person,date,theme,note,changed,journal\r\n"_s;
+        const Run all =
+            tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
+        QVERIFY2(all.code == 0, qPrintable(all.err));
+        QCOMPARE(all.out, (header + dated + undated).arg(changed(2), changed(1), changed(3), id));
+        const Run month = tool({u"export"_s, u"--team"_s, u"--month"_s, u"2026-12"_s, u"--format"_s, u"csv"_s,
+                                u"--person"_s, u"alice"_s, journal.folder()},
+                               u"alice-pw"_s);
+        QVERIFY2(month.code == 0, qPrintable(month.err));
+        QCOMPARE(month.out, (header + dated).arg(changed(2), changed(1), id));
+    }
+
     // A journal restored from an older backup gives out again the ids of entries made after that
     // backup, which the server holds: the new entries are pushed beside them, under keys of their
     // own, and the older entries' history stays as it was.
@@ -705,6 +769,7 @@ private slots:
         QCOMPARE(
             scalar(u"SELECT string_agg(DISTINCT tableowner, ',') FROM pg_tables WHERE schemaname = 'velmora'"_s, db),
             u"velmora_keeper"_s);
+        QCOMPARE(scalar(kEntriesIndexes, db), u"entries_changed,entries_in_order,entries_pkey"_s);
 
         // Alice's journal, as it was when it pushed, and one entry more.
         const JournalFixture journal;
