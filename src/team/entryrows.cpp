@@ -14,6 +14,9 @@ namespace {
 // Batches up to this many rows go in the INSERT's own values; larger ones by COPY.
 constexpr std::size_t kDirectRows = 50;
 
+// The server's code for a key it holds already.
+constexpr char kUniqueViolation[] = "23505";
+
 // A text as one field of COPY's text format: \N for none, and the characters that would end the
 // field or the row escaped.
 void appendField(QByteArray& row, const std::optional<QString>& text) {
@@ -92,13 +95,26 @@ PgResult insertCopied(PgConnection& server, const QString& journalId, const std:
         appendRow(rows, *entry);
     }
     server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
-    return server.exec(
+    const QString insert =
         u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
         u"note, content_hash) "
         u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
-        u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-        u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-        {journalId});
+        u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "_s;
+    // The server mostly holds none of a batch: a plain INSERT costs it about a third less than one
+    // that arbitrates each row's conflict. When it holds some after all (a push killed after a
+    // batch, before its record; another push of this journal at once), the batch goes again,
+    // skipping those, from the rows copied before the savepoint.
+    if (round == 0) {
+        server.exec(u"SAVEPOINT velmora_batch"_s);
+        if (std::optional<PgResult> added =
+                server.execUnless(kUniqueViolation, insert + u"RETURNING lineage, local_id"_s, {journalId})) {
+            return std::move(*added);
+        }
+        server.exec(u"ROLLBACK TO SAVEPOINT velmora_batch"_s);
+    }
+    return server.exec(insert + u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING "
+                                u"RETURNING lineage, local_id"_s,
+                       {journalId});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -132,6 +133,22 @@ PgConnection::~PgConnection() {
 }
 
 PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<QString>>& params) {
+    return checked(send(sql, params));
+}
+
+std::optional<PgResult> PgConnection::execUnless(const char* sqlState, const QString& sql,
+                                                 const std::vector<std::optional<QString>>& params) {
+    pg_result* raw = send(sql, params);
+    const char* state = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+    if (PQresultStatus(raw) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_OK && state != nullptr &&
+        std::strcmp(state, sqlState) == 0) {
+        PQclear(raw);
+        return std::nullopt;
+    }
+    return checked(raw);
+}
+
+pg_result* PgConnection::send(const QString& sql, const std::vector<std::optional<QString>>& params) {
     const QByteArray text = sql.toUtf8();
     std::vector<QByteArray> bytes;
     bytes.reserve(params.size());
@@ -141,9 +158,8 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
         bytes.push_back(param ? param->toUtf8() : QByteArray());
         pointers.push_back(param ? bytes.back().constData() : nullptr);
     }
-    pg_result* raw = PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(),
-                                  nullptr, nullptr, 0);
-    return checked(raw);
+    return PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
+                        nullptr, 0);
 }
 
 void PgConnection::execScript(const QString& sql) {

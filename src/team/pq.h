@@ -72,6 +72,11 @@ public:
     // Runs `sql` with `params` bound as $1, $2, ... (a null optional binds NULL). Throws ETeamError.
     PgResult exec(const QString& sql, const std::vector<std::optional<QString>>& params = {});
 
+    // As exec, but no result rather than an error when the server refuses with `sqlState` (its
+    // five-character code); the transaction then needs a rollback to a savepoint before it goes on.
+    std::optional<PgResult> execUnless(const char* sqlState, const QString& sql,
+                                       const std::vector<std::optional<QString>>& params = {});
+
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);
 
@@ -86,6 +91,7 @@ public:
     bool usedPassword() const;
 
 private:
+    pg_result* send(const QString& sql, const std::vector<std::optional<QString>>& params);
     PgResult checked(pg_result* raw);
 
     pg_conn* conn_ = nullptr;

@@ -450,6 +450,25 @@ private slots:
         QCOMPARE(entriesOf(journal), before);
     }
 
+    // A push killed after some batches went, before it recorded them: the next one sends from the
+    // recorded point, meets entries the server holds among new ones, and adds only the new.
+    void pushRecordBehindTheServer() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 300, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        journal.exec(u"UPDATE Settings SET Value = '100' WHERE Name IN ('TeamPushedThrough', 'TeamPushedCount')"_s);
+        addEntries(journal, 100, u"later"_s);
+        const Run again = push(journal, u"alice"_s);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(again.out, u"Pushed 100 entries, 0 themes; 300 already there\n"_s);
+        QCOMPARE(scalar(u"SELECT count(*) || '/' || count(DISTINCT local_id) || '/' || max(version) "
+                        u"FROM velmora.entries"_s,
+                        db),
+                 u"400/400/1"_s);
+    }
+
     // The counts line in Russian: each count takes its own plural form (one, few, many).
     void pushCountsInRussian() {
         const QString db = newTeamDatabase();
