@@ -136,9 +136,20 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
     return checked(send(sql, params));
 }
 
-std::optional<PgResult> PgConnection::execUnless(const char* sqlState, const QString& sql,
-                                                 const std::vector<std::optional<QString>>& params) {
-    pg_result* raw = send(sql, params);
+void PgConnection::start(const QString& sql, const std::vector<std::optional<QString>>& params) {
+    send(sql, params, false);
+}
+
+std::optional<PgResult> PgConnection::finishUnless(const char* sqlState) {
+    pg_result* raw = PQgetResult(conn_);
+    // The null that ends its results.
+    while (pg_result* rest = PQgetResult(conn_)) {
+        PQclear(rest);
+    }
+    return unless(sqlState, raw);
+}
+
+std::optional<PgResult> PgConnection::unless(const char* sqlState, pg_result* raw) {
     const char* state = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_SQLSTATE);
     if (PQresultStatus(raw) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_OK && state != nullptr &&
         std::strcmp(state, sqlState) == 0) {
@@ -148,7 +159,7 @@ std::optional<PgResult> PgConnection::execUnless(const char* sqlState, const QSt
     return checked(raw);
 }
 
-pg_result* PgConnection::send(const QString& sql, const std::vector<std::optional<QString>>& params) {
+pg_result* PgConnection::send(const QString& sql, const std::vector<std::optional<QString>>& params, bool wait) {
     const QByteArray text = sql.toUtf8();
     std::vector<QByteArray> bytes;
     bytes.reserve(params.size());
@@ -158,8 +169,17 @@ pg_result* PgConnection::send(const QString& sql, const std::vector<std::optiona
         bytes.push_back(param ? param->toUtf8() : QByteArray());
         pointers.push_back(param ? bytes.back().constData() : nullptr);
     }
-    return PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
-                        nullptr, 0);
+    if (wait) {
+        return PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
+                            nullptr, 0);
+    }
+    // The values are copied out before this returns; a statement that cannot be sent fails
+    // with libpq's reason.
+    if (PQsendQueryParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
+                          nullptr, 0) == 0) {
+        checked(nullptr);
+    }
+    return nullptr;
 }
 
 void PgConnection::execScript(const QString& sql) {

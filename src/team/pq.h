@@ -72,10 +72,12 @@ public:
     // Runs `sql` with `params` bound as $1, $2, ... (a null optional binds NULL). Throws ETeamError.
     PgResult exec(const QString& sql, const std::vector<std::optional<QString>>& params = {});
 
-    // As exec, but no result rather than an error when the server refuses with `sqlState` (its
-    // five-character code); the transaction then needs a rollback to a savepoint before it goes on.
-    std::optional<PgResult> execUnless(const char* sqlState, const QString& sql,
-                                       const std::vector<std::optional<QString>>& params = {});
+    // Sends `sql` with `params` and returns without waiting; finishUnless then waits for its
+    // result: no result rather than an error when the server refused with `sqlState` (its
+    // five-character code), after which the transaction needs a rollback to a savepoint before it
+    // goes on. Nothing else may go on the connection in between.
+    void start(const QString& sql, const std::vector<std::optional<QString>>& params = {});
+    std::optional<PgResult> finishUnless(const char* sqlState);
 
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);
@@ -91,7 +93,8 @@ public:
     bool usedPassword() const;
 
 private:
-    pg_result* send(const QString& sql, const std::vector<std::optional<QString>>& params);
+    pg_result* send(const QString& sql, const std::vector<std::optional<QString>>& params, bool wait = true);
+    std::optional<PgResult> unless(const char* sqlState, pg_result* raw);
     PgResult checked(pg_result* raw);
 
     pg_conn* conn_ = nullptr;
