@@ -136,14 +136,16 @@ std::optional<PgResult> startRows(PgConnection& server, const QString& journalId
     // that arbitrates each row's conflict. When it holds some after all (a push killed after a
     // batch, before its record; another push of this journal at once), finishRows sends the
     // batch again, skipping those, from the rows copied before the savepoint.
+    // Without RETURNING: a plain INSERT that succeeds took every row, and a server with rows to
+    // send would wait for the program to read them.
     server.exec(u"SAVEPOINT velmora_batch"_s);
-    server.start(kInsertCopied + kReturning, {journalId});
+    server.start(kInsertCopied, {journalId});
     return std::nullopt;
 }
 
-PgResult finishRows(PgConnection& server, const QString& journalId) {
-    if (std::optional<PgResult> added = server.finishUnless(kUniqueViolation)) {
-        return std::move(*added);
+std::optional<PgResult> finishRows(PgConnection& server, const QString& journalId) {
+    if (server.finishUnless(kUniqueViolation)) {
+        return std::nullopt;
     }
     server.exec(u"ROLLBACK TO SAVEPOINT velmora_batch"_s);
     return server.exec(kInsertCopied + kSkippingHeld + kReturning, {journalId});

@@ -350,7 +350,8 @@ private:
             return;
         }
         const std::unique_ptr<Batch> batch = std::move(sent_);
-        sendEntries(server, batch->pointers, batch->added ? std::move(*batch->added) : finishRows(server, journalId_));
+        std::optional<PgResult> added = batch->added ? std::move(batch->added) : finishRows(server, journalId_);
+        sendEntries(server, batch->pointers, std::move(added));
         server.exec(u"COMMIT"_s);
         settleBatch();
     }
@@ -435,19 +436,25 @@ private:
         return true;
     }
 
-    // Judges the first try of a batch by what it `added`. Another push of the same journal may
-    // take a key first; what it took is judged again against the latest version, and what is
-    // still ours goes as the next one. Bounded: a journal changing under two pushes at once
-    // settles at the next push.
-    void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries, PgResult added) {
+    // Judges the first try of a batch by what it `added` (nothing: every entry went in). Another push of the same
+    // journal may take a key first; what it took is judged again against the latest version, and what is still ours
+    // goes as the next one. Bounded: a journal changing under two pushes at once settles at the next push.
+    void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries, std::optional<PgResult> added) {
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
             if (round > 0) {
                 added = insertRows(server, journalId_, entries);
             }
+            if (!added) {
+                for (const LocalEntry* entry : entries) {
+                    ++(entry->version > 1 ? pendingVersions_ : pendingEntries_);
+                }
+                entries.clear();
+                break;
+            }
             QSet<Key> taken;
-            for (int row = 0; row < added.rows(); ++row) {
-                taken.insert(Key{added.text(row, 0), added.integer(row, 1)});
+            for (int row = 0; row < added->rows(); ++row) {
+                taken.insert(Key{added->text(row, 0), added->integer(row, 1)});
             }
             std::vector<const LocalEntry*> missed;
             for (const LocalEntry* entry : entries) {
@@ -522,7 +529,7 @@ private:
     // The server's latest versions of the entries being judged one by one.
     QHash<Key, Held> held_;
     // A batch in its transaction, its rows sent: its entries (which stay where they are), and the
-    // INSERT's result when it came at once.
+    // INSERT's result when it came at once (a few rows).
     struct Batch {
         std::vector<LocalEntry> entries;
         std::vector<const LocalEntry*> pointers;
