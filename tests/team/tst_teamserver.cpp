@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -467,6 +469,38 @@ private slots:
                         u"FROM velmora.entries"_s,
                         db),
                  u"400/400/1"_s);
+    }
+
+    // Two pushes of one journal at once meet each other's uncommitted rows: each entry is on the
+    // server once, and both pushes end well.
+    void twoPushesOfOneJournalAtOnce() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const int count = 30000;
+        addEntries(journal, count, u"entry"_s);
+        std::array<QProcess, 2> pushes;
+        for (QProcess& process : pushes) {
+            process.setProcessEnvironment(environment(u"alice-pw"_s));
+            process.start(kTool, {u"team"_s, u"push"_s, journal.folder()});
+        }
+        int added = 0;
+        for (QProcess& process : pushes) {
+            QVERIFY(process.waitForFinished(120000));
+            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+            const QRegularExpressionMatch counts =
+                QRegularExpression(u"^Pushed (\\d+) entr"_s).match(QString::fromUtf8(process.readAllStandardOutput()));
+            QVERIFY(counts.hasMatch());
+            added += counts.captured(1).toInt();
+        }
+        // Each entry added by one of them.
+        QCOMPARE(added, count);
+        QCOMPARE(scalar(u"SELECT count(*) || '/' || count(DISTINCT local_id) || '/' || max(version) "
+                        u"FROM velmora.entries"_s,
+                        db),
+                 u"%1/%1/1"_s.arg(count));
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).
