@@ -27,8 +27,15 @@ std::optional<QString> readSetting(sqlite::Database& db, const QString& name) {
     return stmt.text(0);
 }
 
-void writeSettings(const QString& path, const std::vector<std::pair<QString, QString>>& values) {
+void writeSettings(const QString& path, const std::vector<std::pair<QString, QString>>& values,
+                   SettingsDurability durability) {
     auto db = openJournal(path);
+    if (durability == SettingsDurability::Atomic) {
+        // FULL still syncs the rollback journal before the file is changed, so a cut leaves the
+        // old values or the new ones; it only skips the folder's sync after the journal is
+        // deleted, which is what makes the new ones outlast a cut.
+        db.exec(u"PRAGMA synchronous = FULL"_s);
+    }
     sqlite::Transaction transaction(db);
     db.exec(schema::createTableIfMissing(schema::settingsTable()));
     sqlite::Statement remove(db, u"DELETE FROM %1 WHERE %2 = ?1"_s.arg(Settings::table, Settings::name), true);

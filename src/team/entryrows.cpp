@@ -14,6 +14,9 @@ namespace {
 // Batches up to this many rows go in the INSERT's own values; larger ones by COPY.
 constexpr std::size_t kDirectRows = 50;
 
+// The server's code for a key it holds already.
+constexpr char kUniqueViolation[] = "23505";
+
 // A text as one field of COPY's text format: \N for none, and the characters that would end the
 // field or the row escaped.
 void appendField(QByteArray& row, const std::optional<QString>& text) {
@@ -76,29 +79,27 @@ PgResult insertDirect(PgConnection& server, const QString& journalId, const std:
         {journalId, jsonText(rows)});
 }
 
-PgResult insertCopied(PgConnection& server, const QString& journalId, const std::vector<const LocalEntry*>& entries,
-                      int round) {
-    // COPY cannot write to a table under row-level security: the rows go into a table of
-    // this session's own, emptied at each commit, and from there in one INSERT that the
-    // server's rules check as any other.
+const QString kInsertCopied =
+    u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
+    u"note, content_hash) "
+    u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
+    u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "_s;
+
+const QString kReturning = u"RETURNING lineage, local_id"_s;
+
+const QString kSkippingHeld = u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING "_s;
+
+// COPY cannot write to a table under row-level security: the rows go into a table of this
+// session's own, emptied at each commit, and from there in one INSERT that the server's rules
+// check as any other.
+void copyRows(PgConnection& server, const QByteArray& rows, bool emptyFirst) {
     server.exec(u"CREATE TEMPORARY TABLE IF NOT EXISTS velmora_push (lineage text, local_id integer, "
                 u"version integer, day date, theme text, local_theme integer, note text, hash bytea) "
                 u"ON COMMIT DELETE ROWS"_s);
-    if (round > 0) {
+    if (emptyFirst) {
         server.exec(u"DELETE FROM pg_temp.velmora_push"_s);
     }
-    QByteArray rows;
-    for (const LocalEntry* entry : entries) {
-        appendRow(rows, *entry);
-    }
     server.copyIn(u"COPY pg_temp.velmora_push FROM STDIN"_s, rows);
-    return server.exec(
-        u"INSERT INTO velmora.entries (journal_id, lineage, local_id, version, day, theme_id, local_theme, "
-        u"note, content_hash) "
-        u"SELECT $1::uuid, e.lineage, e.local_id, e.version, e.day, t.id, e.local_theme, e.note, e.hash "
-        u"FROM pg_temp.velmora_push AS e LEFT JOIN velmora.themes AS t ON t.name = e.theme "
-        u"ON CONFLICT (journal_id, lineage, local_id, version) DO NOTHING RETURNING lineage, local_id"_s,
-        {journalId});
 }
 
 } // namespace
@@ -115,10 +116,47 @@ QString jsonText(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-PgResult insertRows(PgConnection& server, const QString& journalId, const std::vector<const LocalEntry*>& entries,
-                    int round) {
-    return entries.size() <= kDirectRows ? insertDirect(server, journalId, entries)
-                                         : insertCopied(server, journalId, entries, round);
+QByteArray batchRows(const std::vector<const LocalEntry*>& entries) {
+    QByteArray rows;
+    if (entries.size() > kDirectRows) {
+        for (const LocalEntry* entry : entries) {
+            appendRow(rows, *entry);
+        }
+    }
+    return rows;
+}
+
+std::optional<PgResult> startRows(PgConnection& server, const QString& journalId,
+                                  const std::vector<const LocalEntry*>& entries, const QByteArray& rows) {
+    if (entries.size() <= kDirectRows) {
+        return insertDirect(server, journalId, entries);
+    }
+    copyRows(server, rows, false);
+    // The server mostly holds none of a batch: a plain INSERT costs it about a third less than one
+    // that arbitrates each row's conflict. When it holds some after all (a push killed after a
+    // batch, before its record; another push of this journal at once), finishRows sends the
+    // batch again, skipping those, from the rows copied before the savepoint.
+    // Without RETURNING: a plain INSERT that succeeds took every row, and a server with rows to
+    // send would wait for the program to read them.
+    server.exec(u"SAVEPOINT velmora_batch"_s);
+    server.start(kInsertCopied, {journalId});
+    return std::nullopt;
+}
+
+std::optional<PgResult> finishRows(PgConnection& server, const QString& journalId) {
+    if (server.finishUnless(kUniqueViolation)) {
+        return std::nullopt;
+    }
+    server.exec(u"ROLLBACK TO SAVEPOINT velmora_batch"_s);
+    return server.exec(kInsertCopied + kSkippingHeld + kReturning, {journalId});
+}
+
+PgResult insertRows(PgConnection& server, const QString& journalId, const std::vector<const LocalEntry*>& entries) {
+    if (entries.size() <= kDirectRows) {
+        return insertDirect(server, journalId, entries);
+    }
+    copyRows(server, batchRows(entries), true);
+    return server.exec(kInsertCopied + kSkippingHeld + kReturning, {journalId});
 }
 
 } // namespace velmora::team

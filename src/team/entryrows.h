@@ -31,10 +31,20 @@ qint64 batchBytes(const std::optional<QString>& text);
 
 QString jsonText(const QJsonArray& array);
 
-// Inserts `entries` into the team's entries under `journalId`, each key taken at most once
-// (ON CONFLICT DO NOTHING); the result holds the line and local id of each row added. `round`
-// counts the tries of one batch in one transaction, from 0. Throws ETeamError.
-PgResult insertRows(PgConnection& server, const QString& journalId, const std::vector<const LocalEntry*>& entries,
-                    int round);
+// A batch's first try goes in two steps, so that the program works on the next batch while the
+// server inserts this one: batchRows makes the rows to send (empty for a few, which go in the
+// INSERT itself), startRows sends them and their INSERT, and finishRows waits for it. A few rows
+// are inserted by startRows at once, which returns their result; otherwise finishRows gives it
+// (none when every row went in), and nothing else may go on the connection in between. A result
+// holds the line and local id of each row added; a key the server holds already is skipped.
+// Throw ETeamError.
+QByteArray batchRows(const std::vector<const LocalEntry*>& entries);
+std::optional<PgResult> startRows(PgConnection& server, const QString& journalId,
+                                  const std::vector<const LocalEntry*>& entries, const QByteArray& rows);
+std::optional<PgResult> finishRows(PgConnection& server, const QString& journalId);
+
+// Inserts `entries` again in the transaction that tried them first, each key taken at most once
+// (ON CONFLICT DO NOTHING); the result as above. Throws ETeamError.
+PgResult insertRows(PgConnection& server, const QString& journalId, const std::vector<const LocalEntry*>& entries);
 
 } // namespace velmora::team

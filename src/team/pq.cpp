@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -136,6 +137,33 @@ PgConnection::~PgConnection() {
 }
 
 PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<QString>>& params) {
+    return checked(send(sql, params));
+}
+
+void PgConnection::start(const QString& sql, const std::vector<std::optional<QString>>& params) {
+    send(sql, params, false);
+}
+
+std::optional<PgResult> PgConnection::finishUnless(const char* sqlState) {
+    pg_result* raw = PQgetResult(conn_);
+    // The null that ends its results.
+    while (pg_result* rest = PQgetResult(conn_)) {
+        PQclear(rest);
+    }
+    return unless(sqlState, raw);
+}
+
+std::optional<PgResult> PgConnection::unless(const char* sqlState, pg_result* raw) {
+    const char* state = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+    if (PQresultStatus(raw) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_OK && state != nullptr &&
+        std::strcmp(state, sqlState) == 0) {
+        PQclear(raw);
+        return std::nullopt;
+    }
+    return checked(raw);
+}
+
+pg_result* PgConnection::send(const QString& sql, const std::vector<std::optional<QString>>& params, bool wait) {
     const QByteArray text = sql.toUtf8();
     std::vector<QByteArray> bytes;
     bytes.reserve(params.size());
@@ -145,9 +173,17 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<std::optional<
         bytes.push_back(param ? param->toUtf8() : QByteArray());
         pointers.push_back(param ? bytes.back().constData() : nullptr);
     }
-    pg_result* raw = PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(),
-                                  nullptr, nullptr, 0);
-    return checked(raw);
+    if (wait) {
+        return PQexecParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
+                            nullptr, 0);
+    }
+    // The values are copied out before this returns; a statement that cannot be sent fails
+    // with libpq's reason.
+    if (PQsendQueryParams(conn_, text.constData(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
+                          nullptr, 0) == 0) {
+        checked(nullptr);
+    }
+    return nullptr;
 }
 
 void PgConnection::send(const QString& sql) {

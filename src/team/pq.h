@@ -80,6 +80,12 @@ public:
     void send(const QString& sql);
     // The result of what send() sent. Throws ETeamError.
     PgResult receive();
+    // Sends `sql` with `params` and returns without waiting; finishUnless then waits for its
+    // result: no result rather than an error when the server refused with `sqlState` (its
+    // five-character code), after which the transaction needs a rollback to a savepoint before it
+    // goes on. Nothing else may go on the connection in between.
+    void start(const QString& sql, const std::vector<std::optional<QString>>& params = {});
+    std::optional<PgResult> finishUnless(const char* sqlState);
 
     // Runs a script of several statements that take no values. Throws ETeamError.
     void execScript(const QString& sql);
@@ -95,6 +101,8 @@ public:
     bool usedPassword() const;
 
 private:
+    pg_result* send(const QString& sql, const std::vector<std::optional<QString>>& params, bool wait = true);
+    std::optional<PgResult> unless(const char* sqlState, pg_result* raw);
     PgResult checked(pg_result* raw);
 
     pg_conn* conn_ = nullptr;

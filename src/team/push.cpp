@@ -288,6 +288,7 @@ private:
         } else if (*digest == rangeDigest_.result()) {
             result_.alreadyThere += static_cast<qint64>(rangeEntries_.size());
         } else {
+            finishBatch(server); // the connection takes one statement at a time
             readHeld(server, range_);
             for (LocalEntry& entry : rangeEntries_) {
                 if (lacking(entry)) {
@@ -304,33 +305,55 @@ private:
         toSend_.push_back(std::move(entry));
     }
 
-    // Sends what the server lacks in batches; the last, smaller one only with `all`.
+    // Sends what the server lacks in batches; the last, smaller one only with `all`, which also
+    // waits for the last to be committed. A batch's rows are made while the server inserts the
+    // one before, which is committed before the next is sent; each goes in a transaction of its
+    // own, which a failure leaves uncommitted (the connection's end rolls it back).
     void sendReady(PgConnection& server, bool all) {
         while (toSend_.size() >= static_cast<std::size_t>(kPushBatch) || toSendBytes_ >= kPushBatchBytes ||
                (all && !toSend_.empty())) {
             checkStop();
             std::size_t count = 0;
             qint64 bytes = 0;
-            std::vector<const LocalEntry*> batch;
-            QStringList themeNames;
             while (count < toSend_.size() && count < static_cast<std::size_t>(kPushBatch) &&
                    (count == 0 || bytes + toSend_[count].bytes <= kPushBatchBytes)) {
-                const LocalEntry& entry = toSend_[count];
-                bytes += entry.bytes;
-                batch.push_back(&entry);
+                bytes += toSend_[count].bytes;
+                ++count;
+            }
+            auto batch = std::make_unique<Batch>();
+            const auto end = toSend_.begin() + static_cast<std::ptrdiff_t>(count);
+            batch->entries.assign(std::make_move_iterator(toSend_.begin()), std::make_move_iterator(end));
+            toSend_.erase(toSend_.begin(), end);
+            toSendBytes_ -= bytes;
+            QStringList themeNames;
+            for (const LocalEntry& entry : batch->entries) {
+                batch->pointers.push_back(&entry);
                 if (entry.content.theme) {
                     themeNames << *entry.content.theme;
                 }
-                ++count;
             }
-            PgTransaction transaction(server);
+            const QByteArray rows = batchRows(batch->pointers);
+            finishBatch(server);
+            server.exec(u"BEGIN"_s);
             sendThemes(server, themeNames);
-            sendEntries(server, batch);
-            transaction.commit();
-            settleBatch();
-            toSend_.erase(toSend_.begin(), toSend_.begin() + static_cast<std::ptrdiff_t>(count));
-            toSendBytes_ -= bytes;
+            batch->added = startRows(server, journalId_, batch->pointers, rows);
+            sent_ = std::move(batch);
         }
+        if (all) {
+            finishBatch(server);
+        }
+    }
+
+    // Waits for the batch sent last, judges what it added and commits it.
+    void finishBatch(PgConnection& server) {
+        if (!sent_) {
+            return;
+        }
+        const std::unique_ptr<Batch> batch = std::move(sent_);
+        std::optional<PgResult> added = batch->added ? std::move(batch->added) : finishRows(server, journalId_);
+        sendEntries(server, batch->pointers, std::move(added));
+        server.exec(u"COMMIT"_s);
+        settleBatch();
     }
 
     // What a committed batch added now counts; an uncommitted one's counts are dropped with it.
@@ -413,16 +436,25 @@ private:
         return true;
     }
 
-    void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries) {
-        // Another push of the same journal may take a key first; what it took is judged again
-        // against the latest version, and what is still ours goes as the next one. Bounded: a
-        // journal changing under two pushes at once settles at the next push.
+    // Judges the first try of a batch by what it `added` (nothing: every entry went in). Another push of the same
+    // journal may take a key first; what it took is judged again against the latest version, and what is still ours
+    // goes as the next one. Bounded: a journal changing under two pushes at once settles at the next push.
+    void sendEntries(PgConnection& server, std::vector<const LocalEntry*> entries, std::optional<PgResult> added) {
         std::deque<LocalEntry> retried; // its entries stay where they are as it grows
         for (int round = 0; round < 3 && !entries.empty(); ++round) {
-            const PgResult added = insertRows(server, journalId_, entries, round);
+            if (round > 0) {
+                added = insertRows(server, journalId_, entries);
+            }
+            if (!added) {
+                for (const LocalEntry* entry : entries) {
+                    ++(entry->version > 1 ? pendingVersions_ : pendingEntries_);
+                }
+                entries.clear();
+                break;
+            }
             QSet<Key> taken;
-            for (int row = 0; row < added.rows(); ++row) {
-                taken.insert(Key{added.text(row, 0), added.integer(row, 1)});
+            for (int row = 0; row < added->rows(); ++row) {
+                taken.insert(Key{added->text(row, 0), added->integer(row, 1)});
             }
             std::vector<const LocalEntry*> missed;
             for (const LocalEntry* entry : entries) {
@@ -446,20 +478,20 @@ private:
                 u"lineage text, local_id integer) ON k.lineage = e.lineage AND k.local_id = e.local_id "
                 u"WHERE e.journal_id = $1::uuid ORDER BY e.lineage, e.local_id, e.version DESC"_s,
                 {journalId_, jsonText(keys)});
-            held_.clear();
+            QHash<Key, Held> held;
             for (int row = 0; row < found.rows(); ++row) {
-                held_.insert(Key{found.text(row, 0), found.integer(row, 1)},
-                             Held{QByteArray::fromHex(found.bytes(row, 3)), found.integer(row, 2)});
+                held.insert(Key{found.text(row, 0), found.integer(row, 1)},
+                            Held{QByteArray::fromHex(found.bytes(row, 3)), found.integer(row, 2)});
             }
             std::vector<const LocalEntry*> next;
             for (const LocalEntry* entry : missed) {
                 retried.push_back(*entry);
                 LocalEntry& again = retried.back();
-                const auto it = held_.constFind(Key{again.lineage, again.id});
-                if (it != held_.cend() && it->hash == again.hash) {
+                const auto it = held.constFind(Key{again.lineage, again.id});
+                if (it != held.cend() && it->hash == again.hash) {
                     ++pendingThere_; // counted with the batch, which may yet be rolled back
                 } else {
-                    again.version = it == held_.cend() ? 1 : it->version + 1;
+                    again.version = it == held.cend() ? 1 : it->version + 1;
                     next.push_back(&again);
                 }
             }
@@ -496,6 +528,14 @@ private:
     qint64 toSendBytes_ = 0;
     // The server's latest versions of the entries being judged one by one.
     QHash<Key, Held> held_;
+    // A batch in its transaction, its rows sent: its entries (which stay where they are), and the
+    // INSERT's result when it came at once (a few rows).
+    struct Batch {
+        std::vector<LocalEntry> entries;
+        std::vector<const LocalEntry*> pointers;
+        std::optional<PgResult> added;
+    };
+    std::unique_ptr<Batch> sent_;
     QSet<QString> sentThemes_;
     QStringList pendingNames_;
     qint64 pendingThemes_ = 0;

@@ -68,7 +68,10 @@ void writePushRecord(const QString& path, const PushRecord& record) {
                           {kThemesDigest, record.themesDigest},
                           {kNotified, record.failureNotified ? u"1"_s : u""_s},
                           {kUnstorable, texts.join(u',')},
-                          {kUnstorableThemes, QString::number(record.unstorableThemesReported)}});
+                          {kUnstorableThemes, QString::number(record.unstorableThemesReported)}},
+                         // Lost to a power cut, the record only makes the next push send again what
+                         // the server holds (its keys take nothing twice) and report once more.
+                         store::SettingsDurability::Atomic);
 }
 
 std::vector<std::pair<QString, QString>> pushPointForgotten() {

@@ -169,16 +169,23 @@ REVOKE ALL ON FUNCTION velmora.refuse_change() FROM PUBLIC;
 -- member with BYPASSRLS as for any other. The themes are checked here too rather than by a
 -- foreign key, which looks each row's theme up and locks it on its own; themes are never
 -- changed or removed, so a theme found here stays.
+-- One question over the rows, planned once a session (the first insert of a push waits for it):
+-- the refusals found, the journal's before the theme's.
 CREATE OR REPLACE FUNCTION velmora.check_entries() RETURNS trigger LANGUAGE plpgsql
 SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    journal_refused boolean;
 BEGIN
-    IF EXISTS (SELECT FROM added AS a WHERE a.author <> current_user OR NOT EXISTS (
-                   SELECT FROM velmora.journals AS j WHERE j.journal_id = a.journal_id AND j.owner = current_user)) THEN
+    SELECT a.author <> current_user OR j.journal_id IS NULL INTO journal_refused
+    FROM added AS a
+    LEFT JOIN velmora.journals AS j ON j.journal_id = a.journal_id AND j.owner = current_user
+    LEFT JOIN velmora.themes AS t ON t.id = a.theme_id
+    WHERE a.author <> current_user OR j.journal_id IS NULL OR (a.theme_id IS NOT NULL AND t.id IS NULL)
+    ORDER BY 1 DESC LIMIT 1;
+    IF journal_refused THEN
         RAISE EXCEPTION 'entries are added only to a journal of one''s own, under one''s own name'
             USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF EXISTS (SELECT FROM added AS a WHERE a.theme_id IS NOT NULL AND NOT EXISTS (
-                   SELECT FROM velmora.themes AS t WHERE t.id = a.theme_id)) THEN
+    ELSIF NOT journal_refused THEN
         RAISE EXCEPTION 'an entry names a theme the team does not have' USING ERRCODE = 'foreign_key_violation';
     END IF;
     RETURN NULL;

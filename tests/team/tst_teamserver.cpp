@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -469,6 +471,57 @@ private slots:
             tool({u"export"_s, u"--team"_s, u"--all"_s, u"--format"_s, u"csv"_s, journal.folder()}, u"alice-pw"_s);
         QVERIFY2(team.code == 0, qPrintable(team.err));
         QCOMPARE(team.out, expected.join(u"\r\n"_s) + u"\r\n"_s);
+    }
+
+    // A push killed after some batches went, before it recorded them: the next one sends from the
+    // recorded point, meets entries the server holds among new ones, and adds only the new.
+    void pushRecordBehindTheServer() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        addEntries(journal, 300, u"entry"_s);
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        journal.exec(u"UPDATE Settings SET Value = '100' WHERE Name IN ('TeamPushedThrough', 'TeamPushedCount')"_s);
+        addEntries(journal, 100, u"later"_s);
+        const Run again = push(journal, u"alice"_s);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(again.out, u"Pushed 100 entries, 0 themes; 300 already there\n"_s);
+        QCOMPARE(scalar(u"SELECT count(*) || '/' || count(DISTINCT local_id) || '/' || max(version) "
+                        u"FROM velmora.entries"_s,
+                        db),
+                 u"400/400/1"_s);
+    }
+
+    // Two pushes of one journal at once meet each other's uncommitted rows: each entry is on the
+    // server once, and both pushes end well.
+    void twoPushesOfOneJournalAtOnce() {
+        const QString db = newTeamDatabase();
+        QVERIFY(!db.isEmpty());
+        const JournalFixture journal;
+        QVERIFY(join(journal, u"alice"_s, db).code == 0);
+        const int count = 30000;
+        addEntries(journal, count, u"entry"_s);
+        std::array<QProcess, 2> pushes;
+        for (QProcess& process : pushes) {
+            process.setProcessEnvironment(environment(u"alice-pw"_s));
+            process.start(kTool, {u"team"_s, u"push"_s, journal.folder()});
+        }
+        int added = 0;
+        for (QProcess& process : pushes) {
+            QVERIFY(process.waitForFinished(120000));
+            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+            const QRegularExpressionMatch counts =
+                QRegularExpression(u"^Pushed (\\d+) entr"_s).match(QString::fromUtf8(process.readAllStandardOutput()));
+            QVERIFY(counts.hasMatch());
+            added += counts.captured(1).toInt();
+        }
+        // Each entry added by one of them.
+        QCOMPARE(added, count);
+        QCOMPARE(scalar(u"SELECT count(*) || '/' || count(DISTINCT local_id) || '/' || max(version) "
+                        u"FROM velmora.entries"_s,
+                        db),
+                 u"%1/%1/1"_s.arg(count));
+        QCOMPARE(push(journal, u"alice"_s).out, u"Pushed 0 entries, 0 themes; %1 already there\n"_s.arg(count));
     }
 
     // The counts line in Russian: each count takes its own plural form (one, few, many).

@@ -12,6 +12,7 @@
 
 #include "common/errors.h"
 #include "store/journalfile.h"
+#include "store/settings.h"
 #include "store/sqlite.h"
 #include "support/journalfixture.h"
 
@@ -275,6 +276,58 @@ private slots:
                 QVERIFY2(tally.faults.count(Fault::Lost) + tally.faults.count(Fault::Broken) != 0,
                          "the checker missed what OFF loses");
             }
+        }
+    }
+
+    // Settings written as a team push keeps its record: at every moment the journal is sound and
+    // its entries there, and the settings are one write's whole, the last one reported or, since
+    // such a write is not made to outlast a cut, the one before it; and the next write goes.
+    void settingsStates() {
+        constexpr int kRounds = 3;
+        JournalFixture journal;
+        journal.exec(u"INSERT INTO Events (Date, Note) VALUES ('2026-03-14', 'before')"_s);
+        const QString root = QFileInfo(journal.folder()).canonicalFilePath();
+        const auto run = record(QStringLiteral(VELMORA_SETTINGS_DRIVER),
+                                {root + u'/', QString::number(kRounds), QString::number(kNoteLength)}, root);
+        QVERIFY(run);
+        QCOMPARE(run->outputs().size(), std::size_t(kRounds));
+
+        const auto check = [&](const QString& folder, const CutState& state) -> Verdict {
+            const QString path = folder + u"db.mdb"_s;
+            try {
+                auto db = store::openJournal(path);
+                if (const QString integrity = integrityOf(db); integrity != u"ok"_s) {
+                    return {Fault::Broken, integrity};
+                }
+                sqlite::Statement before(db, u"SELECT count(*) FROM Events WHERE Note = 'before'"_s);
+                if (!before.step() || before.int64(0) != 1) {
+                    return {Fault::Lost, u"the entry stored before the run"_s};
+                }
+                const std::optional<QString> round = store::readSetting(db, u"Round"_s);
+                const std::optional<QString> filler = store::readSetting(db, u"Filler"_s);
+                const int n = round ? round->toInt() : 0;
+                if (round.has_value() != filler.has_value() ||
+                    (round && *filler != QString(kNoteLength, QChar(u'ж')) + *round)) {
+                    return {Fault::Partial, u"round %1 is there in part"_s.arg(n)};
+                }
+                if (n < state.outputs - 1) {
+                    return {Fault::Lost, u"round %1 is there after round %2 was reported"_s.arg(n).arg(state.outputs)};
+                }
+            } catch (const Error& e) {
+                return {Fault::Broken, e.message()};
+            }
+            try {
+                store::writeSettings(path, {{u"Round"_s, u"next"_s}});
+            } catch (const Error& e) {
+                return {Fault::Stuck, u"the next write failed: "_s + e.message()};
+            }
+            return {};
+        };
+        for (const CutModel model : {CutModel::Strict, CutModel::Ordered}) {
+            const Tally tally = replay(*run, model, check);
+            report(u"settings kept whole"_s, model, tally);
+            QVERIFY(tally.states > kRounds);
+            QVERIFY2(tally.total() == 0, qUtf8Printable(tally.examples.join(u"\n"_s)));
         }
     }
 
