@@ -32,6 +32,17 @@ using velmora::test::PgReply;
 using velmora::test::PgSession;
 using velmora::test::Run;
 
+// The slots whose time goes to volume, kills and the server's own rules run in the plain tree only:
+// the sanitized tree runs the push's and the reads' paths through the other slots (VALUES and COPY
+// batches, the conflict fallback, failures reported), and these would double its time there (set
+// by tests/team/CMakeLists.txt).
+#define PLAIN_TREE_ONLY()                                                                                              \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsSet("VELMORA_PLAIN_TREE_ONLY")) {                                                    \
+            QSKIP("volume, kills and the server's rules: run in the plain tree only");                                 \
+        }                                                                                                              \
+    } while (false)
+
 const QString kTool = QString::fromUtf8(VELMORA_JOURNAL_TOOL);
 // The indexes of the entries' table, which team reads walk: a team of any release gets them.
 const QString kEntriesIndexes = u"SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
@@ -426,6 +437,7 @@ private slots:
     }
 
     void pushKilledAtRandomThenRepeated() {
+        PLAIN_TREE_ONLY();
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
         const JournalFixture journal;
@@ -495,6 +507,7 @@ private slots:
     // Two pushes of one journal at once meet each other's uncommitted rows: each entry is on the
     // server once, and both pushes end well.
     void twoPushesOfOneJournalAtOnce() {
+        PLAIN_TREE_ONLY();
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
         const JournalFixture journal;
@@ -1102,6 +1115,7 @@ private:
 
 private slots:
     void rightsOfMembers() {
+        PLAIN_TREE_ONLY();
         QFETCH(QString, role);
         QFETCH(QString, sql);
         QVERIFY(openRightsTeam());
@@ -1202,6 +1216,7 @@ private slots:
     }
 
     void serverStoppedInTheMiddle() {
+        PLAIN_TREE_ONLY();
         const QString db = newTeamDatabase();
         QVERIFY(!db.isEmpty());
         const JournalFixture journal;
