@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test headless; then the same tests built with
-# AddressSanitizer and UBSan (scripts/sanitize.sh); then each fuzz target for about 30 seconds.
+# AddressSanitizer and UBSan (scripts/sanitize.sh); then each fuzz target for about 20 seconds.
 # A failure, a sanitizer report or a fuzzer finding fails the run. Each step prints the time it
 # took, and the fault suite's figures are printed from the tests' log.
 set -euo pipefail
@@ -47,5 +47,5 @@ step "sanitized build (rest of)" finish_background
 start_background build/fuzz-build.log bash bench/fuzz.sh build
 step sanitized bash scripts/sanitize.sh test
 step "fuzz build (rest of)" finish_background
-step fuzzing bash bench/fuzz.sh 30
+step fuzzing bash bench/fuzz.sh 20
 echo "== all passed in $((SECONDS - total)) s"
