@@ -82,7 +82,9 @@ class AccessibleTree(unittest.TestCase):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8",
                    LANGUAGE="")
         env.pop("QT_SCALE_FACTOR", None)
-        cls.processes.append(start_group([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # What the program says is kept, so that a start that fails says why.
+        cls.program_log = open(os.path.join(cls.folder, "program.log"), "w+", encoding="utf-8", errors="replace")
+        cls.processes.append(start_group([program], env=env, stdout=subprocess.DEVNULL, stderr=cls.program_log))
 
         import pyatspi  # imported once the session's accessibility bus is there
         warnings.simplefilter("ignore", DeprecationWarning)
@@ -93,7 +95,9 @@ class AccessibleTree(unittest.TestCase):
             if time.monotonic() > deadline:
                 raise RuntimeError("the window did not appear on the accessibility bus")
             if cls.processes[-1].poll() is not None:
-                raise RuntimeError("the program ended at start")
+                cls.program_log.seek(0)
+                raise RuntimeError("the program ended at start with %s: %s"
+                                   % (cls.processes[-1].returncode, cls.program_log.read().strip() or "(nothing said)"))
             desktop = pyatspi.Registry.getDesktop(0)
             for app in desktop:
                 if app is not None and app.name.lower() == "velmora":
@@ -107,6 +111,8 @@ class AccessibleTree(unittest.TestCase):
     def tearDownClass(cls):
         for process in reversed(cls.processes):
             end_group(process)
+        if getattr(cls, "program_log", None) is not None:
+            cls.program_log.close()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     @classmethod
