@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -145,10 +144,8 @@ protected:
                                                .libraryMessages = args.isSet(u"verbose"_s)};
         const QString source = args.positionals().first();
         const QString folder = absolutePath(args.folder());
-        if (struct stat st{}; ::stat(encodePath(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            // Before anything can refuse the import.
-            removeLeftoversIn(folder, io.err);
-        }
+        // Before anything can refuse the import (a folder that is not there has none).
+        removeLeftoversIn(folder, io.err);
         std::optional<TerminalProgress> progress;
         importing::ImportWatch watch{.rollbackSetAside = [&](const QString& rollback, const QString& aside) {
             if (progress) {
