@@ -21,7 +21,8 @@ const QLocale& localeOf(Language language) {
 }
 
 QString isoDay(QDate day) {
-    return day.toString(u"yyyy-MM-dd"_s);
+    const auto held = Day::from(day);
+    return held ? held->text() : QString();
 }
 
 // "14–20 декабря 2026", "30 ноября — 6 декабря 2026", "28 декабря 2026 — 3 января 2027": Russian
