@@ -23,12 +23,9 @@ constexpr int kInstructionsPerCheck = 1000;
 
 } // namespace
 
-// The step limit counts the time the engine works, not the time it waits: a wait for another
-// program's lock (bounded by the busy timeout, which is longer) or for a slow disk shows as a
-// long gap between two calls of the progress handler, which run every few microseconds while
-// the engine works, and the deadline moves by that gap. Nor does it count the time other
-// programs had the processor: on a busy machine a statement's work spreads over more wall time
-// in gaps too short to see, so when the deadline passes, the thread's own processor time is
+// The step limit counts the time the engine works, not the time it waits (for another program's
+// lock, bounded by the busy timeout, which is longer; for a slow disk) nor the time other programs
+// had the processor: when the wall-clock deadline passes, the thread's own processor time is
 // asked, and the statement goes on for the work it has not yet done.
 //
 // A step only arms the watch; the clocks are first read by the handler, once the step has done
@@ -36,9 +33,7 @@ constexpr int kInstructionsPerCheck = 1000;
 // they read no clock at all; the deadline then counts from a few microseconds into the step.
 struct StepWatch {
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kWaitGap{200};
     Clock::time_point deadline;
-    Clock::time_point last;
     std::chrono::nanoseconds workStart{0};
     bool armed = false;
 
@@ -56,15 +51,10 @@ struct StepWatch {
         const auto now = Clock::now();
         if (watch.armed) {
             watch.armed = false;
-            watch.last = now;
             watch.deadline = now + kStepLimit;
             watch.workStart = threadTime();
             return 0;
         }
-        if (now - watch.last > kWaitGap) {
-            watch.deadline += now - watch.last;
-        }
-        watch.last = now;
         if (now <= watch.deadline) {
             return 0;
         }
